@@ -78,6 +78,7 @@ public:
     QGroupBox *GroupBox1 = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    QComboBox *cmbSimultaneous = nullptr;
 
     QComboBox *cmbProfile = nullptr;
     QPushButton *btnSaveAs = nullptr;

@@ -59,6 +59,25 @@ public:
     }
     void clearRuns() { QFile::remove(filePath(QStringLiteral("runs.log"))); }
 
+    // An encoder's report as a script: two lines of heading, then one progress line per time,
+    // each a piece of its own (the pauses leave a reader on a busy machine time to take each
+    // alone); `tail` comes before the output file is written, `end` after it.
+    static QString reportScript(const QStringList &times, const QString &tail = {},
+                                bool heading = true, const QString &end = {})
+    {
+        QString script;
+        if (heading) {
+            script += QStringLiteral("print Input #0, avi, from '{input}':\\n\nsleep 100\n"
+                                     "print   Stream #0:0: Video: h264\\n\nsleep 100\n");
+        }
+        for (const QString &time : times) {
+            script += QStringLiteral("print frame=   10 fps=0.0 q=29.0 size=       1kB time=%1 "
+                                     "bitrate= 1.0kbits/s speed=1x\\r\nsleep 60\n")
+                              .arg(time);
+        }
+        return script + tail + QStringLiteral("touch\n") + end;
+    }
+
 private:
     QTemporaryDir m_dir;
 };
