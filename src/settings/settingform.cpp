@@ -102,9 +102,9 @@ void TSettingForm::createGeneralPage()
             QStringLiteral("Not overwrite (Rename to <Filename> + Index"), QRect(12, 52, 317, 20));
     auto *simultaneousLabel = MakePlaced<QLabel>(tabGeneral, QStringLiteral("labSimultaneous"),
                                                  QStringLiteral("Simultaneous conversions:"),
-                                                 QRect(12, 295, 150, 16));
+                                                 QRect(12, 295, 170, 16));
     cmbSimultaneous = MakePlaced<QComboBox>(tabGeneral, QStringLiteral("cmbSimultaneous"),
-                                            QRect(164, 292, 60, 21));
+                                            QRect(186, 292, 60, 21));
     cmbSimultaneous->setEditable(false);
     for (int count = 1; count <= MaxSimultaneousConversions(); ++count)
         cmbSimultaneous->addItem(QString::number(count));
