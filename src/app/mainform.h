@@ -35,6 +35,7 @@ struct StartupInfo
 // The main window. Its handlers are defined beside the subsystem they belong to:
 // app/ (creation, show, close, the output folder buttons), tasks/ (adding tasks, list commands,
 // output settings), profiles/ (profile list and grids), conversion/ (the run), preview/.
+struct OutputExpectation;
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -92,6 +93,8 @@ public:
     void TakeCommandLine(const QStringList &parameters);
     // Runs the encoder on the file and leaves its length and frame size in the Probe fields.
     void ProbeMedia(const QString &path);
+    // The encoder's whole report on a file (` -i "<path>"`); empty when it cannot be started.
+    QString ProbeReport(const QString &path);
     void bindTaskHandlers();
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -153,6 +156,10 @@ public:
     void RunConversion(const QString &profileArguments);
     // The end of a stopped run at task `task`: marked "Stop", the message, the idle panel back.
     void EndStoppedRun(int task);
+    // Takes task `row`'s temporary output to `outputPath` when the encoder ended well and the
+    // output passes the check; otherwise removes it. Returns the failure text, empty on success.
+    QString FinishOutput(const QString &temporaryPath, const QString &outputPath,
+                         const OutputExpectation &expected, const QString &report);
     // Clock off, idle panel back, idle state: what every run that does not close ends with.
     void EndRun();
     // The end actions of a run that converted every task: power off, exit, or the message

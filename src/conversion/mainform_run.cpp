@@ -5,6 +5,8 @@
 #include "app/appglobals.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/encoder.h"
+#include "conversion/outputcheck.h"
+#include "conversion/outputfiles.h"
 #include "conversion/outputname.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
@@ -73,6 +75,13 @@ void TMainForm::tbtnStartClick()
     }
     if (ltvTaskItems->Count() == 0)
         return;
+    // Without a profile every task would fail the same way.
+    if (cmbProfile->currentText().isEmpty()) {
+        Platform::MessageBox(this, QStringLiteral("Please choose a profile."),
+                             QStringLiteral("No profile"), Platform::MessageIcon::Information,
+                             Platform::MessageButtons::Ok);
+        return;
+    }
     LockControls();
     QString arguments;
     try {
@@ -164,11 +173,16 @@ void TMainForm::RunConversion(const QString &profileArguments)
             = [](const ltvItemData &task) { return std::max(0.0, task.ClipDurationSec); };
     double total = 0;
     double done = 0;
+    QStringList inputs;
     for (int i = 0; i < ltvTaskItems->Count(); ++i) {
         ltvItemData task;
         ReadTask(*ltvTaskItems, i, tfAll, task);
         total += clipLength(task);
+        inputs << task.InputFile;
     }
+    // No output of this run lands on another's or on an input still to be converted.
+    TRunOutputNames runNames(inputs);
+    const QString runToken = NewRunToken();
 
     int failed = 0;
     for (int i = 0; i < ltvTaskItems->Count(); ++i) {
@@ -190,12 +204,16 @@ void TMainForm::RunConversion(const QString &profileArguments)
 
         const QString outputPath
                 = OutputPathFor(WithTrailingBackslash(edtOutputdir->text()), task, ProfileExt, i,
-                                SettingForm->rdbRename->isChecked());
+                                SettingForm->rdbRename->isChecked(), {},
+                                [&runNames](const QString &path) { return runNames.Taken(path); });
+        // The encoder writes beside the output; only a checked file takes the output's name.
+        const QString temporaryPath = TemporaryOutputPath(outputPath, runToken);
+        const OutputExpectation expected = ExpectedOutput(task, profileArguments, ProfileExt);
         if (!Encoder->Start(EncoderPath,
-                            BuildTaskCommandLine(task, profileArguments, outputPath))) {
+                            BuildTaskCommandLine(task, profileArguments, temporaryPath))) {
             Platform::ShowMessage(QStringLiteral("Error on CreateProcess()"));
             setStatus(*ltvTaskItems, i, QStringLiteral("Failed"));
-            ltvTaskItems->SetHint(i, QStringLiteral("Error on CreateProcess()"));
+            ltvTaskItems->SetHint(i, EncoderStartFailureText(EncoderPath));
             EndRun();
             return;
         }
@@ -225,17 +243,20 @@ void TMainForm::RunConversion(const QString &profileArguments)
 
         // A terminated encoder may still report a normal exit: the request decides.
         if (RunState == 2) {
+            DiscardOutput(temporaryPath);
             EndStoppedRun(i);
             return;
         }
         done += clip;
-        if (Encoder->Crashed() || Encoder->ExitCode() != 0 || !QFileInfo::exists(outputPath)) {
+        const QString failure
+                = FinishOutput(temporaryPath, outputPath, expected, QString::fromLocal8Bit(report));
+        if (failure.isEmpty()) {
+            runNames.Add(outputPath);
+            setStatus(*ltvTaskItems, i, QStringLiteral("Complete"));
+        } else {
             ++failed;
             setStatus(*ltvTaskItems, i, QStringLiteral("Failed"));
-            ltvTaskItems->SetHint(i,
-                                  LastLines(QString::fromLocal8Bit(report), FailedTaskHintLines));
-        } else {
-            setStatus(*ltvTaskItems, i, QStringLiteral("Complete"));
+            ltvTaskItems->SetHint(i, failure);
         }
         if (i != ltvTaskItems->Count() - 1) {
             pgbCurrent->setValue(0);
@@ -246,6 +267,28 @@ void TMainForm::RunConversion(const QString &profileArguments)
 
     if (RunState == 1)
         CompleteRun(failed, ltvTaskItems->Count());
+}
+
+QString TMainForm::FinishOutput(const QString &temporaryPath, const QString &outputPath,
+                                const OutputExpectation &expected, const QString &report)
+{
+    // Read before the probe, which starts the encoder anew.
+    const QString encoderEnd = EncoderEndText(Encoder->Crashed(), Encoder->ExitCode());
+    TerminateEncoder();
+    if (!encoderEnd.isEmpty()) {
+        DiscardOutput(temporaryPath);
+        return FailedTaskHint(encoderEnd, report, FailedTaskHintLines);
+    }
+    const QFileInfo written(temporaryPath);
+    const qint64 size = written.exists() ? written.size() : -1;
+    // One probe per task, and none for a file that is plainly no output.
+    const QString probe = size > 0 ? ProbeReport(temporaryPath) : QString();
+    QString problem = OutputProblem(size, probe, temporaryPath, expected);
+    if (problem.isEmpty()
+        && CommitOutput(temporaryPath, outputPath, !SettingForm->rdbRename->isChecked(), problem))
+        return QString();
+    DiscardOutput(temporaryPath);
+    return problem;
 }
 
 void TMainForm::EndStoppedRun(int task)

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "profiles/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/settingform.h"
 #include "tasks/tasklistmodel.h"
@@ -10,9 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,10 +27,16 @@ class TestRealRun : public QObject
 private slots:
     void initTestCase();
     void batchWithTheDefaultProfile();
+    void clipOfTenthsAfterAProfileSwitch();
+    void failedTaskShowsTheEncodersError();
 
 private:
+    // The program folder with the real encoder, `profile` chosen and `output` as output folder.
+    void startWindows(ProgramFolder &folder, const QString &profile, const QString &output);
+    std::unique_ptr<ProgramWindows> m_windows;
     QTemporaryDir m_media;
     QStringList m_clips;
+    QString m_ten;
 };
 
 void TestRealRun::initTestCase()
@@ -50,6 +59,33 @@ void TestRealRun::initTestCase()
         QVERIFY2(make.exitCode() == 0, make.readAll().constData());
         m_clips << path;
     }
+    // A longer clip for cuts inside it.
+    const QString path = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("ten.avi")));
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(ffmpeg,
+               {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=10:size=160x120:rate=25",
+                "-c:v", "mpeg4", path});
+    QVERIFY(make.waitForFinished(30000));
+    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+    m_ten = path;
+}
+
+void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, const QString &output)
+{
+    fakePlatform().reset();
+    QVERIFY(folder.installRealEncoder());
+    folder.installShippedProfiles();
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {folder.programFile(), {}});
+    MainForm->show();
+    const int index = MainForm->cmbProfile->findText(profile);
+    QVERIFY(index >= 0);
+    MainForm->cmbProfile->setCurrentIndex(index);
+    MainForm->cmbProfileChange();
+    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output));
+    SettingForm->chkOpenDir->setChecked(false);
+    SettingForm->chkExit->setChecked(false);
+    SettingForm->chkTurnoff->setChecked(false);
 }
 
 void TestRealRun::batchWithTheDefaultProfile()
@@ -107,6 +143,71 @@ void TestRealRun::batchWithTheDefaultProfile()
         QVERIFY2(qAbs(length - lengths[i]) < 0.15,
                  qPrintable(names.at(i) + QStringLiteral(": ") + MainForm->ProbeLength));
     }
+}
+
+void TestRealRun::clipOfTenthsAfterAProfileSwitch()
+{
+    ProgramFolder folder;
+    QTemporaryDir output;
+    // The task was added under the MP4 profile; the batch runs under the AVI one, with an
+    // old output of the same name that is to be kept.
+    startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
+    MainForm->AddTask(m_ten);
+    MainForm->cmbProfile->setCurrentIndex(
+            MainForm->cmbProfile->findText(QStringLiteral("06 AVI - Xvid MP3")));
+    MainForm->cmbProfileChange();
+    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".avi"));
+    SettingForm->rdbRename->setChecked(true);
+    SettingForm->rdbOverWrite->setChecked(false);
+    const QString old = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten.avi")));
+    {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    ltvItemData task;
+    ReadTask(*MainForm->ltvTaskItems, 0, tfAll, task);
+    QCOMPARE(task.OutputExt, QStringLiteral(".mp4"));
+    task.ClipStartTime = QStringLiteral("00:00:02");
+    task.ClipEndTime = QStringLiteral("00:00:07.5");
+    task.ClipDuration = QStringLiteral("00:00:05.5");
+    WriteTask(*MainForm->ltvTaskItems, 0, tfAll, task);
+
+    MainForm->tbtnStartClick();
+
+    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList({"ten.avi", "ten_1.avi"}));
+    QFile kept(old);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+    const QString path = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten_1.avi")));
+    MainForm->ProbeMedia(path);
+    QVERIFY2(MainForm->ProbeFrameSize.contains(QLatin1String("160x120")),
+             qPrintable(MainForm->ProbeFrameSize));
+    const double length = TimeCodeToSeconds(MainForm->ProbeLength);
+    QVERIFY2(qAbs(length - 5.5) <= 0.1, qPrintable(MainForm->ProbeLength));
+    m_windows.reset();
+}
+
+void TestRealRun::failedTaskShowsTheEncodersError()
+{
+    ProgramFolder folder;
+    QTemporaryDir output;
+    startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
+    MainForm->AddTask(m_clips.at(1));
+    // A custom frame size the encoder refuses.
+    MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
+
+    MainForm->tbtnStartClick();
+
+    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Failed"));
+    const QString hint = MainForm->ltvTaskItems->Hint(0);
+    QVERIFY2(hint.contains(QLatin1String("12x")), qPrintable(hint));
+    QVERIFY2(!hint.contains(QLatin1String("configuration:"))
+                     && !hint.contains(QLatin1String(" version ")),
+             qPrintable(hint));
+    QVERIFY(QDir(output.path()).entryList(QDir::Files).isEmpty());
+    m_windows.reset();
 }
 
 VANTREL_TEST_MAIN(TestRealRun)

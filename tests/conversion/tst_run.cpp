@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -34,9 +35,9 @@ const QByteArray TestProfile = "[Main]\r\nType=mp4\r\nPara=1\r\n0=Video Codec\r\
                                "Caption=H264,Copy,\r\nValue=libx264,copy,\r\nIndex=1\r\n";
 
 // An encoder's report: two lines of heading, then one progress line per time, each a piece of
-// its own; `tail` comes before the output file is written, `end` after it.
+// its own; `tail` comes before the output file (`seconds` long) is written, `end` after it.
 QString reportScript(const QStringList &times, const QString &tail = {}, bool heading = true,
-                     const QString &end = {})
+                     const QString &end = {}, double seconds = 10)
 {
     QString script;
     if (heading) {
@@ -48,7 +49,7 @@ QString reportScript(const QStringList &times, const QString &tail = {}, bool he
                                  "bitrate= 1.0kbits/s speed=1x\\r\nsleep 40\n")
                           .arg(time);
     }
-    return script + tail + QStringLiteral("touch\n") + end;
+    return script + tail + QStringLiteral("write %1\n").arg(seconds) + end;
 }
 
 // Calls `action` once from inside the run, when `ready` has held for `delayMs`: with a delay,
@@ -270,7 +271,7 @@ void TestRun::run()
 
 QString TestRun::outputOfRun(int run) const
 {
-    const QList<QStringList> runs = m_fake->runs();
+    const QList<QStringList> runs = m_fake->conversions();
     return run < runs.size() && !runs.at(run).isEmpty() ? runs.at(run).last() : QString();
 }
 
@@ -300,11 +301,20 @@ void TestRun::fullRun()
     QCOMPARE(convertingAtTheEnd, QStringLiteral("three.avi"));
 
     // Each task's own command line, the grid's choice looked up among the profile's captions.
-    const QList<QStringList> runs = m_fake->runs();
+    const QList<QStringList> runs = m_fake->conversions();
     QCOMPARE(runs.size(), 3);
-    QCOMPARE(runs.at(1),
-             QStringList({"-y", "-i", input(QStringLiteral("two.avi")), "-vcodec", "libx264",
-                          m_output + QStringLiteral("two.mp4")}));
+    const QStringList second = runs.at(1);
+    QCOMPARE(second.mid(0, 5),
+             QStringList({"-y", "-i", input(QStringLiteral("two.avi")), "-vcodec", "libx264"}));
+    QCOMPARE(second.size(), 6);
+    // Written beside the output under a name that says it is unfinished, then renamed.
+    QVERIFY2(second.last().startsWith(m_output + QStringLiteral("two.unfinished-"))
+                     && second.last().endsWith(QLatin1String(".mp4")),
+             qPrintable(second.last()));
+    QCOMPARE(QDir(m_output).entryList(QDir::Files),
+             QStringList({"one.mp4", "three.mp4", "two.mp4"}));
+    // One probe of each output, and nothing more.
+    QCOMPARE(m_fake->runs().size(), 6);
 
     QCOMPARE(MainForm->pgbCurrent->value(), 100);
     QCOMPARE(MainForm->labCurProgress->text(), QStringLiteral("100%"));
@@ -343,7 +353,7 @@ void TestRun::stopDuringTheSecondOfThree()
     QVERIFY(imagesSwapped);
     QVERIFY2(timer.elapsed() < 5000, "the stop ended the silent encoder at once");
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).caption, QStringLiteral("Cancel"));
     QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
@@ -369,7 +379,7 @@ void TestRun::stopBetweenTwoTasks()
     run();
 
     // The stopped task's encoder never started.
-    QCOMPARE(m_fake->runs().size(), 1);
+    QCOMPARE(m_fake->conversions().size(), 1);
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
@@ -411,7 +421,7 @@ void TestRun::startRefused()
     else
         MainForm->tbtnStartClick();
 
-    QVERIFY(m_fake->runs().isEmpty());
+    QVERIFY(m_fake->conversions().isEmpty());
     QCOMPARE(statuses(), QStringList(withTask ? QStringList({"OK"}) : QStringList()));
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(idlePanelShown());
@@ -438,7 +448,7 @@ void TestRun::startIgnoredWhileRunning()
     run();
 
     QVERIFY(again.done());
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(statuses(), QStringList({"Complete", "Complete"}));
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).text, QStringLiteral("The coversion is completed successfully."));
@@ -492,9 +502,12 @@ void TestRun::bars()
     QFETCH(int, total);
     start();
     const QStringList names = {QStringLiteral("one.avi"), QStringLiteral("two.avi")};
-    for (int i = 0; i < lengths.size(); ++i)
+    double longest = 0;
+    for (int i = 0; i < lengths.size(); ++i) {
         addTask(input(names.at(i)), lengths.at(i));
-    m_fake->setScript(reportScript(times, QString(), heading));
+        longest = std::max(longest, TimeCodeToSeconds(lengths.at(i)));
+    }
+    m_fake->setScript(reportScript(times, QString(), heading, QString(), longest));
     run();
 
     QCOMPARE(MainForm->pgbCurrent->value(), current);
@@ -547,8 +560,8 @@ void TestRun::outputNames()
     m_fake->setScript(reportScript({QStringLiteral("00:00:10.00"), QStringLiteral("00:00:10.00")}));
     run();
 
-    QCOMPARE(outputOfRun(2), m_output + output);
-    QCOMPARE(outputOfRun(0), m_output + QStringLiteral("one.mp4"));
+    QVERIFY(m_folder->readFile(QStringLiteral("out/") + output).startsWith("FAKEMEDIA"));
+    QVERIFY(m_folder->readFile(QStringLiteral("out/one.mp4")).startsWith("FAKEMEDIA"));
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
     for (const QString &name : existing) {
         if (name != output)
@@ -562,18 +575,36 @@ void TestRun::failedTasks_data()
 {
     QTest::addColumn<QString>("tail");
     QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("withLines");
 
-    QTest::newRow("exit code") << QString() << QStringLiteral("ifinput bad exit 1\n");
-    QTest::newRow("crash") << QString() << QStringLiteral("ifinput bad crash\n");
-    QTest::newRow("no output file") << QStringLiteral("ifinput bad exit 0\n") << QString();
+    QTest::newRow("exit code") << QString() << QStringLiteral("ifinput bad exit 1\n")
+                               << "The encoder ended with exit code 1." << true;
+    QTest::newRow("crash after writing") << QString() << QStringLiteral("ifinput bad crash\n")
+                                         << "The encoder ended abnormally (signal 6)." << true;
+    QTest::newRow("no output file") << QStringLiteral("ifinput bad exit 0\n") << QString()
+                                    << "The output file was not written." << false;
+    QTest::newRow("empty output, exit 0")
+            << QStringLiteral("ifinput bad touch\nifinput bad exit 0\n") << QString()
+            << "The output file is empty." << false;
+    QTest::newRow("short output, exit 0")
+            << QStringLiteral("ifinput bad write 3\nifinput bad exit 0\n") << QString()
+            << "The output is 3.0 s long; 10.0 s were expected." << false;
+    QTest::newRow("no video stream, exit 0")
+            << QStringLiteral("ifinput bad write 10 audio\nifinput bad exit 0\n") << QString()
+            << "The output has no video stream." << false;
 }
 
 void TestRun::failedTasks()
 {
     QFETCH(QString, tail);
     QFETCH(QString, end);
+    QFETCH(QString, reason);
+    QFETCH(bool, withLines);
     start();
     addTasks({QStringLiteral("bad.avi"), QStringLiteral("good.avi")});
+    // A good output of an earlier day under the failed task's name.
+    m_folder->writeFile(QStringLiteral("out/bad.mp4"), "old");
     QString lines;
     for (int line = 1; line <= 12; ++line)
         lines += QStringLiteral("ifinput bad stderr reason %1\\n\n").arg(line);
@@ -582,14 +613,17 @@ void TestRun::failedTasks()
     run();
 
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
-    QStringList reasons;
-    for (int line = 3; line <= 12; ++line)
-        reasons << QStringLiteral("reason %1").arg(line);
-    QCOMPARE(MainForm->ltvTaskItems->Hint(0), reasons.join(QLatin1Char('\n')));
+    QStringList hint {reason};
+    for (int line = 3; withLines && line <= 12; ++line)
+        hint << QStringLiteral("reason %1").arg(line);
+    QCOMPARE(MainForm->ltvTaskItems->Hint(0), hint.join(QLatin1Char('\n')));
     QCOMPARE(MainForm->ltvTaskItems->data(MainForm->ltvTaskItems->index(0, 0), Qt::ToolTipRole)
                      .toString(),
-             reasons.join(QLatin1Char('\n')));
+             hint.join(QLatin1Char('\n')));
     QVERIFY(MainForm->ltvTaskItems->Hint(1).isEmpty());
+    // No half file is left, and the old output survives the failed overwrite.
+    QCOMPARE(QDir(m_output).entryList(QDir::Files), QStringList({"bad.mp4", "good.mp4"}));
+    QCOMPARE(m_folder->readFile(QStringLiteral("out/bad.mp4")), QByteArray("old"));
     // The failed task's length still counts as done.
     QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(boxes().size(), 1);
@@ -609,6 +643,8 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(fakePlatform().plainMessages, QStringList({"Error on CreateProcess()"}));
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
+    QVERIFY2(MainForm->ltvTaskItems->Hint(0).contains(MainForm->EncoderPath),
+             "the tooltip names the file that could not be started");
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
@@ -696,7 +732,7 @@ void TestRun::closeDuringRun()
     QVERIFY2(timer.elapsed() < 5000, "the close ended the silent encoder at once");
     QVERIFY(!MainForm->isVisible());
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
     QVERIFY(MainForm->Encoder->Finished());
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);

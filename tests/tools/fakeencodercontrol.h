@@ -57,6 +57,16 @@ public:
         }
         return result;
     }
+    // The runs that converted (begun with "-y"), leaving out the probes.
+    QList<QStringList> conversions() const
+    {
+        QList<QStringList> result;
+        for (const QStringList &run : runs()) {
+            if (run.value(0) == QLatin1String("-y"))
+                result << run;
+        }
+        return result;
+    }
     void clearRuns() { QFile::remove(filePath(QStringLiteral("runs.log"))); }
 
 private:
