@@ -40,7 +40,7 @@ public:
     {
         return ++attempts, QStringList();
     }
-    QString getSaveFileName(QWidget *, const QString &, const QString &) override
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         return ++attempts, QString();
     }

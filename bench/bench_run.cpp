@@ -64,7 +64,7 @@ public:
     {
         return ++unexpected, QStringList();
     }
-    QString getSaveFileName(QWidget *, const QString &, const QString &) override
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         return ++unexpected, QString();
     }

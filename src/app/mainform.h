@@ -95,6 +95,8 @@ public:
     void TakeCommandLine(const QStringList &parameters);
     // Runs the encoder on the file and leaves its length and frame size in the Probe fields.
     void ProbeMedia(const QString &path);
+    // The encoder's whole report on a file (` -i "<path>"`); empty when it cannot be started.
+    QString ProbeReport(const QString &path);
     void bindTaskHandlers();
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

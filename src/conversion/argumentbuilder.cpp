@@ -71,17 +71,26 @@ void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
     }
 }
 
+QString ClipLengthText(double seconds)
+{
+    // Tenths, a half going to the even neighbour (the default rounding mode); QString::number
+    // writes a point whatever the locale.
+    const double tenths = std::nearbyint(seconds * 10);
+    if (std::fmod(tenths, 10) == 0)
+        return QString::number(static_cast<qint64>(tenths / 10));
+    return QString::number(tenths / 10, 'f', 1);
+}
+
 QString BuildTaskCommandLine(const ltvItemData &task, const QString &profileArguments,
                              const QString &outputPath)
 {
-    QString clip;
+    // A start before the input makes the encoder jump there instead of decoding its way to it.
+    QString seek;
     if (task.ClipStartSec != task.FileStartSec)
-        clip += QStringLiteral(" -ss ") + task.ClipStartTime;
-    if (task.ClipDurationSec != task.DurationSec) {
-        // Whole seconds, a half going to the even neighbour (the default rounding mode).
-        const auto seconds = static_cast<qint64>(std::nearbyint(task.ClipDurationSec));
-        clip += QStringLiteral(" -t ") + QString::number(seconds);
-    }
-    return QStringLiteral(" -y -i ") + QuoteArgument(task.InputFile) + profileArguments + clip
-            + QLatin1Char(' ') + QuoteArgument(outputPath);
+        seek = QStringLiteral(" -ss ") + task.ClipStartTime;
+    QString length;
+    if (task.ClipDurationSec != task.DurationSec)
+        length = QStringLiteral(" -t ") + ClipLengthText(task.ClipDurationSec);
+    return QStringLiteral(" -y") + seek + QStringLiteral(" -i ") + QuoteArgument(task.InputFile)
+            + profileArguments + length + QLatin1Char(' ') + QuoteArgument(outputPath);
 }

@@ -24,7 +24,13 @@ using GridText = std::function<QString(int grid, const QString &name)>;
 void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
                            QString &arguments);
 
-// " -y -i "<input>"<profile arguments>[ -ss <start>][ -t <seconds>] "<output>"": the clip
-// options are the task's own; the paths are quoted so that splitting gives them back exactly.
+// The clip length as the encoder gets it: tenths of a second with a point whatever the locale
+// ("5.5"), a whole number when there is no fraction ("12"); rounded to tenths, a half going to
+// the even neighbour.
+QString ClipLengthText(double seconds);
+
+// " -y[ -ss <start>] -i "<input>"<profile arguments>[ -t <length>] "<output>"": the clip options
+// are the task's own, the start as stored (a seek before the input), the length by
+// ClipLengthText(); the paths are quoted so that splitting gives them back exactly.
 QString BuildTaskCommandLine(const ltvItemData &task, const QString &profileArguments,
                              const QString &outputPath);

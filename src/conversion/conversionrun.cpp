@@ -1,6 +1,7 @@
 #include "conversion/conversionrun.h"
 
 #include "conversion/argumentbuilder.h"
+#include "conversion/commandline.h"
 #include "conversion/encoder.h"
 #include "conversion/outputname.h"
 #include "conversion/progressreport.h"
@@ -36,14 +37,20 @@ struct TConversionRun::Task
     double position = 0; // the highest progress time read
     int percent = 0; // the task's own bar
     int chunks = 0;
+    QString temporaryPath; // what the encoder writes; renamed to outputPath once checked
+    OutputExpectation expected;
     QByteArray report;
-    TEncoderProcess *encoder = nullptr;
+    TEncoderProcess *encoder = nullptr; // the conversion, and then the probe of its output
+    bool checking = false; // the encoder has ended and its output is being probed
+    qint64 outputSize = -1;
+    QByteArray probeReport;
 };
 
 TConversionRun::TConversionRun(const TTaskListModel &tasks, RunSettings settings, QObject *parent)
     : QObject(parent)
     , m_tasks(tasks)
     , m_settings(std::move(settings))
+    , m_runNames(QStringList())
 {
     m_settings.simultaneous = std::max(1, m_settings.simultaneous);
     m_displayTimer.setSingleShot(true);
@@ -54,9 +61,11 @@ TConversionRun::TConversionRun(const TTaskListModel &tasks, RunSettings settings
 
 TConversionRun::~TConversionRun()
 {
-    // An encoder must not outlive the run that reads it.
-    for (Task &task : m_running)
+    // An encoder must not outlive the run that reads it, nor a half file the run.
+    for (Task &task : m_running) {
         delete task.encoder;
+        DiscardOutput(task.temporaryPath);
+    }
 }
 
 void TConversionRun::Start()
@@ -65,11 +74,16 @@ void TConversionRun::Start()
         return;
     m_state = State::Running;
     m_count = m_tasks.Count();
+    QStringList inputs;
     for (int row = 0; row < m_count; ++row) {
         ltvItemData task;
         ReadTask(m_tasks, row, tfClipDuration, task);
         m_total += clipLength(task);
+        inputs << m_tasks.Caption(row);
     }
+    // No output of this run lands on another's or on an input still to be converted.
+    m_runNames = TRunOutputNames(inputs);
+    m_runToken = NewRunToken();
     m_startQueued = true;
     QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
 }
@@ -116,27 +130,26 @@ bool TConversionRun::startTask(int row)
     task.clip = clipLength(data);
 
     const bool rename = m_settings.renameChosen && m_settings.renameChosen();
-    // An output that another task of this run is writing is taken in either mode; otherwise
-    // only an existing file with "Not overwrite" chosen is, as with one encoder.
-    task.outputPath
-            = OutputPathFor(m_settings.outputFolder, data, m_settings.profileExt, row, true,
-                            [this, rename](const QString &path) {
-                                return outputClaimed(path) || (rename && QFileInfo::exists(path));
-                            });
+    // A name this run has written, or that another task of it is writing, is taken in either
+    // mode, as is every task's input.
+    task.outputPath = OutputPathFor(
+            m_settings.outputFolder, data, m_settings.profileExt, row, rename, {},
+            [this](const QString &path) { return m_runNames.Taken(path) || outputClaimed(path); });
+    task.temporaryPath = TemporaryOutputPath(task.outputPath, m_runToken);
+    task.expected = ExpectedOutput(data, m_settings.profileArguments, m_settings.profileExt);
 
-    task.encoder = new TEncoderProcess(this);
     Task *slot = &task;
-    connect(task.encoder, &TEncoderProcess::outputReady, this, [this, slot] { takeOutput(*slot); });
-    connect(task.encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
-    if (!task.encoder->Start(
+    TEncoderProcess *encoder = newProcess(task);
+    connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
+    if (!encoder->Start(
                 m_settings.encoderPath,
-                BuildTaskCommandLine(data, m_settings.profileArguments, task.outputPath))) {
+                BuildTaskCommandLine(data, m_settings.profileArguments, task.temporaryPath))) {
         delete task.encoder;
         m_running.pop_back();
         m_state = State::Ended;
         m_displayTimer.stop();
         emit taskStatusChanged(row, QStringLiteral("Failed"),
-                               QStringLiteral("Error on CreateProcess()"));
+                               EncoderStartFailureText(m_settings.encoderPath));
         // The batch cannot go on without its encoder; the others stop with it.
         abandonRunning(QStringLiteral("Stop"));
         emit ended(RunEnd::StartFailed, m_failed, m_count);
@@ -147,11 +160,23 @@ bool TConversionRun::startTask(int row)
     return m_state == State::Running;
 }
 
+TEncoderProcess *TConversionRun::newProcess(Task &task)
+{
+    task.encoder = new TEncoderProcess(this);
+    Task *slot = &task;
+    connect(task.encoder, &TEncoderProcess::outputReady, this, [this, slot] { takeOutput(*slot); });
+    return task.encoder;
+}
+
 void TConversionRun::takeOutput(Task &task)
 {
     QByteArray chunk;
-    while (m_state == State::Running && task.encoder->TakeChunk(chunk))
-        evaluate(task, chunk);
+    while (m_state == State::Running && task.encoder->TakeChunk(chunk)) {
+        if (task.checking)
+            task.probeReport += chunk;
+        else
+            evaluate(task, chunk);
+    }
 }
 
 void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
@@ -184,22 +209,69 @@ void TConversionRun::encoderEnded(Task &task)
     if (m_state != State::Running)
         return;
     m_done += task.clip;
-    TEncoderProcess &encoder = *task.encoder;
-    if (encoder.Crashed() || encoder.ExitCode() != 0 || !QFileInfo::exists(task.outputPath)) {
+    task.position = 0;
+    task.checking = true;
+    const QString encoderEnd = EncoderEndText(task.encoder->Crashed(), task.encoder->ExitCode());
+    task.encoder->disconnect(this);
+    task.encoder->deleteLater();
+    task.encoder = nullptr;
+    if (!encoderEnd.isEmpty()) {
+        DiscardOutput(task.temporaryPath);
         ++m_failed;
         finishTask(task, QStringLiteral("Failed"),
-                   LastLines(QString::fromLocal8Bit(task.report), FailedTaskHintLines));
-    } else {
-        finishTask(task, QStringLiteral("Complete"), QString());
+                   FailedTaskHint(encoderEnd, QString::fromLocal8Bit(task.report),
+                                  FailedTaskHintLines));
+        return;
     }
+    const QFileInfo written(task.temporaryPath);
+    task.outputSize = written.exists() ? written.size() : -1;
+    // One probe per task, and none for a file that is plainly no output.
+    if (task.outputSize <= 0) {
+        checkOutput(task, QString());
+        return;
+    }
+    Task *slot = &task;
+    TEncoderProcess *probe = newProcess(task);
+    connect(probe, &TEncoderProcess::ended, this, [this, slot] { probeEnded(*slot); });
+    if (!probe->Start(m_settings.encoderPath,
+                      QStringLiteral(" -i ") + QuoteArgument(task.temporaryPath))) {
+        checkOutput(task, QString());
+        return;
+    }
+    // A probe that hangs must not hold the run up for ever.
+    QTimer::singleShot(m_settings.probeTimeoutMs, probe, [probe] { probe->Terminate(); });
+}
+
+void TConversionRun::probeEnded(Task &task)
+{
+    takeOutput(task);
+    if (m_state == State::Running)
+        checkOutput(task, QString::fromLocal8Bit(task.probeReport));
+}
+
+void TConversionRun::checkOutput(Task &task, const QString &probeReport)
+{
+    QString problem
+            = OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected);
+    const bool replace = !(m_settings.renameChosen && m_settings.renameChosen());
+    if (problem.isEmpty() && CommitOutput(task.temporaryPath, task.outputPath, replace, problem)) {
+        m_runNames.Add(task.outputPath);
+        finishTask(task, QStringLiteral("Complete"), QString());
+        return;
+    }
+    DiscardOutput(task.temporaryPath);
+    ++m_failed;
+    finishTask(task, QStringLiteral("Failed"), problem);
 }
 
 void TConversionRun::finishTask(Task &task, const QString &status, const QString &hint)
 {
     const int row = task.row;
-    task.encoder->disconnect(this);
-    // Deleted later: its own signal is what brought the run here.
-    task.encoder->deleteLater();
+    if (task.encoder) {
+        task.encoder->disconnect(this);
+        // Deleted later: its own signal is what brought the run here.
+        task.encoder->deleteLater();
+    }
     m_running.remove_if([&task](const Task &running) { return &running == &task; });
 
     emit taskStatusChanged(row, status, hint);
@@ -230,9 +302,13 @@ void TConversionRun::abandonRunning(const QString &status)
     std::list<Task> running;
     running.swap(m_running);
     for (Task &task : running) {
-        task.encoder->disconnect(this);
-        task.encoder->Terminate();
-        task.encoder->deleteLater();
+        if (task.encoder) {
+            task.encoder->disconnect(this);
+            task.encoder->Terminate();
+            task.encoder->deleteLater();
+        }
+        // No half file is left behind, and an existing output keeps its contents.
+        DiscardOutput(task.temporaryPath);
     }
     for (const Task &task : running)
         emit taskStatusChanged(task.row, status, QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/outputcheck.h"
+#include "conversion/outputfiles.h"
 #include "conversion/runend.h"
 
 #include <QElapsedTimer>
@@ -22,13 +24,20 @@ struct RunSettings
     QString outputFolder; // as the user typed it; a separator is added where missing
     QString profileExt; // "." and the profile's type
     int simultaneous = 1; // encoders running at once; less than 1 counts as 1
-    // Asked as each task picks its output name: the settings dialog stays live during a run.
+    // Asked as each task picks and takes its output name: the settings dialog stays live during
+    // a run.
     std::function<bool()> renameChosen;
+    // A probe of an output still running after this long is ended; the check then fails.
+    int probeTimeoutMs = 30000;
 };
 
 // One conversion run: every task of the list converted by one run of the encoder each, started
 // in list order with up to `simultaneous` encoders at once. Driven by the encoders' own signals,
 // so the caller's event loop keeps turning; what happens is reported through the signals.
+//
+// Each encoder writes into a temporary file beside its output; the file is probed once, and
+// only an output that passes the check takes the output's name. No two tasks of a run get the
+// same output, and no output lands on a task's input.
 //
 // The list is read, never written: each task's status goes out through taskStatusChanged, and
 // the list must keep its rows while the run lasts.
@@ -79,9 +88,12 @@ private:
     void takeOutput(Task &task);
     void evaluate(Task &task, const QByteArray &chunk);
     void encoderEnded(Task &task);
+    void probeEnded(Task &task);
+    void checkOutput(Task &task, const QString &probeReport);
     void finishTask(Task &task, const QString &status, const QString &hint);
     void endRun(RunEnd how);
     void abandonRunning(const QString &status);
+    TEncoderProcess *newProcess(Task &task);
     bool outputClaimed(const QString &path) const;
 
     void updateDisplay();
@@ -98,6 +110,8 @@ private:
     double m_total = 0; // clip seconds of the whole run
     double m_done = 0; // clip seconds of the tasks that ended
     std::list<Task> m_running; // in list order
+    TRunOutputNames m_runNames;
+    QString m_runToken;
 
     // What the bars and the text should show, and what they were last told.
     int m_current = 0;

@@ -56,6 +56,13 @@ void TMainForm::tbtnStartClick()
     }
     if (ltvTaskItems->Count() == 0)
         return;
+    // Without a profile every task would fail the same way.
+    if (cmbProfile->currentText().isEmpty()) {
+        Platform::MessageBox(this, QStringLiteral("Please choose a profile."),
+                             QStringLiteral("No profile"), Platform::MessageIcon::Information,
+                             Platform::MessageButtons::Ok);
+        return;
+    }
     LockControls();
     QString arguments;
     try {
@@ -141,6 +148,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     settings.profileExt = ProfileExt;
     settings.simultaneous = SettingForm->GeneralPage().simultaneous;
     settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
+    settings.probeTimeoutMs = ProbeTimeoutMs;
     Run = new TConversionRun(*ltvTaskItems, settings, this);
     connect(Run, &TConversionRun::taskStatusChanged, this, &TMainForm::RunTaskStatus);
     connect(Run, &TConversionRun::progressChanged, this, &TMainForm::RunProgress);

@@ -7,7 +7,8 @@
 
 QString OutputPathFor(const QString &folder, const ltvItemData &task, const QString &profileExt,
                       int index, bool renameChosen,
-                      const std::function<bool(const QString &)> &exists)
+                      const std::function<bool(const QString &)> &exists,
+                      const std::function<bool(const QString &)> &takenByRun)
 {
     const auto taken
             = [&](const QString &path) { return exists ? exists(path) : QFileInfo::exists(path); };
@@ -18,19 +19,21 @@ QString OutputPathFor(const QString &folder, const ltvItemData &task, const QStr
         return path == task.InputFile
                 || (!input.isEmpty() && QFileInfo(path).canonicalFilePath() == input);
     };
-    // A name the run must not write to: the input itself, or a file kept by the user's choice.
-    const auto forbidden
-            = [&](const QString &path) { return isInput(path) || (renameChosen && taken(path)); };
+    // A name the run must not write to: the input itself, a name this run already uses, or a
+    // file kept by the user's choice.
+    const auto forbidden = [&](const QString &path) {
+        return isInput(path) || (takenByRun && takenByRun(path)) || (renameChosen && taken(path));
+    };
 
     const QString stem = WithTrailingBackslash(folder) + task.NewFileName;
     const QString path = stem + profileExt;
     if (!forbidden(path))
         return path;
 
-    const QString ext = task.OutputExt.isEmpty() ? profileExt : task.OutputExt;
+    // The encoder picks the format from the extension, so the indexed name keeps the profile's.
     const QString indexed = stem + QLatin1Char('_') + QString::number(index + 1);
-    QString candidate = indexed + ext;
+    QString candidate = indexed + profileExt;
     for (int counter = 2; forbidden(candidate); ++counter)
-        candidate = indexed + QLatin1Char('_') + QString::number(counter) + ext;
+        candidate = indexed + QLatin1Char('_') + QString::number(counter) + profileExt;
     return candidate;
 }

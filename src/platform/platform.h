@@ -35,8 +35,9 @@ public:
             = 0;
     // `filter` is in the "Description|*.a;*.b|..." form the program stores.
     virtual QStringList getOpenFileNames(QWidget *owner, const QString &filter) = 0;
+    // The dialog starts in `folder`.
     virtual QString getSaveFileName(QWidget *owner, const QString &defaultExt,
-                                    const QString &filter)
+                                    const QString &filter, const QString &folder)
             = 0;
     virtual void powerOff() = 0;
     virtual void showBalloonTip(QWidget *window, int icon, const QString &title,

@@ -89,9 +89,10 @@ QStringList RealServices::getOpenFileNames(QWidget *owner, const QString &filter
 }
 
 QString RealServices::getSaveFileName(QWidget *owner, const QString &defaultExt,
-                                      const QString &filter)
+                                      const QString &filter, const QString &folder)
 {
     QFileDialog dialog(owner);
+    dialog.setDirectory(folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(FilterToNameFilters(filter));

@@ -15,8 +15,8 @@ public:
     bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                          QString &folder) override;
     QStringList getOpenFileNames(QWidget *owner, const QString &filter) override;
-    QString getSaveFileName(QWidget *owner, const QString &defaultExt,
-                            const QString &filter) override;
+    QString getSaveFileName(QWidget *owner, const QString &defaultExt, const QString &filter,
+                            const QString &folder) override;
     void powerOff() override;
     void showBalloonTip(QWidget *window, int icon, const QString &title,
                         const QString &text) override;

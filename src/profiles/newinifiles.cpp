@@ -425,6 +425,21 @@ double TNewInifile::ReadFloat(const QString &section, const QString &key, double
     return def;
 }
 
+namespace {
+
+void writeAll(QFileDevice &file, const QByteArray &content, const QString &fileName)
+{
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const qint64 written = file.write(content.constData() + done, content.size() - done);
+        if (written <= 0)
+            throw FileError("Cannot create file \"%1\". %2", fileName, file.errorString());
+        done += written;
+    }
+}
+
+} // namespace
+
 void TNewInifile::Save() const
 {
     QByteArray content;
@@ -433,17 +448,20 @@ void TNewInifile::Save() const
     QSaveFile file(FFileName);
     // Unbuffered: a buffered QSaveFile loses the error of its final flush (a full disk) and then
     // commits the short file. Unwinding discards the temporary file and leaves the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError("Cannot create file \"%1\". %2", FFileName, file.errorString());
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const qint64 written = file.write(content.constData() + done, content.size() - done);
-        if (written <= 0)
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        writeAll(file, content, FFileName);
+        if (!file.commit())
             throw FileError("Cannot create file \"%1\". %2", FFileName, file.errorString());
-        done += written;
+        return;
     }
-    if (!file.commit())
-        throw FileError("Cannot create file \"%1\". %2", FFileName, file.errorString());
+    // A folder that takes no new file (a read-only install) may still hold a writable file:
+    // then it is written in place, without the safety of the temporary copy.
+    const QString saveError = file.errorString();
+    QFile inPlace(FFileName);
+    if (!QFileInfo(FFileName).isFile()
+        || !inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw FileError("Cannot create file \"%1\". %2", FFileName, saveError);
+    writeAll(inPlace, content, FFileName);
 }
 
 void SaveAndFree(TNewInifile *store)

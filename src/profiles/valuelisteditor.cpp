@@ -381,6 +381,19 @@ void TValueListEditor::SetColWidths(int keyWidth, int valueWidth)
     setColumnWidth(ValueColumn, valueWidth);
 }
 
+void TValueListEditor::CommitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // The delegate's editors are the viewport's own children.
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible())
+            continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TValueListEditor::commitEdit(int row, const QString &text)
 {
     if (row < 0 || row >= Count() || text == Value(row))

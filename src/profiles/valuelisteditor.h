@@ -62,6 +62,9 @@ public:
 
     void SetDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
     const DrawCellHandler &DrawCell() const { return m_drawCell; }
+    // Stores the text of an open in-place editor, as leaving the cell would, and closes it; for
+    // commands (such as a button's shortcut) that act without taking the focus.
+    void CommitEditor();
     // Whether the grid or its in-place editor holds the keyboard focus.
     bool HasFocusWithin() const;
 

@@ -102,11 +102,19 @@ bool TSettingForm::CopyProfileAs(const QString &source, const QString &destinati
     return SaveGridsToProfile(destination);
 }
 
+void TSettingForm::CommitGridEditors()
+{
+    for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced})
+        grid->CommitEditor();
+}
+
 void TSettingForm::btnSaveAsClick()
 {
+    CommitGridEditors();
     // No overwrite question: an existing file is replaced.
     const QString destination = Platform::services().getSaveFileName(
-            this, QStringLiteral(".apf"), QStringLiteral("Profiles (*.apf)|*.apf"));
+            this, QStringLiteral(".apf"), QStringLiteral("Profiles (*.apf)|*.apf"),
+            ProfileFolder());
     if (destination.isEmpty())
         return;
     CopyProfileAs(ChosenProfilePath(), destination);

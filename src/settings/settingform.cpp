@@ -200,6 +200,8 @@ void TSettingForm::hideEvent(QHideEvent *event)
 
 void TSettingForm::btnOKClick()
 {
+    // A shortcut presses the button without taking the focus from a value being typed.
+    CommitGridEditors();
     if (MainForm)
         MainForm->edtOutputdir->setText(edtOutputDir->text());
     const bool preferencesSaved = SaveGeneralPage();

@@ -45,6 +45,8 @@ public:
     // --- Profiles page (profilespage.cpp) --------------------------------------------------
     void cmbProfileChange();
     void btnSaveAsClick();
+    // Stores what the profile grids' open editors hold, before a command reads the grids.
+    void CommitGridEditors();
     void btnVideoClick();
     void btnAudioClick();
     void btnAdvancedClick();

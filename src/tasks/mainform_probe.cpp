@@ -15,10 +15,18 @@ void TMainForm::ProbeMedia(const QString &path)
     ProbeStart = QStringLiteral("00:00:00.0");
     ProbeEnd.clear();
 
+    const ProbeValues values = CutProbeReport(ProbeReport(path), path);
+    ProbeLength = values.length;
+    ProbeFrameSize = values.frameSize;
+    ProbeEnd = ProbeLength;
+}
+
+QString TMainForm::ProbeReport(const QString &path)
+{
+    QByteArray report;
     if (Encoder->Start(EncoderPath, QStringLiteral(" -i ") + QuoteArgument(path))) {
         // The report is cut once, whole: a long one (chapters, metadata) spans several chunks,
         // and a multi-byte character may be split between two of them.
-        QByteArray report;
         QElapsedTimer timer;
         timer.start();
         // The window stays blocked while the encoder works, but not forever.
@@ -31,10 +39,7 @@ void TMainForm::ProbeMedia(const QString &path)
             report += chunk;
             giveUpWhenLate();
         }
-        const ProbeValues values = CutProbeReport(QString::fromLocal8Bit(report), path);
-        ProbeLength = values.length;
-        ProbeFrameSize = values.frameSize;
-        ProbeEnd = ProbeLength;
     }
     TerminateEncoder();
+    return QString::fromLocal8Bit(report);
 }

@@ -7,6 +7,7 @@
 #include "tasks/taskrecord.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -200,30 +201,36 @@ void TestArgumentBuilder::taskCommandLine_data()
     QTest::addColumn<ltvItemData>("record");
     QTest::addColumn<QString>("expected");
 
-    const QString input = QStringLiteral(R"( -y -i "/v/in put.avi" -c:v libx264)");
+    const QString input = QStringLiteral(R"( -i "/v/in put.avi" -c:v libx264)");
     const QString output = QStringLiteral(R"( "/o/out.mp4")");
-    QTest::newRow("whole file") << task(0, 20, "00:00:00", 0, 20) << input + output;
+    QTest::newRow("whole file") << task(0, 20, "00:00:00", 0, 20) << " -y" + input + output;
     QTest::newRow("whole file from a later start")
-            << task(1.5, 20, "00:00:01.5", 1.5, 20) << input + output;
-    QTest::newRow("later start keeps the stored text")
-            << task(0, 20, "0:0:05.50", 5.5, 20) << input + " -ss 0:0:05.50" + output;
-    QTest::newRow("shorter clip, half down to even")
-            << task(0, 20, "00:00:00", 0, 12.5) << input + " -t 12" + output;
-    QTest::newRow("shorter clip, half up to even")
-            << task(0, 20, "00:00:00", 0, 13.5) << input + " -t 14" + output;
-    QTest::newRow("shorter clip, below the half")
-            << task(0, 20, "00:00:00", 0, 13.49) << input + " -t 13" + output;
+            << task(1.5, 20, "00:00:01.5", 1.5, 20) << " -y" + input + output;
+    QTest::newRow("later start is a seek before the input, its text as stored")
+            << task(0, 20, "0:0:05.50", 5.5, 20) << " -y -ss 0:0:05.50" + input + output;
+    QTest::newRow("whole seconds stay whole")
+            << task(0, 20, "00:00:00", 0, 12) << " -y" + input + " -t 12" + output;
+    QTest::newRow("tenths with a point")
+            << task(0, 20, "00:00:00", 0, 5.5) << " -y" + input + " -t 5.5" + output;
+    QTest::newRow("hundredths rounded to tenths")
+            << task(0, 20, "00:00:00", 0, 5.56) << " -y" + input + " -t 5.6" + output;
+    QTest::newRow("rounded up to a whole second")
+            << task(0, 20, "00:00:00", 0, 12.96) << " -y" + input + " -t 13" + output;
     QTest::newRow("start and length")
-            << task(0, 20, "00:00:02", 2, 0.4) << input + " -ss 00:00:02 -t 0" + output;
+            << task(0, 20, "00:00:02", 2, 5.5) << " -y -ss 00:00:02" + input + " -t 5.5" + output;
 }
 
 void TestArgumentBuilder::taskCommandLine()
 {
     QFETCH(ltvItemData, record);
     QFETCH(QString, expected);
-    QCOMPARE(BuildTaskCommandLine(record, QStringLiteral(" -c:v libx264"),
-                                  QStringLiteral("/o/out.mp4")),
-             expected);
+    // A locale that writes a decimal comma must not reach the encoder's numbers.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString commandLine = BuildTaskCommandLine(record, QStringLiteral(" -c:v libx264"),
+                                                     QStringLiteral("/o/out.mp4"));
+    QLocale::setDefault(previous);
+    QCOMPARE(commandLine, expected);
 }
 
 void TestArgumentBuilder::pathsStayWholeArguments()
@@ -235,7 +242,7 @@ void TestArgumentBuilder::pathsStayWholeArguments()
             = SplitCommandLine(BuildTaskCommandLine(record, QStringLiteral(" -an "), output));
     QCOMPARE(arguments,
              QStringList(
-                     {"-y", "-i", record.InputFile, "-an", "-ss", "00:00:03", "-t", "10", output}));
+                     {"-y", "-ss", "00:00:03", "-i", record.InputFile, "-an", "-t", "10", output}));
 }
 
 VANTREL_TEST_MAIN(TestArgumentBuilder)

@@ -4,12 +4,14 @@
 #include "conversion/conversionrun.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
+#include "tasks/timecode.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(RunEnd)
@@ -71,7 +73,7 @@ private:
     // Starts the run and waits for its end, stopping it should it hang.
     void runToEnd();
     QStringList statuses() const;
-    QString outputOfRun(int run) const;
+    QStringList outputFiles() const { return QDir(m_output).entryList(QDir::Files); }
 
     QTemporaryDir m_media;
     QString m_output;
@@ -134,6 +136,7 @@ void TestConversionRun::addTask(const QString &path, const QString &length)
     ltvItemData task;
     task.InputFile = path;
     task.Duration = length;
+    task.FrameSize = QStringLiteral("160x120");
     task.Status = QStringLiteral("OK");
     task.NewFileName = QFileInfo(path).completeBaseName();
     task.OutputExt = QStringLiteral(".mp4");
@@ -209,12 +212,6 @@ QStringList TestConversionRun::statuses() const
     return result;
 }
 
-QString TestConversionRun::outputOfRun(int run) const
-{
-    const QList<QStringList> runs = m_fake->runs();
-    return run < runs.size() && !runs.at(run).isEmpty() ? runs.at(run).last() : QString();
-}
-
 void TestConversionRun::oneAtATime()
 {
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
@@ -229,10 +226,19 @@ void TestConversionRun::oneAtATime()
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
     QCOMPARE(m_started, QList<int>({0, 1, 2}));
     QCOMPARE(m_mostRunning, 1);
-    QCOMPARE(m_fake->runs().size(), 3);
-    QCOMPARE(m_fake->runs().at(1),
-             QStringList({"-y", "-i", input(QStringLiteral("two.avi")), "-vcodec", "libx264",
-                          m_output + QStringLiteral("two.mp4")}));
+    const QList<QStringList> conversions = m_fake->conversions();
+    QCOMPARE(conversions.size(), 3);
+    const QStringList second = conversions.at(1);
+    QCOMPARE(second.mid(0, 5),
+             QStringList({"-y", "-i", input(QStringLiteral("two.avi")), "-vcodec", "libx264"}));
+    QCOMPARE(second.size(), 6);
+    // Written beside the output under a name that says it is unfinished, then renamed.
+    QVERIFY2(second.last().startsWith(m_output + QStringLiteral("two.unfinished-"))
+                     && second.last().endsWith(QLatin1String(".mp4")),
+             qPrintable(second.last()));
+    QCOMPARE(outputFiles(), QStringList({"one.mp4", "three.mp4", "two.mp4"}));
+    // One probe of each output, and nothing more.
+    QCOMPARE(m_fake->runs().size(), 6);
     // One file at a time is named alone; the last keeps its name and the bars their values.
     QCOMPARE(m_converting, QStringList({"one.avi", "two.avi", "three.avi"}));
     QCOMPARE(m_progress.last(), qMakePair(100, 100));
@@ -271,7 +277,9 @@ void TestConversionRun::stopDuringTheSecondOfThree()
     QVERIFY(stoppedAt.isValid());
     QCOMPARE(m_ends, QList<RunEnd>({reason}));
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
+    // The stopped task leaves no half file.
+    QCOMPARE(outputFiles(), QStringList({"one.mp4"}));
     // A second Stop finds nothing to stop.
     m_run->Stop();
     QCOMPARE(m_ends.size(), 1);
@@ -291,7 +299,7 @@ void TestConversionRun::stopBetweenTwoTasks()
     runToEnd();
 
     // The stopped task's encoder never started.
-    QCOMPARE(m_fake->runs().size(), 1);
+    QCOMPARE(m_fake->conversions().size(), 1);
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Stopped}));
 }
@@ -340,9 +348,14 @@ void TestConversionRun::bars()
     QFETCH(QStringList, times);
     QFETCH(bool, heading);
     const QStringList names = {QStringLiteral("one.avi"), QStringLiteral("two.avi")};
-    for (int i = 0; i < lengths.size(); ++i)
+    // Each output as long as the longest clip, so that every clip's check passes.
+    double longest = 0;
+    for (int i = 0; i < lengths.size(); ++i) {
         addTask(input(names.at(i)), lengths.at(i));
-    m_fake->setScript(FakeEncoderControl::reportScript(times, QString(), heading));
+        longest = std::max(longest, TimeCodeToSeconds(lengths.at(i)));
+    }
+    m_fake->setScript(
+            FakeEncoderControl::reportScript(times, QString(), heading, QString(), longest));
     makeRun(1);
     runToEnd();
 
@@ -351,7 +364,8 @@ void TestConversionRun::bars()
     const QPair<int, int> last = m_progress.isEmpty() ? qMakePair(0, 0) : m_progress.last();
     QCOMPARE(last.first, current);
     QCOMPARE(last.second, total);
-    QCOMPARE(statuses(), QStringList(lengths.size(), QStringLiteral("Complete")));
+    QVERIFY2(statuses() == QStringList(lengths.size(), QStringLiteral("Complete")),
+             qPrintable(m_list->Hint(0) + m_list->Hint(1)));
 }
 
 void TestConversionRun::outputNames_data()
@@ -406,8 +420,8 @@ void TestConversionRun::outputNames()
     runToEnd();
 
     const QString folder = m_fake->filePath(QStringLiteral("out")) + QDir::separator();
-    QCOMPARE(outputOfRun(2), folder + output);
-    QCOMPARE(outputOfRun(0), folder + QStringLiteral("one.mp4"));
+    QVERIFY(read(folder + output).startsWith("FAKEMEDIA"));
+    QVERIFY(read(folder + QStringLiteral("one.mp4")).startsWith("FAKEMEDIA"));
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
     for (const QString &name : existing) {
         if (name != output)
@@ -421,17 +435,39 @@ void TestConversionRun::failedTasks_data()
 {
     QTest::addColumn<QString>("tail");
     QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("withLines");
 
-    QTest::newRow("exit code") << QString() << QStringLiteral("ifinput bad exit 1\n");
-    QTest::newRow("crash") << QString() << QStringLiteral("ifinput bad crash\n");
-    QTest::newRow("no output file") << QStringLiteral("ifinput bad exit 0\n") << QString();
+    QTest::newRow("exit code") << QString() << QStringLiteral("ifinput bad exit 1\n")
+                               << "The encoder ended with exit code 1." << true;
+    QTest::newRow("crash after writing") << QString() << QStringLiteral("ifinput bad crash\n")
+                                         << "The encoder ended abnormally (signal 6)." << true;
+    QTest::newRow("no output file") << QStringLiteral("ifinput bad exit 0\n") << QString()
+                                    << "The output file was not written." << false;
+    QTest::newRow("empty output, exit 0")
+            << QStringLiteral("ifinput bad touch\nifinput bad exit 0\n") << QString()
+            << "The output file is empty." << false;
+    QTest::newRow("short output, exit 0")
+            << QStringLiteral("ifinput bad write 3\nifinput bad exit 0\n") << QString()
+            << "The output is 3.0 s long; 10.0 s were expected." << false;
+    QTest::newRow("no video stream, exit 0")
+            << QStringLiteral("ifinput bad write 10 audio\nifinput bad exit 0\n") << QString()
+            << "The output has no video stream." << false;
 }
 
 void TestConversionRun::failedTasks()
 {
     QFETCH(QString, tail);
     QFETCH(QString, end);
+    QFETCH(QString, reason);
+    QFETCH(bool, withLines);
     addTasks({QStringLiteral("bad.avi"), QStringLiteral("good.avi")});
+    // A good output of an earlier day under the failed task's name.
+    {
+        QFile old(m_output + QStringLiteral("bad.mp4"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
     QString lines;
     for (int line = 1; line <= 12; ++line)
         lines += QStringLiteral("ifinput bad stderr reason %1\\n\n").arg(line);
@@ -442,11 +478,16 @@ void TestConversionRun::failedTasks()
     runToEnd();
 
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
-    QStringList reasons;
-    for (int line = 3; line <= 12; ++line)
-        reasons << QStringLiteral("reason %1").arg(line);
-    QCOMPARE(m_list->Hint(0), reasons.join(QLatin1Char('\n')));
+    QStringList hint {reason};
+    for (int line = 3; withLines && line <= 12; ++line)
+        hint << QStringLiteral("reason %1").arg(line);
+    QCOMPARE(m_list->Hint(0), hint.join(QLatin1Char('\n')));
     QVERIFY(m_list->Hint(1).isEmpty());
+    // No half file is left, and the old output survives the failed overwrite.
+    QCOMPARE(outputFiles(), QStringList({"bad.mp4", "good.mp4"}));
+    QFile old(m_output + QStringLiteral("bad.mp4"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
     QCOMPARE(m_failed, 1);
     // The failed task's length still counts as done.
@@ -478,7 +519,8 @@ void TestConversionRun::encoderFailsToStart()
     QCOMPARE(statusesSpy.size(), 1);
     QCOMPARE(statusesSpy.at(0).at(0).toInt(), 0);
     QCOMPARE(statusesSpy.at(0).at(1).toString(), QStringLiteral("Failed"));
-    QCOMPARE(statusesSpy.at(0).at(2).toString(), QStringLiteral("Error on CreateProcess()"));
+    // The tooltip names the file that could not be started.
+    QVERIFY(statusesSpy.at(0).at(2).toString().contains(settings.encoderPath));
     QVERIFY(!run.Running());
 }
 
@@ -490,7 +532,7 @@ void TestConversionRun::displayAtMostTenTimesASecond()
         script += progressLine(QString::number(second), 8);
     // The last report on its own, however late the reader is.
     m_fake->setScript(script + QStringLiteral("sleep 200\n")
-                      + progressLine(QStringLiteral("100"), 0) + QStringLiteral("touch\n"));
+                      + progressLine(QStringLiteral("100"), 0) + QStringLiteral("write 100\n"));
     makeRun(1);
     runToEnd();
 
@@ -564,7 +606,8 @@ void TestConversionRun::twoAtOnceStopEndsBoth()
     QVERIFY2(timer.elapsed() < 10000, "both hanging encoders were ended");
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Stopped}));
     QCOMPARE(statuses(), QStringList({"Stop", "Stop", "OK"}));
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
+    QVERIFY(outputFiles().isEmpty());
 }
 
 void TestConversionRun::twoAtOnceAFailureLeavesTheOtherRunning()
@@ -602,11 +645,8 @@ void TestConversionRun::twoAtOnceSameNamesGetDistinctOutputs()
     runToEnd();
 
     QCOMPARE(m_mostRunning, 2);
-    QStringList outputs = {outputOfRun(0), outputOfRun(1)};
-    outputs.sort();
-    QCOMPARE(outputs,
-             QStringList({m_output + QStringLiteral("same.mp4"),
-                          m_output + QStringLiteral("same_2.mp4")}));
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete"}));
+    QCOMPARE(outputFiles(), QStringList({"same.mp4", "same_2.mp4"}));
 }
 
 void TestConversionRun::endSteps_data()

@@ -42,14 +42,16 @@ void TestOutputName::outputPath_data()
             << "/o" << in << ".avi" << false << QStringList() << "/o/clip.mp4";
     QTest::newRow("overwrite keeps an existing name")
             << "/o/" << in << ".avi" << false << QStringList {"/o/clip.mp4"} << "/o/clip.mp4";
-    QTest::newRow("rename takes the place and the task's own extension")
-            << "/o/" << in << ".avi" << true << QStringList {"/o/clip.mp4"} << "/o/clip_3.avi";
+    // The task's extension is that of an earlier profile: the encoder would be asked for the
+    // wrong format under it.
+    QTest::newRow("rename takes the place and the profile's extension")
+            << "/o/" << in << ".avi" << true << QStringList {"/o/clip.mp4"} << "/o/clip_3.mp4";
     QTest::newRow("rename with the indexed name taken")
-            << "/o/" << in << ".avi" << true << QStringList {"/o/clip.mp4", "/o/clip_3.avi"}
-            << "/o/clip_3_2.avi";
+            << "/o/" << in << ".avi" << true << QStringList {"/o/clip.mp4", "/o/clip_3.mp4"}
+            << "/o/clip_3_2.mp4";
     QTest::newRow("rename counts on")
             << "/o/" << in << ".avi" << true
-            << QStringList {"/o/clip.mp4", "/o/clip_3.avi", "/o/clip_3_2.avi"} << "/o/clip_3_3.avi";
+            << QStringList {"/o/clip.mp4", "/o/clip_3.mp4", "/o/clip_3_2.mp4"} << "/o/clip_3_3.mp4";
     QTest::newRow("output equal to the input, overwrite chosen")
             << "/v/"
             << "/v/clip.mp4"
@@ -68,6 +70,14 @@ void TestOutputName::outputPath_data()
             << ".mp4" << false << QStringList {"/v/Clip.mp4"} << "/v/clip.mp4";
     QTest::newRow("empty task extension takes the profile's")
             << "/o/" << in << "" << true << QStringList {"/o/clip.mp4"} << "/o/clip_3.mp4";
+    // Names this run wrote ("run:" in the table) are taken in both modes.
+    QTest::newRow("written by the run, overwrite chosen")
+            << "/o/" << in << ".mp4" << false << QStringList {"run:/o/clip.mp4"} << "/o/clip_3.mp4";
+    QTest::newRow("written by the run, rename chosen")
+            << "/o/" << in << ".mp4" << true << QStringList {"run:/o/clip.mp4"} << "/o/clip_3.mp4";
+    QTest::newRow("indexed name written by the run too")
+            << "/o/" << in << ".mp4" << false
+            << QStringList {"run:/o/clip.mp4", "run:/o/clip_3.mp4"} << "/o/clip_3_2.mp4";
 }
 
 void TestOutputName::outputPath()
@@ -84,11 +94,18 @@ void TestOutputName::outputPath()
     task.NewFileName = QStringLiteral("clip");
     task.OutputExt = outputExt;
     QStringList nativeExisting;
-    for (const QString &path : existing)
-        nativeExisting << native(path);
+    QStringList writtenByRun;
+    for (const QString &path : existing) {
+        if (path.startsWith(QLatin1String("run:")))
+            writtenByRun << native(path.mid(4));
+        else
+            nativeExisting << native(path);
+    }
     const auto exists = [&](const QString &path) { return nativeExisting.contains(path); };
+    const auto takenByRun = [&](const QString &path) { return writtenByRun.contains(path); };
 
-    QCOMPARE(OutputPathFor(native(folder), task, QStringLiteral(".mp4"), 2, rename, exists),
+    QCOMPARE(OutputPathFor(native(folder), task, QStringLiteral(".mp4"), 2, rename, exists,
+                           takenByRun),
              native(expected));
 }
 

@@ -1,6 +1,8 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "conversion/conversionrun.h"
+#include "profiles/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/settingform.h"
@@ -11,9 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -25,24 +29,19 @@ class TestRealRun : public QObject
 private slots:
     void initTestCase();
     void batchWithTheDefaultProfile();
+    void clipOfTenthsAfterAProfileSwitch();
+    void failedTaskShowsTheEncodersError();
     void fourClipsTwoAtOnce();
-    void cleanup();
 
 private:
-    // The windows on a program folder with the real encoder and the shipped profiles, the
-    // default profile chosen and the output going to `output`.
-    void start(const QString &output);
+    // The program folder with the real encoder, `profile` chosen and `output` as output folder.
+    void startWindows(ProgramFolder &folder, const QString &profile, const QString &output);
     // Starts the run and waits for its end.
-    void run();
-    // Each output a video of the clip's frame size and of its length, as the encoder's own probe
-    // reads it.
-    void verifyOutputs(const QStringList &paths, const QList<double> &lengths);
-
-    std::unique_ptr<ProgramFolder> m_folder;
+    static void convert();
     std::unique_ptr<ProgramWindows> m_windows;
-
     QTemporaryDir m_media;
     QStringList m_clips;
+    QString m_ten;
 };
 
 void TestRealRun::initTestCase()
@@ -52,8 +51,8 @@ void TestRealRun::initTestCase()
         QSKIP("needs ffmpeg");
     QVERIFY(m_media.isValid());
     // A blank in a name must survive the command line.
-    for (const QString &name : {QStringLiteral("clip one.avi"), QStringLiteral("two.avi"),
-                                QStringLiteral("three.avi"), QStringLiteral("four.avi")}) {
+    for (const QString &name :
+         {QStringLiteral("clip one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")}) {
         const QString path = QDir::toNativeSeparators(m_media.filePath(name));
         QProcess make;
         make.setProcessChannelMode(QProcess::MergedChannels);
@@ -65,69 +64,62 @@ void TestRealRun::initTestCase()
         QVERIFY2(make.exitCode() == 0, make.readAll().constData());
         m_clips << path;
     }
+    // A longer clip for cuts inside it.
+    const QString path = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("ten.avi")));
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(ffmpeg,
+               {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=10:size=160x120:rate=25",
+                "-c:v", "mpeg4", path});
+    QVERIFY(make.waitForFinished(30000));
+    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+    m_ten = path;
 }
 
-void TestRealRun::cleanup()
-{
-    m_windows.reset();
-    m_folder.reset();
-}
-
-void TestRealRun::start(const QString &output)
+void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, const QString &output)
 {
     fakePlatform().reset();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->installRealEncoder());
-    m_folder->installShippedProfiles();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    QVERIFY(folder.installRealEncoder());
+    folder.installShippedProfiles();
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {folder.programFile(), {}});
     MainForm->show();
-    const int profile = MainForm->cmbProfile->findText(QStringLiteral("01 MP4 - H264 AAC"));
-    QVERIFY(profile >= 0);
-    MainForm->cmbProfile->setCurrentIndex(profile);
+    const int index = MainForm->cmbProfile->findText(profile);
+    QVERIFY(index >= 0);
+    MainForm->cmbProfile->setCurrentIndex(index);
     MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);
 }
 
-void TestRealRun::run()
+void TestRealRun::convert()
 {
     MainForm->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 240000);
-    QCOMPARE(fakePlatform().messages.size(), 1);
-    QCOMPARE(fakePlatform().messages.at(0).text,
-             QStringLiteral("The coversion is completed successfully."));
-    QStringList statuses;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
-        statuses << MainForm->ltvTaskItems->SubItem(row, tfStatus);
-    QCOMPARE(statuses, QStringList(MainForm->ltvTaskItems->Count(), QStringLiteral("Complete")));
-}
-
-void TestRealRun::verifyOutputs(const QStringList &paths, const QList<double> &lengths)
-{
-    for (int i = 0; i < paths.size(); ++i) {
-        const QString path = QDir::toNativeSeparators(paths.at(i));
-        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
-        MainForm->ProbeMedia(path);
-        QVERIFY2(MainForm->ProbeFrameSize.trimmed().startsWith(QLatin1String("160x120")),
-                 qPrintable(MainForm->ProbeFrameSize));
-        const double length = TimeCodeToSeconds(MainForm->ProbeLength);
-        QVERIFY2(qAbs(length - lengths.at(i)) < 0.15,
-                 qPrintable(path + QStringLiteral(": ") + MainForm->ProbeLength));
-    }
 }
 
 void TestRealRun::batchWithTheDefaultProfile()
 {
+    fakePlatform().reset();
+    ProgramFolder folder;
+    QVERIFY(folder.installRealEncoder());
+    folder.installShippedProfiles();
     QTemporaryDir output;
     QVERIFY(output.isValid());
-    start(output.path());
-    if (QTest::currentTestFailed())
-        return;
+    ProgramWindows windows(StartupInfo {folder.programFile(), {}});
+    MainForm->show();
+    const int profile = MainForm->cmbProfile->findText(QStringLiteral("01 MP4 - H264 AAC"));
+    QVERIFY(profile >= 0);
+    MainForm->cmbProfile->setCurrentIndex(profile);
+    MainForm->cmbProfileChange();
+    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".mp4"));
+    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output.path()));
+    SettingForm->chkOpenDir->setChecked(false);
+    SettingForm->chkExit->setChecked(false);
+    SettingForm->chkTurnoff->setChecked(false);
 
-    for (const QString &clip : m_clips.mid(0, 3))
+    for (const QString &clip : std::as_const(m_clips))
         MainForm->AddTask(clip);
     QCOMPARE(MainForm->ltvTaskItems->Count(), 3);
     // The second task only from 0.5 s to 1.5 s.
@@ -139,38 +131,136 @@ void TestRealRun::batchWithTheDefaultProfile()
     task.ClipDuration = QStringLiteral("00:00:01");
     WriteTask(*MainForm->ltvTaskItems, 1, tfAll, task);
 
-    run();
-    if (QTest::currentTestFailed())
-        return;
-    verifyOutputs({output.filePath(QStringLiteral("clip one.mp4")),
-                   output.filePath(QStringLiteral("two.mp4")),
-                   output.filePath(QStringLiteral("three.mp4"))},
-                  {2.0, 1.0, 2.0});
+    convert();
+
+    QStringList statuses;
+    for (int row = 0; row < 3; ++row)
+        statuses << MainForm->ltvTaskItems->SubItem(row, tfStatus);
+    QCOMPARE(statuses, QStringList({"Complete", "Complete", "Complete"}));
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    QCOMPARE(fakePlatform().messages.at(0).text,
+             QStringLiteral("The coversion is completed successfully."));
+
+    // Each output is a video of its clip's length, as the encoder's own probe reads it.
+    const QStringList names = {"clip one.mp4", "two.mp4", "three.mp4"};
+    const double lengths[] = {2.0, 1.0, 2.0};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = QDir::toNativeSeparators(output.filePath(names.at(i)));
+        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+        MainForm->ProbeMedia(path);
+        QVERIFY2(MainForm->ProbeFrameSize.trimmed().startsWith(QLatin1String("160x120")),
+                 qPrintable(MainForm->ProbeFrameSize));
+        const double length = TimeCodeToSeconds(MainForm->ProbeLength);
+        QVERIFY2(qAbs(length - lengths[i]) < 0.15,
+                 qPrintable(names.at(i) + QStringLiteral(": ") + MainForm->ProbeLength));
+    }
+}
+
+void TestRealRun::clipOfTenthsAfterAProfileSwitch()
+{
+    ProgramFolder folder;
+    QTemporaryDir output;
+    // The task was added under the MP4 profile; the batch runs under the AVI one, with an
+    // old output of the same name that is to be kept.
+    startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
+    MainForm->AddTask(m_ten);
+    MainForm->cmbProfile->setCurrentIndex(
+            MainForm->cmbProfile->findText(QStringLiteral("06 AVI - Xvid MP3")));
+    MainForm->cmbProfileChange();
+    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".avi"));
+    SettingForm->rdbRename->setChecked(true);
+    SettingForm->rdbOverWrite->setChecked(false);
+    const QString old = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten.avi")));
+    {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    ltvItemData task;
+    ReadTask(*MainForm->ltvTaskItems, 0, tfAll, task);
+    QCOMPARE(task.OutputExt, QStringLiteral(".mp4"));
+    task.ClipStartTime = QStringLiteral("00:00:02");
+    task.ClipEndTime = QStringLiteral("00:00:07.5");
+    task.ClipDuration = QStringLiteral("00:00:05.5");
+    WriteTask(*MainForm->ltvTaskItems, 0, tfAll, task);
+
+    convert();
+
+    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList({"ten.avi", "ten_1.avi"}));
+    QFile kept(old);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+    const QString path = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten_1.avi")));
+    MainForm->ProbeMedia(path);
+    QVERIFY2(MainForm->ProbeFrameSize.contains(QLatin1String("160x120")),
+             qPrintable(MainForm->ProbeFrameSize));
+    const double length = TimeCodeToSeconds(MainForm->ProbeLength);
+    QVERIFY2(qAbs(length - 5.5) <= 0.1, qPrintable(MainForm->ProbeLength));
+    m_windows.reset();
+}
+
+void TestRealRun::failedTaskShowsTheEncodersError()
+{
+    ProgramFolder folder;
+    QTemporaryDir output;
+    startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
+    MainForm->AddTask(m_clips.at(1));
+    // A custom frame size the encoder refuses.
+    MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
+
+    convert();
+
+    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Failed"));
+    const QString hint = MainForm->ltvTaskItems->Hint(0);
+    QVERIFY2(hint.contains(QLatin1String("12x")), qPrintable(hint));
+    QVERIFY2(!hint.contains(QLatin1String("configuration:"))
+                     && !hint.contains(QLatin1String(" version ")),
+             qPrintable(hint));
+    QVERIFY(QDir(output.path()).entryList(QDir::Files).isEmpty());
+    m_windows.reset();
 }
 
 void TestRealRun::fourClipsTwoAtOnce()
 {
     if (MaxSimultaneousConversions() < 2)
         QSKIP("the settings offer two at once only with two processor cores");
+    ProgramFolder folder;
     QTemporaryDir output;
-    QVERIFY(output.isValid());
-    start(output.path());
-    if (QTest::currentTestFailed())
-        return;
+    startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
     SettingForm->cmbSimultaneous->setCurrentIndex(1);
     QCOMPARE(SettingForm->GeneralPage().simultaneous, 2);
-    for (const QString &clip : std::as_const(m_clips))
-        MainForm->AddTask(clip);
+    const QStringList inputs = m_clips + QStringList(m_ten);
+    for (const QString &input : inputs)
+        MainForm->AddTask(input);
     QCOMPARE(MainForm->ltvTaskItems->Count(), 4);
 
-    run();
-    if (QTest::currentTestFailed())
-        return;
-    verifyOutputs({output.filePath(QStringLiteral("clip one.mp4")),
-                   output.filePath(QStringLiteral("two.mp4")),
-                   output.filePath(QStringLiteral("three.mp4")),
-                   output.filePath(QStringLiteral("four.mp4"))},
-                  {2.0, 2.0, 2.0, 2.0});
+    convert();
+
+    QStringList statuses;
+    for (int row = 0; row < 4; ++row)
+        statuses << MainForm->ltvTaskItems->SubItem(row, tfStatus);
+    QCOMPARE(statuses, QStringList(4, QStringLiteral("Complete")));
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    QCOMPARE(fakePlatform().messages.at(0).text,
+             QStringLiteral("The coversion is completed successfully."));
+    const QStringList names = {"clip one.mp4", "two.mp4", "three.mp4", "ten.mp4"};
+    QStringList written = QDir(output.path()).entryList(QDir::Files);
+    written.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(written, expected);
+    const double lengths[] = {2.0, 2.0, 2.0, 10.0};
+    for (int i = 0; i < 4; ++i) {
+        const QString path = QDir::toNativeSeparators(output.filePath(names.at(i)));
+        MainForm->ProbeMedia(path);
+        QVERIFY2(MainForm->ProbeFrameSize.trimmed().startsWith(QLatin1String("160x120")),
+                 qPrintable(MainForm->ProbeFrameSize));
+        const double length = TimeCodeToSeconds(MainForm->ProbeLength);
+        QVERIFY2(qAbs(length - lengths[i]) < 0.15,
+                 qPrintable(names.at(i) + QStringLiteral(": ") + MainForm->ProbeLength));
+    }
+    m_windows.reset();
 }
 
 VANTREL_TEST_MAIN(TestRealRun)

@@ -280,11 +280,20 @@ void TestRun::fullRun()
     QCOMPARE(convertingAtTheEnd, QStringLiteral("three.avi"));
 
     // Each task's own command line, the grid's choice looked up among the profile's captions.
-    const QList<QStringList> runs = m_fake->runs();
+    const QList<QStringList> runs = m_fake->conversions();
     QCOMPARE(runs.size(), 3);
-    QCOMPARE(runs.at(1),
-             QStringList({"-y", "-i", input(QStringLiteral("two.avi")), "-vcodec", "libx264",
-                          m_output + QStringLiteral("two.mp4")}));
+    const QStringList second = runs.at(1);
+    QCOMPARE(second.mid(0, 5),
+             QStringList({"-y", "-i", input(QStringLiteral("two.avi")), "-vcodec", "libx264"}));
+    QCOMPARE(second.size(), 6);
+    // Written beside the output under a name that says it is unfinished, then renamed.
+    QVERIFY2(second.last().startsWith(m_output + QStringLiteral("two.unfinished-"))
+                     && second.last().endsWith(QLatin1String(".mp4")),
+             qPrintable(second.last()));
+    QCOMPARE(QDir(m_output).entryList(QDir::Files),
+             QStringList({"one.mp4", "three.mp4", "two.mp4"}));
+    // One probe of each output, and nothing more.
+    QCOMPARE(m_fake->runs().size(), 6);
 
     QCOMPARE(MainForm->pgbCurrent->value(), 100);
     QCOMPARE(MainForm->labCurProgress->text(), QStringLiteral("100%"));
@@ -324,7 +333,7 @@ void TestRun::stopDuringTheSecondOfThree()
     QVERIFY(imagesSwapped);
     QVERIFY2(timer.elapsed() < 5000, "the stop ended the silent encoder at once");
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).caption, QStringLiteral("Cancel"));
     QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
@@ -369,7 +378,7 @@ void TestRun::startRefused()
     else
         MainForm->tbtnStartClick();
 
-    QVERIFY(m_fake->runs().isEmpty());
+    QVERIFY(m_fake->conversions().isEmpty());
     QCOMPARE(statuses(), QStringList(withTask ? QStringList({"OK"}) : QStringList()));
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(idlePanelShown());
@@ -397,7 +406,7 @@ void TestRun::startIgnoredWhileRunning()
     run();
 
     QVERIFY(again.done());
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(statuses(), QStringList({"Complete", "Complete"}));
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).text, QStringLiteral("The coversion is completed successfully."));
@@ -464,6 +473,8 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(fakePlatform().plainMessages, QStringList({"Error on CreateProcess()"}));
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
+    QVERIFY2(MainForm->ltvTaskItems->Hint(0).contains(MainForm->EncoderPath),
+             "the tooltip names the file that could not be started");
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
@@ -553,7 +564,7 @@ void TestRun::closeDuringRun()
     QVERIFY2(timer.elapsed() < 5000, "the close ended the silent encoder at once");
     QVERIFY(!MainForm->isVisible());
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
-    QCOMPARE(m_fake->runs().size(), 2);
+    QCOMPARE(m_fake->conversions().size(), 2);
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
     QCOMPARE(MainForm->RunState, 0);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -13,6 +14,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using Write = QStringList; // section, key, value
@@ -84,6 +86,7 @@ private slots:
     void saveErrors_data();
     void saveErrors();
     void failedSaveKeepsOldFileWhole();
+    void readOnlyFolderIsWrittenInPlace();
 
 private:
     QString path(const QString &name = QStringLiteral("test.ini")) const
@@ -600,6 +603,67 @@ void TestNewInifiles::failedSaveKeepsOldFileWhole()
              QStringList({QStringLiteral("test.ini")}));
 #else
     QSKIP("Needs a file size limit");
+#endif
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// Makes `path` refuse changes: by its permissions, or, for root, by the immutable attribute.
+bool lock(const QString &path, bool folder)
+{
+    QFile::setPermissions(
+            path, folder ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : QFileDevice::ReadOwner);
+    if (::geteuid() != 0)
+        return true;
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+void unlock(const QString &path)
+{
+    if (::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+#endif
+
+void TestNewInifiles::readOnlyFolderIsWrittenInPlace()
+{
+#ifdef Q_OS_UNIX
+    const QString folder = path(QStringLiteral("install"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/Preferences.ini");
+    writeBytes(file, "[Main]\r\nVersion=2.0\r\n");
+    if (!lock(folder, true)) {
+        unlock(folder);
+        QSKIP("chattr +i is not available here");
+    }
+    auto *ini = new TNewInifile(file);
+    ini->WriteString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("3.0"));
+    const QString message = errorOfSave(ini);
+    const QByteArray inPlace = readBytes(file);
+
+    // A file that cannot be written either is still an error, and stays as it was.
+    const bool fileLocked = lock(file, false);
+    ini = new TNewInifile(file);
+    ini->WriteString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("4.0"));
+    const QString lockedMessage = errorOfSave(ini);
+    const QByteArray unchanged = readBytes(file);
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    unlock(file);
+    unlock(folder);
+
+    QCOMPARE(message, QString());
+    QCOMPARE(inPlace, QByteArray("[Main]\r\nVersion=3.0\r\n"));
+    QVERIFY(fileLocked);
+    QVERIFY(lockedMessage.startsWith(QStringLiteral("Cannot create file \"%1\".").arg(file)));
+    QCOMPARE(unchanged, inPlace);
+    QCOMPARE(entries, QStringList {QStringLiteral("Preferences.ini")});
+#else
+    QSKIP("Needs Unix permissions");
 #endif
 }
 

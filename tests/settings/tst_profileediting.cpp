@@ -1,11 +1,13 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "profiles/profilecatalogue.h"
 #include "programfolder.h"
 #include "settings/settingform.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -61,6 +63,8 @@ private slots:
     void detailShowsTheStoredProfile();
     void sectionsCollapseAndExpand();
     void okSavesTheChosenProfile();
+    void buttonsCommitTheValueBeingTyped_data();
+    void buttonsCommitTheValueBeingTyped();
     void okReloadsTheMainWindowOnlyForItsProfile_data();
     void okReloadsTheMainWindowOnlyForItsProfile();
     void saveAs_data();
@@ -183,6 +187,43 @@ void TestProfileEditing::okSavesTheChosenProfile()
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(profile(QStringLiteral("Test")), SavedProfile);
     QCOMPARE(profile(QStringLiteral("Other")), OtherProfile);
+}
+
+void TestProfileEditing::buttonsCommitTheValueBeingTyped_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("OK") << false;
+    QTest::newRow("Save as") << true;
+}
+
+void TestProfileEditing::buttonsCommitTheValueBeingTyped()
+{
+    QFETCH(bool, saveAs);
+    startWithDetail();
+    TValueListEditor *grid = SettingForm->vleVideo;
+    int row = -1;
+    QVERIFY(grid->FindRow(QStringLiteral("Bit Rate"), row));
+    grid->SetCurrentCell(TValueListEditor::ValueColumn, row);
+    grid->edit(grid->currentIndex());
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("1500k"));
+    // A shortcut presses the button while the focus stays in the editor.
+    const QString destination = m_folder->filePath(QStringLiteral("Profiles/Copy.apf"));
+    if (saveAs) {
+        fakePlatform().saveFileAnswers.enqueue(destination);
+        SettingForm->btnSaveAs->click();
+    } else {
+        SettingForm->btnOK->click();
+    }
+
+    const QByteArray saved = saveAs ? m_folder->readFile(QStringLiteral("Profiles/Copy.apf"))
+                                    : profile(QStringLiteral("Test"));
+    QVERIFY2(saved.contains("Value=1500k"), saved.constData());
+    if (saveAs) {
+        // The dialog starts where the program lists its profiles.
+        QCOMPARE(fakePlatform().saveFolders, QStringList {ProfileFolder()});
+    }
 }
 
 void TestProfileEditing::okReloadsTheMainWindowOnlyForItsProfile_data()

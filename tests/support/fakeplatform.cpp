@@ -40,9 +40,11 @@ QStringList FakePlatform::getOpenFileNames(QWidget *, const QString &filter)
     return openFileAnswers.isEmpty() ? QStringList() : openFileAnswers.dequeue();
 }
 
-QString FakePlatform::getSaveFileName(QWidget *, const QString &defaultExt, const QString &filter)
+QString FakePlatform::getSaveFileName(QWidget *, const QString &defaultExt, const QString &filter,
+                                      const QString &folder)
 {
     saveRequests << defaultExt + QLatin1Char('|') + filter;
+    saveFolders << folder;
     return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
 }
 
@@ -69,6 +71,7 @@ void FakePlatform::reset()
     folderRequests.clear();
     openFileFilters.clear();
     saveRequests.clear();
+    saveFolders.clear();
     powerOffCount = 0;
     tips.clear();
     onMessage = nullptr;

@@ -44,8 +44,8 @@ public:
     bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                          QString &folder) override;
     QStringList getOpenFileNames(QWidget *owner, const QString &filter) override;
-    QString getSaveFileName(QWidget *owner, const QString &defaultExt,
-                            const QString &filter) override;
+    QString getSaveFileName(QWidget *owner, const QString &defaultExt, const QString &filter,
+                            const QString &folder) override;
     void powerOff() override;
     void showBalloonTip(QWidget *window, int icon, const QString &title,
                         const QString &text) override;
@@ -65,6 +65,7 @@ public:
     QList<FolderRequest> folderRequests;
     QStringList openFileFilters;
     QStringList saveRequests; // "defaultExt|filter"
+    QStringList saveFolders; // where each save dialog started
     int powerOffCount = 0;
     QList<Tip> tips;
     // Called inside messageBox, before it returns, e.g. to check the state at that moment.

@@ -14,6 +14,9 @@
 //   printfile <path>  write the bytes of a file to standard output and flush
 //   sleep <ms>        wait that many milliseconds
 //   touch             create the output file (the last argument), empty
+//   write <seconds> [audio]
+//                     write the output as a small file of the fake's own media format, that
+//                     long, with a video and an audio stream (only audio with "audio")
 //   exit <code>       end at once with that exit code
 //   crash             end abnormally (abort)
 //   hang              wait an hour, as an encoder that never ends
@@ -26,7 +29,13 @@
 // In a text, \n \r \t \\ and \0 stand for a line feed, a carriage return, a tab, a backslash
 // and a zero byte. After that, {input} stands for the argument following "-i" and {output} for
 // the last argument. The script ends with exit code 0 unless it says otherwise.
+//
+// A probe (the arguments "-i <path>" alone) of a file that "write" made is answered by the fake
+// itself, as the encoder would report on such a file, without the script; so a run can check
+// its outputs. Other probes act out the script, where touch and write do nothing (a probe has no
+// output).
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +88,43 @@ void write(std::FILE *stream, const std::string &bytes)
     std::fflush(stream);
 }
 
+const std::string MediaMagic = "FAKEMEDIA ";
+
+// "<seconds> video" or "<seconds> audio" when the file is of the fake's media format.
+bool readFakeMedia(const std::string &path, double &seconds, bool &video)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string magic(MediaMagic.size(), '\0');
+    if (!file.read(&magic[0], magic.size()) || magic != MediaMagic)
+        return false;
+    std::string kind;
+    file >> seconds >> kind;
+    video = kind == "video";
+    return bool(file) || file.eof();
+}
+
+std::string timeCode(double seconds)
+{
+    const long hundredths = std::lround(seconds * 100);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", hundredths / 360000,
+                  hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+void reportOnFakeMedia(const std::string &path, double seconds, bool video)
+{
+    std::string report = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '" + path
+            + "':\n  Duration: " + timeCode(seconds) + ", start: 0.000000, bitrate: 12 kb/s\n";
+    if (video)
+        report += "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), "
+                  "yuv420p(tv, bt709, progressive), 160x120, 10 kb/s, 25 fps\n";
+    report += "  Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, "
+              "fltp, 2 kb/s\n";
+    report += "At least one output file must be specified\n";
+    write(stderr, report);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -98,6 +144,15 @@ int main(int argc, char *argv[])
             input = args[i + 1];
     }
     const std::string output = args.empty() ? std::string() : args.back();
+    const bool probe = args.size() == 2 && args[0] == "-i";
+    if (probe) {
+        double seconds = 0;
+        bool video = false;
+        if (readFakeMedia(input, seconds, video)) {
+            reportOnFakeMedia(input, seconds, video);
+            return 1;
+        }
+    }
 
     const char *scriptPath = std::getenv("VANTREL_FAKE_SCRIPT");
     if (!scriptPath)
@@ -136,7 +191,15 @@ int main(int argc, char *argv[])
         } else if (command == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(text.c_str())));
         } else if (command == "touch") {
-            std::ofstream(output, std::ios::binary);
+            if (!probe)
+                std::ofstream(output, std::ios::binary);
+        } else if (command == "write") {
+            if (!probe) {
+                std::ofstream file(output, std::ios::binary);
+                const bool audio = text.find("audio") != std::string::npos;
+                file << MediaMagic << std::atof(text.c_str()) << (audio ? " audio" : " video")
+                     << '\n';
+            }
         } else if (command == "exit") {
             return std::atoi(text.c_str());
         } else if (command == "crash") {

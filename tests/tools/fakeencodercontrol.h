@@ -57,13 +57,23 @@ public:
         }
         return result;
     }
+    // The runs that converted (begun with "-y"), leaving out the probes.
+    QList<QStringList> conversions() const
+    {
+        QList<QStringList> result;
+        for (const QStringList &run : runs()) {
+            if (run.value(0) == QLatin1String("-y"))
+                result << run;
+        }
+        return result;
+    }
     void clearRuns() { QFile::remove(filePath(QStringLiteral("runs.log"))); }
 
     // An encoder's report as a script: two lines of heading, then one progress line per time,
     // each a piece of its own (the pauses leave a reader on a busy machine time to take each
-    // alone); `tail` comes before the output file is written, `end` after it.
+    // alone); `tail` comes before the output file (`seconds` long) is written, `end` after it.
     static QString reportScript(const QStringList &times, const QString &tail = {},
-                                bool heading = true, const QString &end = {})
+                                bool heading = true, const QString &end = {}, double seconds = 10)
     {
         QString script;
         if (heading) {
@@ -75,7 +85,7 @@ public:
                                      "bitrate= 1.0kbits/s speed=1x\\r\nsleep 60\n")
                               .arg(time);
         }
-        return script + tail + QStringLiteral("touch\n") + end;
+        return script + tail + QStringLiteral("write %1\n").arg(seconds) + end;
     }
 
 private:

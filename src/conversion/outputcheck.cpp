@@ -1,0 +1,131 @@
+#include "conversion/outputcheck.h"
+
+#include "conversion/commandline.h"
+#include "tasks/probereport.h"
+#include "tasks/taskrecord.h"
+#include "tasks/timecode.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Types that hold sound only, whatever the profile's switches say.
+bool isAudioOnlyType(const QString &ext)
+{
+    static const QStringList types {
+            QStringLiteral(".mp3"), QStringLiteral(".m4a"),  QStringLiteral(".wav"),
+            QStringLiteral(".aac"), QStringLiteral(".wma"),  QStringLiteral(".ogg"),
+            QStringLiteral(".oga"), QStringLiteral(".opus"), QStringLiteral(".flac"),
+            QStringLiteral(".ac3"), QStringLiteral(".mp2"),  QStringLiteral(".mka")};
+    return types.contains(ext, Qt::CaseInsensitive);
+}
+
+QString seconds(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+bool isBannerLine(const QString &line)
+{
+    static const QRegularExpression banner(
+            QStringLiteral("^(\\S+ version \\S|\\s+built with |\\s+configuration:|"
+                           "\\s+lib[a-z]+\\s+\\d+\\.\\s*\\d+\\.\\s*\\d+ /)"));
+    return banner.match(line).hasMatch();
+}
+
+bool isProgressLine(const QString &line)
+{
+    static const QRegularExpression progress(QStringLiteral("^\\s*(frame|size)=.*time="));
+    return progress.match(line).hasMatch();
+}
+
+} // namespace
+
+OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profileArguments,
+                                 const QString &profileExt)
+{
+    OutputExpectation expected;
+    if (task.DurationSec > 0) {
+        const double fileEnd = task.FileEndSec > 0 ? task.FileEndSec : task.DurationSec;
+        const double end = std::min(task.ClipStartSec + task.ClipDurationSec, fileEnd);
+        const double length = end - std::max(0.0, task.ClipStartSec);
+        if (length > 0)
+            expected.lengthSec = length;
+    }
+    static const QRegularExpression frameSize(QStringLiteral("\\d+x\\d+"));
+    const bool inputHasVideo = frameSize.match(task.FrameSize).hasMatch();
+    const bool videoDisabled = SplitCommandLine(profileArguments).contains(QStringLiteral("-vn"));
+    expected.video = inputHasVideo && !videoDisabled && !isAudioOnlyType(profileExt);
+    return expected;
+}
+
+bool ReportHasVideo(const QString &report)
+{
+    static const QRegularExpression videoStream(QStringLiteral("Stream #[^\\n]*: Video:"));
+    return videoStream.match(report).hasMatch();
+}
+
+QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
+                      const OutputExpectation &expected)
+{
+    if (fileSize < 0)
+        return QStringLiteral("The output file was not written.");
+    if (fileSize == 0)
+        return QStringLiteral("The output file is empty.");
+    const QString lengthText = CutProbeReport(report, path).length;
+    const double length = lengthText.isEmpty() ? -1 : TimeCodeToSeconds(lengthText);
+    if (!(length >= 0))
+        return QStringLiteral("The output has no length; it cannot be read back.");
+    if (expected.lengthSec >= 0) {
+        const double tolerance = expected.lengthSec > 25 ? expected.lengthSec * 0.02 : 0.5;
+        if (std::abs(length - expected.lengthSec) > tolerance + 1e-9)
+            return QStringLiteral("The output is %1 s long; %2 s were expected.")
+                    .arg(seconds(length), seconds(expected.lengthSec));
+    }
+    if (expected.video && !ReportHasVideo(report))
+        return QStringLiteral("The output has no video stream.");
+    return QString();
+}
+
+QString EncoderMessageLines(const QString &output, int count)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    QStringList lines;
+    for (const QString &line : output.split(lineEnd, Qt::SkipEmptyParts)) {
+        if (line.trimmed().isEmpty() || isBannerLine(line))
+            continue;
+        // Only the last progress line tells anything: how far the encoder came.
+        if (isProgressLine(line) && !lines.isEmpty() && isProgressLine(lines.last()))
+            lines.removeLast();
+        lines << line;
+    }
+    return lines.mid(std::max(0, int(lines.size()) - count)).join(QLatin1Char('\n'));
+}
+
+QString EncoderEndText(bool crashed, int code)
+{
+    if (crashed)
+        return QStringLiteral("The encoder ended abnormally (signal %1).").arg(code);
+    if (code != 0)
+        return QStringLiteral("The encoder ended with exit code %1.").arg(code);
+    return QString();
+}
+
+QString FailedTaskHint(const QString &reason, const QString &output, int lines)
+{
+    const QString messages = EncoderMessageLines(output, lines);
+    if (reason.isEmpty())
+        return messages;
+    return messages.isEmpty() ? reason : reason + QLatin1Char('\n') + messages;
+}
+
+QString EncoderStartFailureText(const QString &encoderPath)
+{
+    return QStringLiteral("Error on CreateProcess(): the encoder \"%1\" could not be started.")
+            .arg(QDir::toNativeSeparators(encoderPath));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+struct ltvItemData;
+
+// Deciding whether a finished task's output is what was asked for, and saying why a task failed.
+
+// What the output must be, taken from the task and the profile before the encoder starts.
+struct OutputExpectation
+{
+    double lengthSec = -1; // the clip's length as the output should have it; < 0 when unknown
+    bool video = false; // the output must hold a video stream
+};
+
+// The task's clip, cut to the input's probed end (an end typed past it cannot be produced), and
+// whether a video stream must come out: when the input has one (its probed size is a frame
+// size) and the profile neither disables video (-vn) nor writes an audio-only type.
+OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profileArguments,
+                                 const QString &profileExt);
+
+// Whether the encoder's report on a file lists a video stream.
+bool ReportHasVideo(const QString &report);
+
+// Whether the report of the probe of the output at `path` (made only when the file exists and is
+// not empty; `fileSize` is its size, -1 when it does not exist) shows the expected output. Empty
+// when it does; otherwise the sentence for the task's tooltip, such as "The output is 3.0 s
+// long; 10.0 s were expected.". The length must be within 0.5 s of the expected one, or 2 % of
+// it for clips longer than 25 s.
+QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
+                      const OutputExpectation &expected);
+
+// The last `count` lines of the encoder's output that say something about this conversion:
+// its version banner, build and configuration lines and library versions are left out, so an
+// error such as "... Invalid argument" is what shows.
+QString EncoderMessageLines(const QString &output, int count);
+
+// How the encoder ended, for a task that failed: "The encoder ended abnormally (signal 6)." for a
+// crash (`crashed`, `code` being the signal), "The encoder ended with exit code 1." otherwise;
+// empty for an exit code of 0.
+QString EncoderEndText(bool crashed, int code);
+
+// The tooltip of a failed task: the reason (`reason`, may be empty) followed by the encoder's
+// last lines that matter.
+QString FailedTaskHint(const QString &reason, const QString &output, int lines);
+
+// The tooltip of the task whose encoder could not be started: names the file.
+QString EncoderStartFailureText(const QString &encoderPath);

@@ -1,0 +1,101 @@
+#include "conversion/outputfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString UnfinishedMark = QStringLiteral(".unfinished-");
+
+// One spelling per file: links and ".." resolve when the file exists; a name not yet written is
+// compared by its cleaned absolute path.
+QString nameKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+TRunOutputNames::TRunOutputNames(const QStringList &inputs)
+{
+    for (const QString &input : inputs)
+        m_names.insert(nameKey(input));
+}
+
+bool TRunOutputNames::Taken(const QString &path) const
+{
+    return m_names.contains(nameKey(path));
+}
+
+void TRunOutputNames::Add(const QString &path)
+{
+    m_names.insert(nameKey(path));
+}
+
+QString NewRunToken()
+{
+    return QString::number(QRandomGenerator::system()->generate64() % 2176782336ULL, 36)
+            .rightJustified(6, QLatin1Char('0'));
+}
+
+QString TemporaryOutputPath(const QString &outputPath, const QString &runToken)
+{
+    const QFileInfo info(outputPath);
+    const QString suffix = info.suffix();
+    const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    // The folder part is kept as written, so the file lands where the output will be.
+    const QString stem = outputPath.left(outputPath.size() - ext.size());
+    QString candidate = stem + UnfinishedMark + runToken + ext;
+    for (int counter = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
+         ++counter)
+        candidate = stem + UnfinishedMark + runToken + QLatin1Char('-') + QString::number(counter)
+                + ext;
+    return candidate;
+}
+
+bool IsTemporaryOutputName(const QString &fileName)
+{
+    static const QRegularExpression pattern(
+            QStringLiteral("\\.unfinished-[0-9a-z]+(-[0-9]+)?(\\.[^./\\\\]*)?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+bool CommitOutput(const QString &temporaryPath, const QString &outputPath, bool replace,
+                  QString &error)
+{
+    if (replace) {
+        // One rename that replaces the target: there is no moment without a file of that name.
+        std::error_code code;
+        std::filesystem::rename(std::filesystem::u8path(temporaryPath.toStdString()),
+                                std::filesystem::u8path(outputPath.toStdString()), code);
+        if (!code)
+            return true;
+        error = QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
+                        .arg(temporaryPath, outputPath, QString::fromLocal8Bit(code.message()));
+        return false;
+    }
+    // QFile::rename never replaces an existing file.
+    QFile file(temporaryPath);
+    if (file.rename(outputPath))
+        return true;
+    error = QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
+                    .arg(temporaryPath, outputPath,
+                         QFileInfo::exists(outputPath)
+                                 ? QStringLiteral("A file of that name appeared meanwhile.")
+                                 : file.errorString());
+    return false;
+}
+
+void DiscardOutput(const QString &temporaryPath)
+{
+    if (!temporaryPath.isEmpty())
+        QFile::remove(temporaryPath);
+}

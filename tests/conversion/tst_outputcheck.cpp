@@ -1,0 +1,173 @@
+#include "testmain.h"
+
+#include "conversion/outputcheck.h"
+#include "tasks/taskrecord.h"
+
+namespace {
+
+const QString Path = QStringLiteral("/o/clip.unfinished-a1.mp4");
+
+// The encoder's report on an output of `length`, with or without a video stream.
+QString report(const QString &length, bool video = true)
+{
+    QString text = QStringLiteral("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '%1':\n"
+                                  "  Duration: %2, start: 0.000000, bitrate: 120 kb/s\n")
+                           .arg(Path, length);
+    if (video)
+        text += QStringLiteral("  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), "
+                               "yuv420p(tv, bt709, progressive), 160x120, 100 kb/s, 25 fps\n");
+    return text
+            + QStringLiteral("  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp\n");
+}
+
+ltvItemData task(double fileLength, double clipStart, double clipLength, const char *frameSize)
+{
+    ltvItemData record;
+    record.DurationSec = fileLength;
+    record.FileEndSec = fileLength;
+    record.ClipStartSec = clipStart;
+    record.ClipDurationSec = clipLength;
+    record.ClipEndSec = clipStart + clipLength;
+    record.FrameSize = QString::fromLatin1(frameSize);
+    return record;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ltvItemData)
+
+class TestOutputCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void problem_data();
+    void problem();
+    void expectation_data();
+    void expectation();
+    void messageLines();
+    void encoderEnd();
+};
+
+void TestOutputCheck::problem_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<double>("expectedLength");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("problem");
+
+    const QString none;
+    QTest::newRow("missing") << qint64(-1) << none << 10.0 << true
+                             << "The output file was not written.";
+    QTest::newRow("empty") << qint64(0) << none << 10.0 << true << "The output file is empty.";
+    QTest::newRow("unreadable") << qint64(500)
+                                << Path
+                    + ": Invalid data found when processing "
+                      "input\n" << 10.0
+                                << true << "The output has no length; it cannot be read back.";
+    QTest::newRow("length N/A") << qint64(500) << report("N/A") << 10.0 << true
+                                << "The output has no length; it cannot be read back.";
+    QTest::newRow("too short") << qint64(500) << report("00:00:03.00") << 10.0 << true
+                               << "The output is 3.0 s long; 10.0 s were expected.";
+    QTest::newRow("too long") << qint64(500) << report("00:00:10.60") << 10.0 << true
+                              << "The output is 10.6 s long; 10.0 s were expected.";
+    QTest::newRow("within half a second")
+            << qint64(500) << report("00:00:10.50") << 10.0 << true << none;
+    QTest::newRow("short clip within half a second")
+            << qint64(500) << report("00:00:05.02") << 5.5 << true << none;
+    QTest::newRow("2 % of a long clip")
+            << qint64(500) << report("00:00:58.90") << 60.0 << true << none;
+    QTest::newRow("beyond 2 % of a long clip")
+            << qint64(500) << report("00:00:58.70") << 60.0 << true
+            << "The output is 58.7 s long; 60.0 s were expected.";
+    QTest::newRow("unknown length: any length")
+            << qint64(500) << report("00:00:01.00") << -1.0 << true << none;
+    QTest::newRow("no video stream") << qint64(500) << report("00:00:10.00", false) << 10.0 << true
+                                     << "The output has no video stream.";
+    QTest::newRow("audio-only output wanted")
+            << qint64(500) << report("00:00:10.00", false) << 10.0 << false << none;
+}
+
+void TestOutputCheck::problem()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, report);
+    QFETCH(double, expectedLength);
+    QFETCH(bool, video);
+    QFETCH(QString, problem);
+    QCOMPARE(OutputProblem(size, report, Path, OutputExpectation {expectedLength, video}), problem);
+}
+
+void TestOutputCheck::expectation_data()
+{
+    QTest::addColumn<ltvItemData>("record");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<bool>("video");
+
+    const QString codec = QStringLiteral(" -c:v libx264");
+    QTest::newRow("whole file") << task(20, 0, 20, " 160x120") << codec << ".mp4" << 20.0 << true;
+    QTest::newRow("clip") << task(20, 2, 5.5, " 160x120") << codec << ".mp4" << 5.5 << true;
+    QTest::newRow("end typed past the file's end")
+            << task(20, 15, 10, " 160x120") << codec << ".mp4" << 5.0 << true;
+    QTest::newRow("input length unknown")
+            << task(-1, 0, -1, " 160x120") << codec << ".mp4" << -1.0 << true;
+    QTest::newRow("input without video")
+            << task(20, 0, 20, " 44100 Hz") << codec << ".mp4" << 20.0 << false;
+    QTest::newRow("video disabled") << task(20, 0, 20, " 160x120") << " -vn  -c:a aac"
+                                    << ".mp4" << 20.0 << false;
+    QTest::newRow("audio-only type")
+            << task(20, 0, 20, " 160x120") << codec << ".MP3" << 20.0 << false;
+}
+
+void TestOutputCheck::expectation()
+{
+    QFETCH(ltvItemData, record);
+    QFETCH(QString, arguments);
+    QFETCH(QString, ext);
+    QFETCH(double, length);
+    QFETCH(bool, video);
+    const OutputExpectation expected = ExpectedOutput(record, arguments, ext);
+    QCOMPARE(expected.lengthSec, length);
+    QCOMPARE(expected.video, video);
+}
+
+void TestOutputCheck::messageLines()
+{
+    const QString output = QStringLiteral(
+            "ffmpeg version 5.1.4-0+deb12u1 Copyright (c) 2000-2023 the FFmpeg developers\n"
+            "  built with gcc 12 (Debian 12.2.0-14)\n"
+            "  configuration: --prefix=/usr --extra-version=0+deb12u1 --toolchain=hardened\n"
+            "  libavutil      57. 28.100 / 57. 28.100\n"
+            "  libavcodec     59. 37.100 / 59. 37.100\n"
+            "Input #0, avi, from 'in.avi':\n"
+            "frame=   10 fps=0.0 q=29.0 size=       1kB time=00:00:01.00 bitrate= 1.0kbits/s\r"
+            "frame=   20 fps=0.0 q=29.0 size=       2kB time=00:00:02.00 bitrate= 1.0kbits/s\r"
+            "[mp4 @ 0x55d] Error writing trailer: No space left on device\n"
+            "Conversion failed!\n");
+    QCOMPARE(EncoderMessageLines(output, 10),
+             QStringLiteral("Input #0, avi, from 'in.avi':\n"
+                            "frame=   20 fps=0.0 q=29.0 size=       2kB time=00:00:02.00 "
+                            "bitrate= 1.0kbits/s\n"
+                            "[mp4 @ 0x55d] Error writing trailer: No space left on device\n"
+                            "Conversion failed!"));
+    QCOMPARE(EncoderMessageLines(output, 2),
+             QStringLiteral("[mp4 @ 0x55d] Error writing trailer: No space left on device\n"
+                            "Conversion failed!"));
+    QCOMPARE(FailedTaskHint(QStringLiteral("The encoder ended with exit code 1."), output, 1),
+             QStringLiteral("The encoder ended with exit code 1.\nConversion failed!"));
+    QCOMPARE(FailedTaskHint(QStringLiteral("Why."), QString(), 3), QStringLiteral("Why."));
+}
+
+void TestOutputCheck::encoderEnd()
+{
+    QCOMPARE(EncoderEndText(true, 6), QStringLiteral("The encoder ended abnormally (signal 6)."));
+    QCOMPARE(EncoderEndText(false, 1), QStringLiteral("The encoder ended with exit code 1."));
+    QCOMPARE(EncoderEndText(false, 0), QString());
+    QVERIFY(EncoderStartFailureText(QStringLiteral("/p/vezizi.dll"))
+                    .contains(QStringLiteral("/p/vezizi.dll")));
+}
+
+VANTREL_TEST_MAIN(TestOutputCheck)
+#include "tst_outputcheck.moc"

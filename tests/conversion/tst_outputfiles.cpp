@@ -1,0 +1,131 @@
+#include "testmain.h"
+
+#include "conversion/outputfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+class TestOutputFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void temporaryName_data();
+    void temporaryName();
+    void temporaryNameNeverReusesAFile();
+    void runNames();
+    void commit_data();
+    void commit();
+};
+
+void TestOutputFiles::temporaryName_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("extension kept last") << "/o/clip.mp4"
+                                         << "/o/clip.unfinished-k3x9.mp4";
+    QTest::newRow("dots in the name") << "/o/a.b.webm"
+                                      << "/o/a.b.unfinished-k3x9.webm";
+    QTest::newRow("no extension") << "/o/clip"
+                                  << "/o/clip.unfinished-k3x9";
+}
+
+void TestOutputFiles::temporaryName()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, expected);
+    const QString temporary = TemporaryOutputPath(output, QStringLiteral("k3x9"));
+    QCOMPARE(temporary, expected);
+    QVERIFY(IsTemporaryOutputName(QFileInfo(temporary).fileName()));
+    QVERIFY(!IsTemporaryOutputName(QFileInfo(output).fileName()));
+    QVERIFY(!IsTemporaryOutputName(QStringLiteral("holiday.unfinished.mp4")));
+}
+
+void TestOutputFiles::temporaryNameNeverReusesAFile()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("clip.mp4"));
+    // A leftover of a crashed program, under this very token and its first counter.
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("clip.unfinished-abc.mp4")), "left"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("clip.unfinished-abc-2.mp4")), "left"));
+    const QString temporary = TemporaryOutputPath(output, QStringLiteral("abc"));
+    QCOMPARE(temporary, dir.filePath(QStringLiteral("clip.unfinished-abc-3.mp4")));
+    QVERIFY(IsTemporaryOutputName(QFileInfo(temporary).fileName()));
+
+    // Two runs get different tokens.
+    QVERIFY(NewRunToken() != NewRunToken());
+}
+
+void TestOutputFiles::runNames()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("in.mp4"));
+    QVERIFY(writeFile(input, "input"));
+    TRunOutputNames names({input});
+    // The input under another spelling is still the input.
+    QVERIFY(names.Taken(dir.path() + QStringLiteral("/./sub/../in.mp4")));
+    QVERIFY(!names.Taken(dir.filePath(QStringLiteral("out.mp4"))));
+    names.Add(dir.filePath(QStringLiteral("out.mp4")));
+    QVERIFY(names.Taken(dir.filePath(QStringLiteral("out.mp4"))));
+    QVERIFY(!names.Taken(dir.filePath(QStringLiteral("Out.mp4"))));
+}
+
+void TestOutputFiles::commit_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("committed");
+
+    QTest::newRow("free name") << false << false << true;
+    QTest::newRow("free name, replace allowed") << false << true << true;
+    QTest::newRow("existing file replaced") << true << true << true;
+    QTest::newRow("existing file kept") << true << false << false;
+}
+
+void TestOutputFiles::commit()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, replace);
+    QFETCH(bool, committed);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("clip.mp4"));
+    const QString temporary = TemporaryOutputPath(output, NewRunToken());
+    QVERIFY(writeFile(temporary, "new"));
+    if (existing)
+        QVERIFY(writeFile(output, "old"));
+
+    QString error;
+    QCOMPARE(CommitOutput(temporary, output, replace, error), committed);
+    if (committed) {
+        QVERIFY(error.isEmpty());
+        QCOMPARE(readFile(output), QByteArray("new"));
+        QVERIFY(!QFile::exists(temporary));
+    } else {
+        QVERIFY(error.contains(output));
+        QCOMPARE(readFile(output), QByteArray("old"));
+        DiscardOutput(temporary);
+        QVERIFY(!QFile::exists(temporary));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"clip.mp4"});
+}
+
+VANTREL_TEST_MAIN(TestOutputFiles)
+#include "tst_outputfiles.moc"

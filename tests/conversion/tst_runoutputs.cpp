@@ -1,0 +1,244 @@
+// What a run leaves in the output folder: only checked outputs under their final names, none
+// over another's, none over an input, and nothing half written after a stop or a close.
+#include "testmain.h"
+
+#include "../tools/fakeencodercontrol.h"
+#include "app/application.h"
+#include "conversion/conversionrun.h"
+#include "programfolder.h"
+#include "settings/settingform.h"
+#include "tasks/tasklistmodel.h"
+#include "tasks/tasklistview.h"
+#include "tasks/taskrecord.h"
+#include "tasks/timecode.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QStringList statuses()
+{
+    QStringList result;
+    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
+        result << MainForm->ltvTaskItems->SubItem(row, tfStatus);
+    return result;
+}
+
+} // namespace
+
+class TestRunOutputs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void stopOrCloseLeavesNoHalfFile_data();
+    void stopOrCloseLeavesNoHalfFile();
+    void sameOutputNamesInOneRun_data();
+    void sameOutputNamesInOneRun();
+    void outputOnALaterTasksInput_data();
+    void outputOnALaterTasksInput();
+    void startWithoutAProfile();
+
+private:
+    void start(bool rename);
+    void addTask(const QString &path, double clipStart = 0, double clipEnd = 10);
+    void run();
+    QString out(const QString &name) const
+    {
+        return m_folder->filePath(QStringLiteral("out/") + name);
+    }
+    QStringList outputFiles() const { return QDir(out(QString())).entryList(QDir::Files); }
+
+    std::unique_ptr<FakeEncoderControl> m_fake;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramWindows> m_windows;
+};
+
+void TestRunOutputs::init()
+{
+    fakePlatform().reset();
+    m_fake = std::make_unique<FakeEncoderControl>();
+    QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
+    m_folder->writeFile(QStringLiteral("Profiles/Test.apf"), "[Main]\r\nType=mp4\r\nPara=0\r\n");
+    QVERIFY(QDir().mkpath(out(QString())));
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("a"))));
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("b"))));
+    for (const char *name : {"a/clip.avi", "b/clip.avi"})
+        m_folder->writeFile(QLatin1String(name), "input");
+}
+
+void TestRunOutputs::cleanup()
+{
+    m_windows.reset();
+    m_folder.reset();
+    m_fake.reset();
+}
+
+void TestRunOutputs::start(bool rename)
+{
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    MainForm->show();
+    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
+    MainForm->cmbProfileChange();
+    MainForm->edtOutputdir->setText(out(QString()));
+    SettingForm->chkOpenDir->setChecked(false);
+    SettingForm->chkExit->setChecked(false);
+    SettingForm->chkTurnoff->setChecked(false);
+    SettingForm->rdbRename->setChecked(rename);
+    SettingForm->rdbOverWrite->setChecked(!rename);
+}
+
+void TestRunOutputs::addTask(const QString &path, double clipStart, double clipEnd)
+{
+    ltvItemData task;
+    task.InputFile = QDir::toNativeSeparators(path);
+    task.Duration = QStringLiteral("00:00:10");
+    task.FrameSize = QStringLiteral("160x120");
+    task.Status = QStringLiteral("OK");
+    task.NewFileName = QFileInfo(path).completeBaseName();
+    task.OutputExt = MainForm->ProfileExt;
+    task.FileStartTime = QStringLiteral("00:00:00.0");
+    task.FileEndTime = task.Duration;
+    task.ClipStartTime = SecondsToTimeCode(clipStart);
+    task.ClipEndTime = SecondsToTimeCode(clipEnd);
+    task.ClipDuration = SecondsToTimeCode(clipEnd - clipStart);
+    WriteTask(*MainForm->ltvTaskItems, MainForm->ltvTaskItems->AddRow(task.InputFile), tfAll, task);
+}
+
+void TestRunOutputs::run()
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->tbtnStopClick(); });
+    watchdog.start(20000);
+    MainForm->tbtnStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 25000);
+    QVERIFY2(watchdog.isActive(), "the run ended in time");
+}
+
+void TestRunOutputs::stopOrCloseLeavesNoHalfFile_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<bool>("rename");
+
+    QTest::newRow("stop, overwrite") << false << false;
+    QTest::newRow("stop, rename") << false << true;
+    QTest::newRow("close, overwrite") << true << false;
+    QTest::newRow("close, rename") << true << true;
+}
+
+void TestRunOutputs::stopOrCloseLeavesNoHalfFile()
+{
+    QFETCH(bool, close);
+    QFETCH(bool, rename);
+    start(rename);
+    m_folder->writeFile(QStringLiteral("out/clip.mp4"), "old");
+    addTask(m_folder->filePath(QStringLiteral("a/clip.avi")));
+    // The encoder has written part of its file and goes on for longer than the test may take.
+    m_fake->setScript(QStringLiteral("write 4\nprint Input #0\\n\nhang\n"));
+    bool halfFileSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (halfFileSeen || outputFiles().size() < 2)
+            return;
+        halfFileSeen = true;
+        if (close)
+            MainForm->close();
+        else
+            MainForm->tbtnStopClick();
+    });
+    watch.start(20);
+    run();
+
+    QVERIFY(halfFileSeen);
+    QCOMPARE(statuses(), QStringList {"Stop"});
+    QCOMPARE(outputFiles(), QStringList {"clip.mp4"});
+    QCOMPARE(m_folder->readFile(QStringLiteral("out/clip.mp4")), QByteArray("old"));
+}
+
+void TestRunOutputs::sameOutputNamesInOneRun_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<bool>("twoClips");
+
+    QTest::newRow("same name from two folders, overwrite") << false << false;
+    QTest::newRow("same name from two folders, rename") << true << false;
+    QTest::newRow("two clips of one file, overwrite") << false << true;
+    QTest::newRow("two clips of one file, rename") << true << true;
+}
+
+void TestRunOutputs::sameOutputNamesInOneRun()
+{
+    QFETCH(bool, rename);
+    QFETCH(bool, twoClips);
+    start(rename);
+    // A leftover of a program that crashed mid-task: never an output, never touched.
+    m_folder->writeFile(QStringLiteral("out/clip.unfinished-zz9zz.mp4"), "leftover");
+    const QString a = m_folder->filePath(QStringLiteral("a/clip.avi"));
+    const QString b = m_folder->filePath(QStringLiteral("b/clip.avi"));
+    addTask(a, 0, 5);
+    addTask(twoClips ? a : b, twoClips ? 5 : 0, twoClips ? 10 : 5);
+    m_fake->setScript(QStringLiteral("write 5\n"));
+    run();
+
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete"}));
+    QCOMPARE(outputFiles(), QStringList({"clip.mp4", "clip.unfinished-zz9zz.mp4", "clip_2.mp4"}));
+    QVERIFY(m_folder->readFile(QStringLiteral("out/clip.mp4")).startsWith("FAKEMEDIA"));
+    QVERIFY(m_folder->readFile(QStringLiteral("out/clip_2.mp4")).startsWith("FAKEMEDIA"));
+    QCOMPARE(m_folder->readFile(QStringLiteral("out/clip.unfinished-zz9zz.mp4")),
+             QByteArray("leftover"));
+}
+
+void TestRunOutputs::outputOnALaterTasksInput_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::newRow("overwrite") << false;
+    QTest::newRow("rename") << true;
+}
+
+void TestRunOutputs::outputOnALaterTasksInput()
+{
+    QFETCH(bool, rename);
+    start(rename);
+    // The second task's input is where the first task's output would go.
+    m_folder->writeFile(QStringLiteral("out/clip.mp4"), "input");
+    addTask(m_folder->filePath(QStringLiteral("a/clip.avi")));
+    addTask(out(QStringLiteral("clip.mp4")));
+    m_fake->setScript(QStringLiteral("write 10\n"));
+    run();
+
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete"}));
+    QCOMPARE(m_folder->readFile(QStringLiteral("out/clip.mp4")), QByteArray("input"));
+    QCOMPARE(outputFiles(), QStringList({"clip.mp4", "clip_1.mp4", "clip_2.mp4"}));
+}
+
+void TestRunOutputs::startWithoutAProfile()
+{
+    start(false);
+    addTask(m_folder->filePath(QStringLiteral("a/clip.avi")));
+    MainForm->cmbProfile->setCurrentIndex(-1);
+    run();
+
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    QCOMPARE(fakePlatform().messages.at(0).text, QStringLiteral("Please choose a profile."));
+    QCOMPARE(fakePlatform().messages.at(0).owner, MainForm);
+    QVERIFY(m_fake->runs().isEmpty());
+    QCOMPARE(statuses(), QStringList {"OK"});
+    QCOMPARE(MainForm->RunState, 0);
+    QVERIFY(MainForm->ltvTask->isEnabled());
+}
+
+VANTREL_TEST_MAIN(TestRunOutputs)
+#include "tst_runoutputs.moc"
