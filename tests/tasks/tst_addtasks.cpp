@@ -19,6 +19,14 @@
 
 #include <memory>
 
+namespace {
+
+// What the fixture's folder contributes, in the order it is added.
+const char *const FolderFiles[]
+        = {"a.wmv", "b.mpg", "c.MKV", "d.webm", "e.mp3", "f.Flac", "x.avi", "Y.MPG"};
+
+} // namespace
+
 class TestAddTasks : public QObject
 {
     Q_OBJECT
@@ -48,6 +56,7 @@ private:
     QString media(const QString &relative = QString()) const;
     void touch(const QString &relative);
     QStringList captions() const;
+    QStringList folderFiles() const;
     QList<int> selectedRows() const;
 
     std::unique_ptr<FakeEncoderControl> m_fake;
@@ -74,8 +83,10 @@ void TestAddTasks::init()
     // The encoder's report is all the files need; they may stay empty.
     m_media = std::make_unique<QTemporaryDir>();
     for (const char *name :
-         {"a.avi", "b.mpg", "notes.txt", "folder/x.avi", "folder/Y.MPG", "folder/z.txt",
-          "folder/.hidden.avi", "folder/sub/w.avi", "folder/b.mpg", "folder/a.wmv"})
+         {"a.avi", "b.mpg", "notes.txt", "c.M2TS", "song.wma", "a.mkv.txt", "folder/x.avi",
+          "folder/Y.MPG", "folder/z.txt", "folder/.hidden.avi", "folder/sub/w.avi", "folder/b.mpg",
+          "folder/a.wmv", "folder/c.MKV", "folder/d.webm", "folder/e.mp3", "folder/f.Flac",
+          "folder/g.mkv.txt", "folder/h.tsx"})
         touch(QString::fromLatin1(name));
 }
 
@@ -111,6 +122,14 @@ QStringList TestAddTasks::captions() const
     for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
         result << MainForm->ltvTaskItems->Caption(row);
     return result;
+}
+
+QStringList TestAddTasks::folderFiles() const
+{
+    QStringList paths;
+    for (const char *name : FolderFiles)
+        paths << media(QStringLiteral("folder/") + QLatin1String(name));
+    return paths;
 }
 
 QList<int> TestAddTasks::selectedRows() const
@@ -195,11 +214,22 @@ void TestAddTasks::hasInputExtension_data()
     QTest::newRow("lower") << "a.avi" << true;
     QTest::newRow("upper") << "A.MPEG" << true;
     QTest::newRow("last dot counts") << "a.avi.txt" << false;
+    QTest::newRow("a type of today before another extension") << "a.mkv.txt" << false;
+    QTest::newRow("a longer extension") << "a.tsx" << false;
+    QTest::newRow("a shorter extension") << "a.web" << false;
     QTest::newRow("dot in the folder only") << "v.avi" + sep + "clip" << false;
     QTest::newRow("no dot") << "avi" << false;
     QTest::newRow("ends in a dot") << "a.avi." << false;
     QTest::newRow("hidden file") << sep + ".avi" << true;
-    QTest::newRow("not listed") << "a.mkv" << false;
+    QTest::newRow("not listed") << "a.srt" << false;
+    // The video containers and sound files of today, in lower case and in capitals.
+    for (const char *extension :
+         {".mkv", ".webm", ".m4v", ".ts", ".m2ts", ".mts", ".flv", ".3gp", ".ogv", ".dv", ".mp3",
+          ".m4a", ".aac", ".wav", ".flac", ".ogg", ".opus", ".wma"}) {
+        const QString name = QStringLiteral("clip") + QLatin1String(extension);
+        QTest::newRow(qPrintable(name)) << name << true;
+        QTest::newRow(qPrintable(name.toUpper())) << name.toUpper() << true;
+    }
 }
 
 void TestAddTasks::hasInputExtension()
@@ -267,11 +297,9 @@ void TestAddTasks::addDirFiltersAndSorts()
 
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("folder")));
     MainForm->sbtnAddDir->click();
-    const QString folder = media(QStringLiteral("folder")) + QDir::separator();
     // Only files lying directly in the folder, not hidden, of the accepted types in any case,
     // by name without regard to case.
-    QCOMPARE(captions(),
-             QStringList({folder + "a.wmv", folder + "b.mpg", folder + "x.avi", folder + "Y.MPG"}));
+    QCOMPARE(captions(), folderFiles());
     QVERIFY(selectedRows().isEmpty());
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QString());
     QCOMPARE(fakePlatform().folderRequests.size(), 2);
@@ -290,7 +318,7 @@ void TestAddTasks::addFolderServesMessagesBetweenFiles()
             MainForm, [&] { seen << MainForm->ltvTaskItems->Count(); }, Qt::QueuedConnection);
     MainForm->AddFolder(media(QStringLiteral("folder")));
     QCOMPARE(seen, QList<int>({0}));
-    QCOMPARE(captions().size(), 4);
+    QCOMPARE(captions(), folderFiles());
 }
 
 void TestAddTasks::dropOfFilesAndFolders()
@@ -307,7 +335,9 @@ void TestAddTasks::dropOfFilesAndFolders()
     const QStringList dropped
             = {media(QStringLiteral("folder")),    media(QStringLiteral("a.avi")),
                media(QStringLiteral("notes.txt")), media(QStringLiteral("folder/.hidden.avi")),
-               media(QStringLiteral("ghost.avi")), longPath};
+               media(QStringLiteral("ghost.avi")), longPath,
+               media(QStringLiteral("a.mkv.txt")), media(QStringLiteral("c.M2TS")),
+               media(QStringLiteral("song.wma"))};
     QList<QUrl> urls;
     for (const QString &path : dropped)
         urls << QUrl::fromLocalFile(path);
@@ -332,9 +362,11 @@ void TestAddTasks::dropOfFilesAndFolders()
     const QString folder = media(QStringLiteral("folder")) + QDir::separator();
     // A hidden file dropped itself is added; a dropped file is not checked for existence.
     QCOMPARE(captions(),
-             QStringList({folder + "a.wmv", folder + "b.mpg", folder + "x.avi", folder + "Y.MPG",
-                          media(QStringLiteral("a.avi")), folder + ".hidden.avi",
-                          media(QStringLiteral("ghost.avi")), longPath}));
+             folderFiles()
+                     + QStringList({media(QStringLiteral("a.avi")), folder + ".hidden.avi",
+                                    media(QStringLiteral("ghost.avi")), longPath,
+                                    media(QStringLiteral("c.M2TS")),
+                                    media(QStringLiteral("song.wma"))}));
     QVERIFY(selectedRows().isEmpty());
 }
 
@@ -375,15 +407,17 @@ void TestAddTasks::commandLine_data()
     QTest::addColumn<QByteArray>("listFile"); // written to %m/list.TMP when not null
     QTest::addColumn<QStringList>("expected");
     const QString sep = QDir::separator();
-    const QStringList folderFiles
-            = {"%m" + sep + "folder" + sep + "a.wmv", "%m" + sep + "folder" + sep + "b.mpg",
-               "%m" + sep + "folder" + sep + "x.avi", "%m" + sep + "folder" + sep + "Y.MPG"};
+    QStringList folderFiles;
+    for (const char *name : FolderFiles)
+        folderFiles << "%m" + sep + "folder" + sep + QLatin1String(name);
     QTest::newRow("none") << QStringList() << QByteArray() << QStringList();
-    QTest::newRow("files and folders")
-            << QStringList({"%m" + sep + "a.avi", "%m" + sep + "notes.txt",
-                            "%m" + sep + "missing.avi", "%m" + sep + "folder",
-                            "%m" + sep + "a.avi"})
-            << QByteArray() << QStringList({"%m" + sep + "a.avi"}) + folderFiles;
+    QTest::newRow("files and folders") << QStringList(
+            {"%m" + sep + "a.avi", "%m" + sep + "notes.txt", "%m" + sep + "missing.avi",
+             "%m" + sep + "folder", "%m" + sep + "a.avi", "%m" + sep + "a.mkv.txt",
+             "%m" + sep + "c.M2TS", "%m" + sep + "song.wma"})
+                                       << QByteArray()
+                                       << QStringList({"%m" + sep + "a.avi"}) + folderFiles
+                    + QStringList({"%m" + sep + "c.M2TS", "%m" + sep + "song.wma"});
     QTest::newRow("list file") << QStringList({"%m" + sep + "list.TMP", "%m" + sep + "b.mpg"})
                                << QString("%m" + sep + "a.avi\r\n\r\n%m" + sep + "folder\n\n%m"
                                           + sep + "b.mpg")
