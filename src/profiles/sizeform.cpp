@@ -1,5 +1,6 @@
 #include "profiles/sizeform.h"
 
+#include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QWindow>
 
 TSizeForm *SizeForm = nullptr;
 
@@ -52,17 +52,14 @@ TSizeForm::TSizeForm(QWidget *parent)
     btnCancel->setGeometry(145, 84, 75, 25);
     connect(btnOK, &QPushButton::clicked, this, &TSizeForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TSizeForm::btnCancelClick);
+    MakeMainWindowDialog(this);
 }
 
 void TSizeForm::FormShow()
 {
     if (!MainForm)
         return;
-    // Kept above the main window, which takes no clicks that could raise it over the dialog.
-    if (windowHandle())
-        windowHandle()->setTransientParent(MainForm->windowHandle());
-    const QRect frame = frameGeometry();
-    move(MainForm->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    CentreOnMainWindow(this);
     MainForm->setEnabled(false);
 }
 
