@@ -121,9 +121,9 @@ void TMainForm::createTaskPane()
     const GlyphKind glyphs[] = {GlyphKind::Delete,   GlyphKind::Clear, GlyphKind::MoveUp,
                                 GlyphKind::MoveDown, GlyphKind::About, GlyphKind::Help};
     for (int i = 0; i < small.size(); ++i) {
-        const int x = i < 4 ? 4 + i * 82 : 519 - (6 - i) * 64 - 2;
+        const int x = i < 4 ? 4 + i * 94 : 519 - (6 - i) * 66 - 2;
         *smallButtons[i] = flatButton(panSmallToolbar, smallNames.at(i), small.at(i),
-                                      QRect(x, 5, i < 4 ? 80 : 62, 25), glyphs[i], false);
+                                      QRect(x, 5, i < 4 ? 92 : 64, 25), glyphs[i], false);
     }
 
     panbg = panel(panMain, QStringLiteral("panbg"), QRect(18, 12, 519, 357), Qt::white);
@@ -226,8 +226,12 @@ void TMainForm::createBottomPane()
     panBottomRight
             = panel(panBottom, QStringLiteral("panBottomRight"), QRect(628, 0, 184, 90), Backdrop);
     panBottomRight->setMouseTracking(true);
+    // A picture that keeps its colours while a dialog disables the window.
     Image3 = MakePlaced<QLabel>(panBottomRight, QStringLiteral("Image3"), QRect(0, 0, 184, 90));
-    Image3->setPixmap(PanelBackdrop(Image3->size()));
+    Image3->setAutoFillBackground(true);
+    QPalette picture = Image3->palette();
+    picture.setBrush(QPalette::Window, QBrush(PanelBackdrop(Image3->size())));
+    Image3->setPalette(picture);
     Image3->setMouseTracking(true);
     imgStart = MakePlaced<TPictureButton>(panBottomRight, QStringLiteral("imgStart"),
                                           QRect(16, 16, 133, 65));
@@ -238,4 +242,10 @@ void TMainForm::createBottomPane()
     imgStop->SetPictures(StopPicture(0), StopPicture(1), StopPicture(2));
     imgStop->setText(QStringLiteral("Stop"));
     imgStop->hide();
+    // The idle and progress panels reach 19 pixels into the right panel; their controls stay
+    // whole above it, and their own background gives way to the picture below.
+    for (QWidget *pane : {panBottomCenter, panBottomLeft}) {
+        pane->setAutoFillBackground(false);
+        pane->raise();
+    }
 }
