@@ -220,6 +220,8 @@ TValueListEditor::TValueListEditor(QWidget *parent)
     // The cursor for a pointer over the column line.
     setMouseTracking(true);
     // The cursor starts on the first value, so the grid has a current row before any click.
+    // The grid shows all its rows and its key column always: moving the cursor scrolls nothing.
+    setAutoScroll(false);
     SetCurrentCell(ValueColumn, 0);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { viewport()->update(); });
