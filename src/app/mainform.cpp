@@ -2,6 +2,7 @@
 
 #include "app/appglobals.h"
 #include "app/inputtypes.h"
+#include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "conversion/encoder.h"
 #include "platform/platform.h"
@@ -38,6 +39,8 @@ TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
     bindPreferencesHandlers();
     bindSectionHandlers();
     bindPreviewHandlers();
+    bindProductHandlers();
+    bindChromeHandlers();
 }
 
 TMainForm::~TMainForm()
@@ -84,6 +87,8 @@ void TMainForm::FormCreate()
     const int widths[] = {230, 90, 80, 100};
     for (int column = 0; column < 4; ++column)
         ltvTask->SetColumnWidth(column, widths[column]);
+    // The width the columns were laid out for; the list itself is narrower.
+    ltvTask->Tag = ColumnSpreadStartWidth;
 }
 
 void TMainForm::bbtnBrowserClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/picturebutton.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -47,6 +49,11 @@ public:
     void FormCreate();
     void bbtnBrowserClick();
     void bbtnOpenClick();
+    void bindProductHandlers();
+    // Shows the About box, creating it first should it not exist.
+    void tbtnAboutClick();
+    // Opens the help document through the shell.
+    void tbtnHelpClick();
     // Grid numbers: 0 vleOutput, 1 vleVideo, 2 vleAudio, 3 vleAdvanced; others change nothing.
     void SetGridValue(int grid, const QString &key, const QString &value);
     TValueListEditor *Grid(int number) const;
@@ -63,6 +70,20 @@ public:
     void btnVideoClick();
     void btnAudioClick();
     void btnAdvancedClick();
+
+    // The main window's chrome: the picture buttons' states and the task list's columns.
+    void bindChromeHandlers();
+    void imgStartMouseMove();
+    void imgStartMouseDown();
+    void imgStartMouseUp();
+    void imgStopMouseMove();
+    void imgStopMouseDown();
+    void imgStopMouseUp();
+    // The pointer over the bottom panel or the picture behind the buttons: both back to normal.
+    void panBottomRightMouseMove();
+    void Image3MouseMove();
+    // Spreads a change of the task list's width over its columns.
+    void ltvTaskResize();
 
     // --- Task list -------------------------------------------------------------------------
     void bindTaskCommands();
@@ -239,8 +260,9 @@ public:
     QPushButton *bbtnOpen = nullptr;
     QWidget *panBottomLeft = nullptr;
     QWidget *panBottomRight = nullptr;
-    QToolButton *imgStart = nullptr;
-    QToolButton *imgStop = nullptr;
+    QLabel *Image3 = nullptr; // the picture behind the picture buttons
+    TPictureButton *imgStart = nullptr;
+    TPictureButton *imgStop = nullptr;
 
     // Task list
     QMenu *ppmTask = nullptr;

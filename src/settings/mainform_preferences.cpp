@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 
 #include "app/appglobals.h"
+#include "app/dialogwindow.h"
 #include "profiles/newinifiles.h"
 #include "settings/preferences.h"
 #include "settings/settingform.h"
@@ -37,6 +38,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
     StopRunForClose();
     FormClose();
     QWidget::closeEvent(event);
+    if (event->isAccepted())
+        CloseMainWindowDialogs();
 }
 
 void TMainForm::FormShow()
