@@ -57,8 +57,9 @@ void TMainForm::imgStopClick()
 
 void TMainForm::tbtnStartClick()
 {
-    // The encoder, its pipe and the bars are single: a second run cannot start inside the first.
-    if (RunState != 0)
+    // The encoder, its pipe and the bars are single: a second run cannot start inside the first,
+    // nor between two probes of a folder being added.
+    if (RunState != 0 || Adding())
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();
@@ -166,7 +167,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     double done = 0;
     for (int i = 0; i < ltvTaskItems->Count(); ++i) {
         ltvItemData task;
-        ReadTask(*ltvTaskItems, i, tfAll, task);
+        ReadTask(*ltvTaskItems, i, tfClipDuration, task);
         total += clipLength(task);
     }
 
