@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Above this many runs of selected rows, Remove takes them out in one pass.
+constexpr std::size_t ManyRuns = 64;
+
+} // namespace
+
 TTaskListModel::TTaskListModel(QObject *parent)
     : QAbstractTableModel(parent)
 { }
@@ -64,6 +71,21 @@ void TTaskListModel::RemoveSelected()
             m_rows[row]->selected = false;
     }
     emit selectionMarksChanged();
+    // Every removal costs the model a walk over the table of persistent indexes, which keeps
+    // the size it had at its fullest (a selection of many separate rows holds two per row).
+    // Many runs are therefore taken out in one pass, with the list shown afresh.
+    if (runs.size() > ManyRuns) {
+        beginResetModel();
+        for (const auto &run : runs) {
+            for (int row = run.first; row <= run.second; ++row)
+                m_rows[row].reset();
+        }
+        m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                    [](const std::unique_ptr<Row> &row) { return !row; }),
+                     m_rows.end());
+        endResetModel();
+        return;
+    }
     // From the last run up, so the positions of the runs still to go stay as found.
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         beginRemoveRows({}, run->first, run->second);

@@ -24,7 +24,8 @@ public:
     void DeleteRow(int row);
     // Every row at once, as one removal.
     void Clear();
-    // Deletes the selected rows, each run of neighbouring rows as one removal.
+    // Deletes the selected rows, each run of neighbouring rows as one removal; many runs (rows
+    // picked one by one across a long list) go in one pass, as a reset of the list.
     void RemoveSelected();
     // Moves each run of selected rows one place up (step -1) or down (step 1): the task beside
     // the run takes its other end, and marks, texts and hints travel with their tasks. A run at

@@ -333,9 +333,11 @@ void TestListCommands::commandsOnALongList_data()
             << QList<int>() << "Delete" << QList<int>() << QList<int>() << 1;
     QTest::newRow("Ctrl+A, Backspace")
             << QList<int>() << "Backspace" << QList<int>() << QList<int>() << 1;
-    // One removal per run of neighbouring rows.
-    QTest::newRow("alternate rows, Delete")
-            << even << "Delete" << odd << QList<int>() << odd.size();
+    // One removal per run of neighbouring rows, or one for them all when they are many.
+    QTest::newRow("three runs, Delete")
+            << tasks(0, 9) + tasks(20, 29) + tasks(LongList - 10, LongList - 1) << "Delete"
+            << tasks(10, 19) + tasks(30, LongList - 11) << QList<int>() << 3;
+    QTest::newRow("alternate rows, Delete") << even << "Delete" << odd << QList<int>() << 1;
     QTest::newRow("all but the first, up")
             << tasks(1, LongList - 1) << "sbtnUp" << tasks(1, LongList - 1) + QList<int> {0}
             << tasks(0, LongList - 2) << 0;
