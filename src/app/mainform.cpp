@@ -55,12 +55,13 @@ void TMainForm::FormCreate()
     edtOutputdir->setText(AppDir);
     EncoderPath = AppDir + QStringLiteral("vezizi.dll");
 
-    // Reading the version also writes the file back, so it exists after the first start.
+    // Reading the version also writes the file back, so it exists after the first start; in a
+    // folder the user may only read, that write-back fails without a word.
     try {
-        auto *ini = new TNewInifile(AppDir + QStringLiteral("Preferences.ini"));
+        auto ini = std::make_unique<TNewInifile>(AppDir + QStringLiteral("Preferences.ini"));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
                                       QStringLiteral("3.0"));
-        SaveAndFree(ini);
+        WriteBackAndFree(ini);
     } catch (const EIniFileError &error) {
         if (VersionText.isEmpty())
             VersionText = QStringLiteral("3.0");

@@ -102,8 +102,17 @@ public:
     void ltvTaskKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Adds one file as a task unless a task has that very path; probes it first.
     void AddTask(const QString &path);
-    // Adds the accepted files lying directly in the folder, by name, letter case ignored.
+    // Adds the accepted files lying directly in the folder, by name, letter case ignored. The
+    // window is served between two files; meanwhile Start, Settings and the list commands are
+    // locked, and closing the window ends the add.
     void AddFolder(const QString &folder);
+    // Whether a folder is being added (AddFolder may nest, through a drop made meanwhile).
+    bool Adding() const { return AddingFolders > 0; }
+    int AddingFolders = 0;
+    // Set when the window closes during an add: no add probes another file after that.
+    bool AddClosing = false;
+    // The controls that must wait for an add, disabled or enabled again.
+    void LockControlsForAdd(bool locked);
     // Whether the extension of the path's file name, lower-cased, is one of `extensions`.
     static bool HasInputExtension(const QString &path, const QStringList &extensions);
     void tbtnAddFileClick();

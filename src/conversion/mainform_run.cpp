@@ -59,8 +59,9 @@ void TMainForm::imgStopClick()
 
 void TMainForm::tbtnStartClick()
 {
-    // The encoder, its pipe and the bars are single: a second run cannot start inside the first.
-    if (RunState != 0)
+    // The encoder, its pipe and the bars are single: a second run cannot start inside the first,
+    // nor between two probes of a folder being added.
+    if (RunState != 0 || Adding())
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();
@@ -176,7 +177,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     QStringList inputs;
     for (int i = 0; i < ltvTaskItems->Count(); ++i) {
         ltvItemData task;
-        ReadTask(*ltvTaskItems, i, tfAll, task);
+        ReadTask(*ltvTaskItems, i, tfClipDuration, task);
         total += clipLength(task);
         inputs << task.InputFile;
     }

@@ -5,15 +5,20 @@
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
 #include "programfolder.h"
+#include "settings/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/tasklistview.h"
 #include "tasks/taskrecord.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -45,6 +50,8 @@ private slots:
     void addFileOrderAndSelection();
     void addDirFiltersAndSorts();
     void addFolderServesMessagesBetweenFiles();
+    void closingDuringAnAddEndsItAndTheProgram();
+    void startSettingsAndListCommandsWaitForAnAdd();
     void dropOfFilesAndFolders();
     void dropRefused();
     void commandLine_data();
@@ -319,6 +326,83 @@ void TestAddTasks::addFolderServesMessagesBetweenFiles()
     MainForm->AddFolder(media(QStringLiteral("folder")));
     QCOMPARE(seen, QList<int>({0}));
     QCOMPARE(captions(), folderFiles());
+}
+
+void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
+{
+    for (int i = 0; i < 6; ++i)
+        touch(QStringLiteral("many/clip%1.avi").arg(i));
+    start();
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    int probesAtClose = -1;
+    // The user closes the window once the second file is in; the close is served between files.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, MainForm, [&] {
+        if (probesAtClose < 0 && MainForm->ltvTaskItems->Count() == 2) {
+            probesAtClose = int(m_fake->runs().size());
+            MainForm->close();
+        }
+    });
+    closer.start(0);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    giveUp.start(60000);
+    fakePlatform().folderAnswers.enqueue(media(QStringLiteral("many")));
+    QTimer::singleShot(0, MainForm, [] { MainForm->tbtnAddDirClick(); });
+
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(probesAtClose, 2);
+    QCOMPARE(m_fake->runs().size(), probesAtClose);
+    QCOMPARE(MainForm->ltvTaskItems->Count(), 2);
+}
+
+void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
+{
+    for (int i = 0; i < 3; ++i)
+        touch(QStringLiteral("many/clip%1.avi").arg(i));
+    start();
+    // Everything Start needs is there, so only the add can hold it back.
+    MainForm->edtOutputdir->setText(media());
+    const QList<QWidget *> locked = {
+            MainForm->sbtnUp,      MainForm->sbtnDown,    MainForm->sbtnDelete, MainForm->sbtnClear,
+            MainForm->sbtnOptions, MainForm->bbtnSetting, MainForm->imgStart};
+    QList<bool> enabledDuring;
+    QTimer user;
+    connect(&user, &QTimer::timeout, MainForm, [&] {
+        if (!enabledDuring.isEmpty() || MainForm->ltvTaskItems->Count() != 1)
+            return;
+        for (QWidget *control : locked)
+            enabledDuring << control->isEnabled();
+        // Between the first and the second file: every command the lock covers, the way the
+        // keys and the menu reach them too.
+        MainForm->ltvTaskItems->SetSelected(0, true);
+        MainForm->tbtnStartClick();
+        MainForm->tbtnSettingClick();
+        MainForm->bbtnSettingClick();
+        MainForm->tbtnDownClick();
+        QTest::keyClick(MainForm->ltvTask, Qt::Key_Delete);
+        QTest::keyClick(MainForm->ltvTask, Qt::Key_Backspace);
+        MainForm->ppmTaskPopup();
+        enabledDuring << MainForm->mniRemove->isEnabled() << MainForm->mniClear->isEnabled();
+    });
+    user.start(0);
+    MainForm->AddFolder(media(QStringLiteral("many")));
+
+    QCOMPARE(enabledDuring, QList<bool>(locked.size() + 2, false));
+    QCOMPARE(captions(),
+             QStringList({media(QStringLiteral("many/clip0.avi")),
+                          media(QStringLiteral("many/clip1.avi")),
+                          media(QStringLiteral("many/clip2.avi"))}));
+    QCOMPARE(selectedRows(), QList<int>({0}));
+    QVERIFY(!SettingForm || SettingForm->isHidden());
+    // Three probes and no conversion.
+    QCOMPARE(m_fake->runs().size(), 3);
+    for (const QStringList &run : m_fake->runs())
+        QVERIFY2(!run.contains(QStringLiteral("-y")), qPrintable(run.join(QLatin1Char(' '))));
+    for (QWidget *control : locked)
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 }
 
 void TestAddTasks::dropOfFilesAndFolders()
