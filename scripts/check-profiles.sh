@@ -11,7 +11,10 @@
 # matches, a section ending at the next "["), and the profile arguments are built the way the
 # program builds them when a batch starts. For every profile the script converts a short clip once
 # with every list parameter at its "Index", then once more for each other choice of each list
-# parameter (the rest at their "Index"), and reads the result back with ffprobe.
+# parameter (the rest at their "Index"), and reads the result back with ffprobe. Each of these
+# conversions is made twice: from a video clip with sound, and from a sound-only file. A choice
+# that leaves nothing to write (a picture-only type, or "Disable Audio" from a sound-only file)
+# passes when the encoder refuses it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ $# -gt 0 ] || set -- "$root/data/Profiles"
@@ -310,17 +313,49 @@ CODEC_NAMES = {
     "libx264": "h264", "libx265": "hevc", "libvpx-vp9": "vp9", "libvpx": "vp8", "mpeg4": "mpeg4",
     "libxvid": "mpeg4", "wmv2": "wmv2", "mpeg2video": "mpeg2video", "flv": "flv1",
     "h263": "h263", "aac": "aac", "libmp3lame": "mp3", "libopus": "opus", "libvorbis": "vorbis",
-    "ac3": "ac3", "mp2": "mp2", "wmav2": "wmav2", "pcm_s16le": "pcm_s16le",
+    "ac3": "ac3", "mp2": "mp2", "wmav2": "wmav2", "pcm_s16le": "pcm_s16le", "gif": "gif",
+    "flac": "flac",
 }
 # Output type -> (a name in ffprobe's format_name, the major brand of ISO files or None).
 FORMATS = {
     "mp4": ("mp4", "isom"), "mov": ("mov", "qt  "), "m4a": ("m4a", "M4A "),
     "3gp": ("3gp", "3gp"), "mkv": ("matroska", None), "webm": ("webm", None),
     "avi": ("avi", None), "wmv": ("asf", None), "mpg": ("mpeg", None), "vob": ("mpeg", None),
-    "flv": ("flv", None), "mp3": ("mp3", None), "wav": ("wav", None),
+    "flv": ("flv", None), "mp3": ("mp3", None), "wav": ("wav", None), "gif": ("gif", None),
+    "flac": ("flac", None),
 }
 # Output types that must never carry a picture, whatever the profile's switches say.
-AUDIO_TYPES = {"mp3", "m4a", "wav"}
+AUDIO_TYPES = {"mp3", "m4a", "wav", "flac"}
+# Output types that carry no sound.
+PICTURE_TYPES = {"gif"}
+
+
+def expected_streams(typ, argv, source_has_video):
+    """Whether the output should hold a video stream and an audio stream."""
+    want_video = source_has_video and "-vn" not in argv and typ not in AUDIO_TYPES
+    want_audio = "-an" not in argv and typ not in PICTURE_TYPES
+    return want_video, want_audio
+
+
+def top_level_boxes(path):
+    """The types of an ISO file's top-level boxes, in file order."""
+    boxes = []
+    with open(path, "rb") as f:
+        size_of_file = os.fstat(f.fileno()).st_size
+        pos = 0
+        while pos + 8 <= size_of_file:
+            f.seek(pos)
+            head = f.read(16)
+            size = int.from_bytes(head[:4], "big")
+            boxes.append(head[4:8].decode("latin-1"))
+            if size == 1:
+                size = int.from_bytes(head[8:16], "big")
+            elif size == 0:
+                break
+            if size < 8:
+                break
+            pos += size
+    return boxes
 
 
 def last_option(argv, switch):
@@ -331,12 +366,13 @@ def last_option(argv, switch):
     return value
 
 
-def verify_output(path, typ, argv):
+def verify_output(path, typ, argv, source_has_video):
     """Problems found when ffprobe reads the output back; empty when it is what was asked for."""
     probe = subprocess.run(
         [FFPROBE, "-v", "error", "-show_entries",
          "format=format_name,duration:format_tags=major_brand:stream=codec_type,codec_name,"
-         "width,height,display_aspect_ratio,r_frame_rate,sample_rate,channels",
+         "width,height,display_aspect_ratio,r_frame_rate,sample_rate,channels,pix_fmt,"
+         "codec_tag_string",
          "-of", "json", path],
         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
     if probe.returncode != 0:
@@ -361,8 +397,7 @@ def verify_output(path, typ, argv):
     # The DVD muxer adds its navigation packets as a stream of their own.
     others = [s for s in streams if s.get("codec_type") not in ("video", "audio")
               and s.get("codec_name") != "dvd_nav_packet"]
-    want_video = "-vn" not in argv and typ not in AUDIO_TYPES
-    want_audio = "-an" not in argv
+    want_video, want_audio = expected_streams(typ, argv, source_has_video)
     if len(video) != int(want_video):
         problems.append(f"{len(video)} video streams, expected {int(want_video)}")
     if len(audio) != int(want_audio):
@@ -385,6 +420,12 @@ def verify_output(path, typ, argv):
         rate = last_option(argv, "-r")
         if rate and not close(v.get("r_frame_rate"), rate):
             problems.append(f"frame rate {v.get('r_frame_rate')}, expected {rate}")
+        pix_fmt = last_option(argv, "-pix_fmt")
+        if pix_fmt and v.get("pix_fmt") != pix_fmt:
+            problems.append(f"pixel format {v.get('pix_fmt')!r}, expected {pix_fmt!r}")
+        tag = last_option(argv, "-tag:v")
+        if tag and v.get("codec_tag_string") != tag:
+            problems.append(f"codec tag {v.get('codec_tag_string')!r}, expected {tag!r}")
     if audio and want_audio:
         a = audio[0]
         encoder = last_option(argv, "-c:a")
@@ -396,6 +437,11 @@ def verify_output(path, typ, argv):
         channels = last_option(argv, "-ac")
         if channels and str(a.get("channels")) != channels:
             problems.append(f"{a.get('channels')} channels, expected {channels}")
+    flags = last_option(argv, "-movflags") or ""
+    if "+faststart" in flags:
+        boxes = top_level_boxes(path)
+        if "moov" not in boxes or "mdat" not in boxes or boxes.index("moov") > boxes.index("mdat"):
+            problems.append(f"index not at the front: boxes {boxes}")
     return problems
 
 
@@ -422,6 +468,13 @@ def main():
              "-c:v", "mpeg4", "-q:v", "4", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le",
              "-ac", "2", clip],
             stdin=subprocess.DEVNULL, check=True, timeout=120)
+        sound = os.path.join(work, "sound.flac")
+        # A sound file as a music collection holds it: 44.1 kHz stereo, no picture.
+        subprocess.run(
+            [FFMPEG, "-v", "error", "-y", "-f", "lavfi", "-i",
+             "sine=frequency=330:sample_rate=44100", "-t", "2", "-ac", "2", sound],
+            stdin=subprocess.DEVNULL, check=True, timeout=120)
+        sources = (("video", clip, True), ("sound", sound, False))
 
         for path in files:
             filename = os.path.basename(path)
@@ -448,20 +501,26 @@ def main():
             unique = {}
             for what, shown in cases:
                 unique.setdefault(build_arguments(store, shown), what)
-            jobs = [(n, args, what) for n, (args, what) in enumerate(unique.items())]
+            jobs = [(n, args, f"{what} (from {kind})", source, has_video)
+                    for n, (args, what) in enumerate(unique.items())
+                    for kind, source, has_video in sources]
 
             def convert(job):
-                n, args, _ = job
-                output = os.path.join(work, f"out{n}.{typ}")
-                argv = windows_split(f' -y -i "{clip}"{args} -t 1 "{output}"')
+                n, args, _, source, has_video = job
+                output = os.path.join(work, f"out{n}{'v' if has_video else 's'}.{typ}")
+                argv = windows_split(f' -y -i "{source}"{args} -t 1 "{output}"')
                 try:
                     run = subprocess.run([FFMPEG, "-hide_banner", "-nostdin"] + argv,
                                          stdin=subprocess.DEVNULL, capture_output=True,
                                          text=True, timeout=300)
+                    if not any(expected_streams(typ, argv, has_video)):
+                        if run.returncode != 0:
+                            return []
+                        return ["nothing to write, yet the encoder reported success"]
                     if run.returncode != 0:
                         tail = run.stderr.strip().splitlines()[-2:]
                         return [f"ffmpeg exit code {run.returncode}"] + tail
-                    return verify_output(output, typ, argv)
+                    return verify_output(output, typ, argv, has_video)
                 except subprocess.TimeoutExpired:
                     return ["timed out"]
                 finally:
@@ -469,7 +528,7 @@ def main():
                         os.remove(output)
 
             with ThreadPoolExecutor(max_workers=JOBS) as pool:
-                for (_, args, what), problems in zip(jobs, pool.map(convert, jobs)):
+                for (_, args, what, _, _), problems in zip(jobs, pool.map(convert, jobs)):
                     if problems:
                         failed += 1
                         print(f"FAIL {label}: {what}\n     arguments:{args}")

@@ -6,9 +6,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
           ffmpeg libgl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-          gstreamer1.0-plugins-bad gstreamer1.0-libav)
+          gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine)
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(xvfb xauth)
+    packages+=(xvfb xauth openbox xdotool x11-utils)
 fi
 
 missing=()

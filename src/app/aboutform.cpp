@@ -1,6 +1,8 @@
 #include "app/aboutform.h"
 
 #include "app/appglobals.h"
+#include "app/artwork.h"
+#include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "app/programinfo.h"
 #include "platform/platform.h"
@@ -33,10 +35,11 @@ TAboutForm::TAboutForm(QWidget *parent)
     AboutForm = this;
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(476, 330);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(236, 243, 252));
-    setPalette(palette);
+    // The whole client area is a picture; the texts lie over it.
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("imgAbout"));
+    picture->setGeometry(rect());
+    picture->setPixmap(AboutPicture(size()));
 
     labProgramName = new QLabel(this);
     labProgramName->setObjectName(QStringLiteral("labProgramName"));
@@ -72,6 +75,7 @@ TAboutForm::TAboutForm(QWidget *parent)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(376, 288, 80, 26);
     connect(btnOK, &QPushButton::clicked, this, &TAboutForm::btnOKClick);
+    MakeMainWindowDialog(this);
     FormCreate();
 }
 
@@ -121,7 +125,7 @@ void TAboutForm::showEvent(QShowEvent *event)
 {
     if (MainForm) {
         MainForm->setEnabled(false);
-        move(MainForm->geometry().center() - rect().center());
+        CentreOnMainWindow(this);
     }
     QWidget::showEvent(event);
 }

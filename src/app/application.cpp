@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/aboutform.h"
+#include "app/programlook.h"
 #include "profiles/sizeform.h"
 #include "settings/settingform.h"
 
@@ -8,6 +9,7 @@
 
 ProgramWindows::ProgramWindows(const StartupInfo &startup)
 {
+    ApplyProgramLook();
     new TMainForm(startup);
     new TAboutForm;
     new TSettingForm;

@@ -2,9 +2,17 @@
 
 QStringList DefaultInputExtensions()
 {
-    return {QStringLiteral(".avi"), QStringLiteral(".mpg"), QStringLiteral(".mpeg"),
-            QStringLiteral(".mp4"), QStringLiteral(".wmv"), QStringLiteral(".mov"),
-            QStringLiteral(".vob"), QStringLiteral(".asf")};
+    // The eight classic types keep their places at the front: the filter and the folder
+    // patterns list them first. Today's video containers follow, then sound-only files, which
+    // every profile converts as well (a video profile then writes its container with sound only).
+    static const char *const extensions[]
+            = {".avi",  ".mpg", ".mpeg", ".mp4",  ".wmv",  ".mov", ".vob",  ".asf", ".mkv",
+               ".webm", ".m4v", ".ts",   ".m2ts", ".mts",  ".flv", ".3gp",  ".ogv", ".dv",
+               ".mp3",  ".m4a", ".aac",  ".wav",  ".flac", ".ogg", ".opus", ".wma"};
+    QStringList list;
+    for (const char *extension : extensions)
+        list << QLatin1String(extension);
+    return list;
 }
 
 QString BuildInputMask(const QStringList &extensions)

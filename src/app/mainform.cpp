@@ -2,6 +2,7 @@
 
 #include "app/appglobals.h"
 #include "app/inputtypes.h"
+#include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "conversion/encoder.h"
 #include "platform/platform.h"
@@ -38,6 +39,8 @@ TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
     bindPreferencesHandlers();
     bindSectionHandlers();
     bindPreviewHandlers();
+    bindProductHandlers();
+    bindChromeHandlers();
 }
 
 TMainForm::~TMainForm()
@@ -52,12 +55,13 @@ void TMainForm::FormCreate()
     edtOutputdir->setText(AppDir);
     EncoderPath = AppDir + QStringLiteral("vezizi.dll");
 
-    // Reading the version also writes the file back, so it exists after the first start.
+    // Reading the version also writes the file back, so it exists after the first start; in a
+    // folder the user may only read, that write-back fails without a word.
     try {
-        auto *ini = new TNewInifile(AppDir + QStringLiteral("Preferences.ini"));
+        auto ini = std::make_unique<TNewInifile>(AppDir + QStringLiteral("Preferences.ini"));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
                                       QStringLiteral("3.0"));
-        SaveAndFree(ini);
+        WriteBackAndFree(ini);
     } catch (const EIniFileError &error) {
         if (VersionText.isEmpty())
             VersionText = QStringLiteral("3.0");
@@ -84,6 +88,8 @@ void TMainForm::FormCreate()
     const int widths[] = {230, 90, 80, 100};
     for (int column = 0; column < 4; ++column)
         ltvTask->SetColumnWidth(column, widths[column]);
+    // The width the columns were laid out for; the list itself is narrower.
+    ltvTask->Tag = ColumnSpreadStartWidth;
 }
 
 void TMainForm::bbtnBrowserClick()

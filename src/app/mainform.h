@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/picturebutton.h"
 #include "conversion/runend.h"
 
 #include <QString>
@@ -49,6 +50,11 @@ public:
     void FormCreate();
     void bbtnBrowserClick();
     void bbtnOpenClick();
+    void bindProductHandlers();
+    // Shows the About box, creating it first should it not exist.
+    void tbtnAboutClick();
+    // Opens the help document through the shell.
+    void tbtnHelpClick();
     // Grid numbers: 0 vleOutput, 1 vleVideo, 2 vleAudio, 3 vleAdvanced; others change nothing.
     void SetGridValue(int grid, const QString &key, const QString &value);
     TValueListEditor *Grid(int number) const;
@@ -65,6 +71,20 @@ public:
     void btnVideoClick();
     void btnAudioClick();
     void btnAdvancedClick();
+
+    // The main window's chrome: the picture buttons' states and the task list's columns.
+    void bindChromeHandlers();
+    void imgStartMouseMove();
+    void imgStartMouseDown();
+    void imgStartMouseUp();
+    void imgStopMouseMove();
+    void imgStopMouseDown();
+    void imgStopMouseUp();
+    // The pointer over the bottom panel or the picture behind the buttons: both back to normal.
+    void panBottomRightMouseMove();
+    void Image3MouseMove();
+    // Spreads a change of the task list's width over its columns.
+    void ltvTaskResize();
 
     // --- Task list -------------------------------------------------------------------------
     void bindTaskCommands();
@@ -83,8 +103,17 @@ public:
     void ltvTaskKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Adds one file as a task unless a task has that very path; probes it first.
     void AddTask(const QString &path);
-    // Adds the accepted files lying directly in the folder, by name, letter case ignored.
+    // Adds the accepted files lying directly in the folder, by name, letter case ignored. The
+    // window is served between two files; meanwhile Start, Settings and the list commands are
+    // locked, and closing the window ends the add.
     void AddFolder(const QString &folder);
+    // Whether a folder is being added (AddFolder may nest, through a drop made meanwhile).
+    bool Adding() const { return AddingFolders > 0; }
+    int AddingFolders = 0;
+    // Set when the window closes during an add: no add probes another file after that.
+    bool AddClosing = false;
+    // The controls that must wait for an add, disabled or enabled again.
+    void LockControlsForAdd(bool locked);
     // Whether the extension of the path's file name, lower-cased, is one of `extensions`.
     static bool HasInputExtension(const QString &path, const QStringList &extensions);
     void tbtnAddFileClick();
@@ -236,8 +265,9 @@ public:
     QPushButton *bbtnOpen = nullptr;
     QWidget *panBottomLeft = nullptr;
     QWidget *panBottomRight = nullptr;
-    QToolButton *imgStart = nullptr;
-    QToolButton *imgStop = nullptr;
+    QLabel *Image3 = nullptr; // the picture behind the picture buttons
+    TPictureButton *imgStart = nullptr;
+    TPictureButton *imgStop = nullptr;
 
     // Task list
     QMenu *ppmTask = nullptr;

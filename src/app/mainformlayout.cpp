@@ -1,6 +1,10 @@
 // The main window's controls, at the places and sizes of its fixed layout.
 #include "app/mainform.h"
+
+#include "app/artwork.h"
+#include "app/picturebutton.h"
 #include "app/placedwidget.h"
+#include "app/programlook.h"
 
 #include "profiles/gridsection.h"
 #include "profiles/valuelisteditor.h"
@@ -32,14 +36,40 @@ QWidget *panel(QWidget *parent, const QString &name, const QRect &geometry, cons
     return widget;
 }
 
+// The flat buttons keep their own look (tag 9999): a caption readable in every state, a
+// visible press and a faded form while a run locks them.
 QToolButton *flatButton(QWidget *parent, const QString &name, const QString &caption,
-                        const QRect &geometry)
+                        const QRect &geometry, GlyphKind glyph, bool large)
 {
     auto *button = MakePlaced<QToolButton>(parent, name, geometry);
     button->setText(caption);
     button->setToolTip(caption);
     button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SetTag(button, UnskinnedTag);
+    button->setFocusPolicy(Qt::TabFocus);
+    if (large) {
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIcon(Glyph(glyph, 24, QColor(235, 235, 235)));
+        button->setIconSize(QSize(24, 24));
+        button->setStyleSheet(QStringLiteral(
+                "QToolButton { color: #ebebeb; font-weight: bold; border: 1px solid transparent;"
+                " border-radius: 4px; background: transparent; padding: 2px; }"
+                "QToolButton:hover { background: rgba(255, 255, 255, 38);"
+                " border-color: rgba(255, 255, 255, 70); }"
+                "QToolButton:pressed { background: rgba(0, 0, 0, 60); padding-top: 3px;"
+                " padding-bottom: 1px; }"
+                "QToolButton:disabled { color: rgba(235, 235, 235, 90); }"));
+    } else {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIcon(Glyph(glyph, 14, QColor(46, 88, 140)));
+        button->setIconSize(QSize(14, 14));
+        button->setStyleSheet(
+                QStringLiteral("QToolButton { color: #1d2b3a; border: 1px solid transparent;"
+                               " border-radius: 3px; background: transparent; padding: 1px 2px; }"
+                               "QToolButton:hover { background: #e3eefa; border-color: #a9c4e4; }"
+                               "QToolButton:pressed { background: #c9dcf2; border-color: #316ac5; }"
+                               "QToolButton:disabled { color: #a5afba; }"));
+    }
     return button;
 }
 
@@ -59,10 +89,6 @@ const QColor Backdrop(46, 88, 140);
 void TMainForm::createControls()
 {
     setFixedSize(812, 547);
-    // The layout is laid out in pixels for a small dialog font.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
     panTop = panel(this, QStringLiteral("panTop"), QRect(0, 0, 812, 15), Qt::white);
     createTaskPane();
     createProfilePane();
@@ -92,10 +118,12 @@ void TMainForm::createTaskPane()
     const QStringList smallNames = {QStringLiteral("sbtnDelete"), QStringLiteral("sbtnClear"),
                                     QStringLiteral("sbtnUp"),     QStringLiteral("sbtnDown"),
                                     QStringLiteral("sbtnAbout"),  QStringLiteral("sbtnHelp")};
+    const GlyphKind glyphs[] = {GlyphKind::Delete,   GlyphKind::Clear, GlyphKind::MoveUp,
+                                GlyphKind::MoveDown, GlyphKind::About, GlyphKind::Help};
     for (int i = 0; i < small.size(); ++i) {
-        const int x = i < 4 ? 4 + i * 78 : 519 - (6 - i) * 62 - 4;
+        const int x = i < 4 ? 4 + i * 94 : 519 - (6 - i) * 66 - 2;
         *smallButtons[i] = flatButton(panSmallToolbar, smallNames.at(i), small.at(i),
-                                      QRect(x, 5, i < 4 ? 74 : 58, 25));
+                                      QRect(x, 5, i < 4 ? 92 : 64, 25), glyphs[i], false);
     }
 
     panbg = panel(panMain, QStringLiteral("panbg"), QRect(18, 12, 519, 357), Qt::white);
@@ -113,14 +141,11 @@ void TMainForm::createTaskPane()
 
     panToolbar = panel(panMain, QStringLiteral("panToolbar"), QRect(10, 380, 542, 62), Backdrop);
     sbtnAddFile = flatButton(panToolbar, QStringLiteral("sbtnAddFile"), QStringLiteral("Add File"),
-                             QRect(8, 8, 96, 46));
+                             QRect(8, 8, 96, 46), GlyphKind::AddFile, true);
     sbtnAddDir = flatButton(panToolbar, QStringLiteral("sbtnAddDir"), QStringLiteral("Add Dir"),
-                            QRect(110, 8, 96, 46));
+                            QRect(110, 8, 96, 46), GlyphKind::AddDir, true);
     sbtnOptions = flatButton(panToolbar, QStringLiteral("sbtnOptions"), QStringLiteral("Settings"),
-                             QRect(212, 8, 96, 46));
-    for (QToolButton *button : {sbtnAddFile, sbtnAddDir, sbtnOptions})
-        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: bold; }")
-                                      .arg(CaptionColor.name()));
+                             QRect(212, 8, 96, 46), GlyphKind::Settings, true);
 }
 
 void TMainForm::createProfilePane()
@@ -200,16 +225,27 @@ void TMainForm::createBottomPane()
 
     panBottomRight
             = panel(panBottom, QStringLiteral("panBottomRight"), QRect(628, 0, 184, 90), Backdrop);
-    const QString bigStyle = QStringLiteral(
-            "QToolButton { color: white; font: bold 14pt; border-radius: 8px; background: %1; }"
-            "QToolButton:hover { background: %2; }");
-    imgStart = MakePlaced<QToolButton>(panBottomRight, QStringLiteral("imgStart"),
-                                       QRect(16, 12, 133, 65));
+    panBottomRight->setMouseTracking(true);
+    // A picture that keeps its colours while a dialog disables the window.
+    Image3 = MakePlaced<QLabel>(panBottomRight, QStringLiteral("Image3"), QRect(0, 0, 184, 90));
+    Image3->setAutoFillBackground(true);
+    QPalette picture = Image3->palette();
+    picture.setBrush(QPalette::Window, QBrush(PanelBackdrop(Image3->size())));
+    Image3->setPalette(picture);
+    Image3->setMouseTracking(true);
+    imgStart = MakePlaced<TPictureButton>(panBottomRight, QStringLiteral("imgStart"),
+                                          QRect(16, 16, 133, 65));
+    imgStart->SetPictures(StartPicture(0), StartPicture(1), StartPicture(2));
     imgStart->setText(QStringLiteral("Start"));
-    imgStart->setStyleSheet(bigStyle.arg(QStringLiteral("#3c9a3c"), QStringLiteral("#4cb84c")));
-    imgStop = MakePlaced<QToolButton>(panBottomRight, QStringLiteral("imgStop"),
-                                      QRect(16, 12, 133, 65));
+    imgStop = MakePlaced<TPictureButton>(panBottomRight, QStringLiteral("imgStop"),
+                                         QRect(16, 16, 133, 65));
+    imgStop->SetPictures(StopPicture(0), StopPicture(1), StopPicture(2));
     imgStop->setText(QStringLiteral("Stop"));
-    imgStop->setStyleSheet(bigStyle.arg(QStringLiteral("#b83c3c"), QStringLiteral("#d04c4c")));
     imgStop->hide();
+    // The idle and progress panels reach 19 pixels into the right panel; their controls stay
+    // whole above it, and their own background gives way to the picture below.
+    for (QWidget *pane : {panBottomCenter, panBottomLeft}) {
+        pane->setAutoFillBackground(false);
+        pane->raise();
+    }
 }

@@ -33,7 +33,9 @@ void SetProductInfo(TMainForm &mainForm)
     ProductYear = QStringLiteral("2026");
     HelpFile = AppDir + QStringLiteral("Vantrel.chm");
 
-    QGuiApplication::setApplicationDisplayName(ProductName);
+    // The application's title. Not the display name: the toolkit would append that to every
+    // window's caption.
+    QGuiApplication::setApplicationName(ProductName);
     mainForm.setWindowTitle(ProductName + QStringLiteral(" V") + VersionText);
     const int blank = ProductName.indexOf(QLatin1Char(' '));
     mainForm.labProgramName->setText(blank >= 0 ? ProductName.mid(blank + 1) : ProductName);

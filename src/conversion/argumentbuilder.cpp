@@ -35,11 +35,8 @@ void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
         return;
 
     auto ini = std::make_unique<TNewInifile>(profilePath);
-    const QString main = QStringLiteral("Main");
-    const int count = ini->ReadInteger(main, QStringLiteral("Para"), 0);
     int grid = 0;
-    for (int i = 0; i < count; ++i) {
-        const QString name = ini->ReadString(main, QString::number(i), QString());
+    for (const QString &name : ParameterNames(*ini)) {
         // The grid the loader put the parameter in, so the value is read where it is shown.
         grid = ParameterGrid(ini->ReadInteger(name, QStringLiteral("Sort"), -1), grid);
         const bool readOnly = ini->ReadBool(name, QStringLiteral("ReadOnly"), false);
@@ -63,12 +60,8 @@ void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
             value.clear();
         arguments += QLatin1Char(' ') + command + QLatin1Char(' ') + value;
     }
-    try {
-        SaveAndFree(ini);
-    } catch (const EIniFileError &) {
-        // The profile was only read: the file on disk stays as it was and the arguments are
-        // whole, so a profile that cannot be written (a read-only install) still converts.
-    }
+    // Only read: a profile that cannot be written (a read-only install) still converts.
+    WriteBackAndFree(ini);
 }
 
 QString ClipLengthText(double seconds)

@@ -2,10 +2,10 @@
 // binding of the Start and Stop commands.
 #include "app/mainform.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 
@@ -71,6 +71,6 @@ void TMainForm::bindConversionHandlers()
     timerTime->setTimerType(Qt::PreciseTimer);
     connect(timerTime, &QTimer::timeout, this, &TMainForm::timerTimeTimer);
 
-    connect(imgStart, &QToolButton::clicked, this, &TMainForm::imgStartClick);
-    connect(imgStop, &QToolButton::clicked, this, &TMainForm::imgStopClick);
+    connect(imgStart, &QAbstractButton::clicked, this, &TMainForm::imgStartClick);
+    connect(imgStop, &QAbstractButton::clicked, this, &TMainForm::imgStopClick);
 }

@@ -40,8 +40,9 @@ void TMainForm::imgStopClick()
 
 void TMainForm::tbtnStartClick()
 {
-    // The encoder, its pipe and the bars are single: a second run cannot start inside the first.
-    if (RunState != 0)
+    // The bars and the task statuses are single: a second run cannot start inside the first,
+    // nor between two probes of a folder being added.
+    if (RunState != 0 || Adding())
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();

@@ -41,6 +41,11 @@ void ShellOpen(QWidget *owner, const QString &target)
     services().shellOpen(owner, target);
 }
 
+bool CanShellOpen(const QString &file)
+{
+    return services().canShellOpen(file);
+}
+
 bool BrowseForFolder(QWidget *owner, const QString &title, const QString &root, QString &folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())

@@ -29,6 +29,8 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // The shell's "open" for a folder, a file or a web address.
     virtual bool shellOpen(QWidget *owner, const QString &target) = 0;
+    // Whether the shell knows a program that opens files of this one's type.
+    virtual bool canShellOpen(const QString &file) = 0;
     // Returns true and the chosen folder when the user confirmed one; `folder` is the start.
     virtual bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                                  QString &folder)
@@ -55,6 +57,7 @@ int MessageBox(QWidget *owner, const QString &text, const QString &caption,
                MessageButtons buttons = MessageButtons::Ok);
 void ShowMessage(const QString &text);
 void ShellOpen(QWidget *owner, const QString &target);
+bool CanShellOpen(const QString &file);
 // Empties `folder` first when it names no existing folder, then shows the folder dialog.
 bool BrowseForFolder(QWidget *owner, const QString &title, const QString &root, QString &folder);
 void PowerOff();

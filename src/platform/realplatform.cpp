@@ -1,17 +1,16 @@
 #include "platform/realplatform.h"
 
+#include "platform/balloontip.h"
+
 #include <QApplication>
-#include <QBuffer>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPixmap>
+#include <QMimeDatabase>
 #include <QProcess>
-#include <QStyle>
-#include <QToolTip>
 #include <QUrl>
 #include <QWidget>
 
@@ -52,8 +51,8 @@ int RealServices::messageBox(QWidget *owner, const QString &text, const QString 
 
 void RealServices::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
@@ -61,6 +60,29 @@ bool RealServices::shellOpen(QWidget *, const QString &target)
 {
     const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
     return QDesktopServices::openUrl(url);
+}
+
+bool RealServices::canShellOpen(const QString &file)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(file)
+    return true;
+#else
+    // The desktop's opener starts whatever is registered for the type, or fails on its own
+    // later; only the registry of default applications says beforehand.
+    const QString type
+            = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+            && !query.readAllStandardOutput().trimmed().isEmpty();
+#endif
 }
 
 bool RealServices::browseForFolder(QWidget *owner, const QString &title, const QString &root,
@@ -115,45 +137,11 @@ void RealServices::powerOff()
 #endif
 }
 
-namespace {
-
-// The standard icon of a tooltip icon number, as an inline picture for the tip's rich text.
-QString tipIconHtml(int icon)
-{
-    QStyle::StandardPixmap standard;
-    switch (icon) {
-    case TipInfo:
-        standard = QStyle::SP_MessageBoxInformation;
-        break;
-    case TipWarning:
-        standard = QStyle::SP_MessageBoxWarning;
-        break;
-    case TipError:
-        standard = QStyle::SP_MessageBoxCritical;
-        break;
-    default:
-        return {};
-    }
-    const QPixmap pixmap = QApplication::style()->standardIcon(standard).pixmap(16, 16);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (pixmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !pixmap.save(&buffer, "PNG"))
-        return {};
-    return QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"16\" height=\"16\" "
-                          "align=\"middle\">&nbsp;")
-            .arg(QString::fromLatin1(png.toBase64()));
-}
-
-} // namespace
-
-// A tooltip at the pointer in the form of a balloon: icon and bold title over the text.
+// The balloon at the pointer, on the window the pointer is over.
 void RealServices::showBalloonTip(QWidget *window, int icon, const QString &title,
                                   const QString &text)
 {
-    const QString tip
-            = QStringLiteral("<p style=\"white-space:pre\">%1<b>%2</b></p>%3")
-                      .arg(tipIconHtml(icon), title.toHtmlEscaped(), text.toHtmlEscaped());
-    QToolTip::showText(QCursor::pos(), tip, window);
+    TBalloonTip::ShowAt(window, QCursor::pos(), icon, title, text);
 }
 
 } // namespace Platform

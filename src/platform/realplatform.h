@@ -12,6 +12,7 @@ public:
                    MessageButtons buttons) override;
     void showMessage(const QString &text) override;
     bool shellOpen(QWidget *owner, const QString &target) override;
+    bool canShellOpen(const QString &file) override;
     bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                          QString &folder) override;
     QStringList getOpenFileNames(QWidget *owner, const QString &filter) override;

@@ -286,6 +286,7 @@ TNewInifile::TNewInifile(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         throw FileError("Cannot open file \"%1\". %2", fileName, file.errorString());
     FLines = SplitLines(content);
+    FLoadedLines = FLines;
 }
 
 QByteArray TNewInifile::GetSectionText(const QByteArray &section) const
@@ -391,6 +392,11 @@ int TNewInifile::ReadInteger(const QString &section, const QString &key, int def
     return def;
 }
 
+bool TNewInifile::KeyExists(const QString &section, const QString &key) const
+{
+    return FindValue(section, key).has_value();
+}
+
 void TNewInifile::WriteInteger(const QString &section, const QString &key, int value)
 {
     WriteString(section, key, QString::number(value));
@@ -474,4 +480,15 @@ void SaveAndFree(TNewInifile *store)
 void SaveAndFree(std::unique_ptr<TNewInifile> &store)
 {
     SaveAndFree(store.release());
+}
+
+void WriteBackAndFree(std::unique_ptr<TNewInifile> &store)
+{
+    const bool modified = store && store->Modified();
+    try {
+        SaveAndFree(store);
+    } catch (const EIniFileError &) {
+        if (modified)
+            throw;
+    }
 }

@@ -59,6 +59,12 @@ public:
     bool ReadBool(const QString &section, const QString &key, bool def) const;
     void WriteBool(const QString &section, const QString &key, bool value);
     double ReadFloat(const QString &section, const QString &key, double def) const;
+    // Whether a read of the key would find it (with a value, empty or not) rather than fall
+    // back to its default.
+    bool KeyExists(const QString &section, const QString &key) const;
+    // Whether the lines differ from those the file held when the store was created. A store
+    // that was only read from is not modified, so its write-back loses nothing if it fails.
+    bool Modified() const { return FLines != FLoadedLines; }
 
 private:
     friend void SaveAndFree(TNewInifile *store);
@@ -74,6 +80,8 @@ private:
     QString FFileName;
     // The whole file, one entry per line, without line-break bytes.
     QList<QByteArray> FLines;
+    // The lines as loaded (shared with FLines until the first change).
+    QList<QByteArray> FLoadedLines;
 };
 
 // Writes the store's lines to its file, each followed by CR LF, and destroys the store, also when
@@ -82,3 +90,7 @@ private:
 void SaveAndFree(TNewInifile *store);
 // The same for a store held in a unique_ptr; the holder is empty afterwards, also on failure.
 void SaveAndFree(std::unique_ptr<TNewInifile> &store);
+// SaveAndFree for a store that may have been only read from. The write is tried all the same,
+// but when the store holds the lines it loaded, a write that fails (a folder the user may only
+// read) loses nothing and is not an error. Throws EIniFileError only for lost changes.
+void WriteBackAndFree(std::unique_ptr<TNewInifile> &store);

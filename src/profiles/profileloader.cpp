@@ -28,6 +28,20 @@ int ParameterGrid(int sort, int previousGrid)
     return previousGrid == AudioGrid || previousGrid == AdvancedGrid ? previousGrid : VideoGrid;
 }
 
+QStringList ParameterNames(const TNewInifile &ini)
+{
+    const QString main = QStringLiteral("Main");
+    const int count = ini.ReadInteger(main, QStringLiteral("Para"), 0);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString key = QString::number(i);
+        if (!ini.KeyExists(main, key))
+            break;
+        names << ini.ReadString(main, key, QString());
+    }
+    return names;
+}
+
 void LoadProfileIntoGrids(const QString &path, TValueListEditor *const grids[3],
                           QString *profileExt)
 {
@@ -42,10 +56,8 @@ void LoadProfileIntoGrids(const QString &path, TValueListEditor *const grids[3],
     if (profileExt)
         *profileExt = QLatin1Char('.')
                 + ini->ReadString(main, QStringLiteral("Type"), QStringLiteral("mp4"));
-    const int count = ini->ReadInteger(main, QStringLiteral("Para"), 0);
     int grid = 0;
-    for (int i = 0; i < count; ++i) {
-        const QString name = ini->ReadString(main, QString::number(i), QString());
+    for (const QString &name : ParameterNames(*ini)) {
         grid = ParameterGrid(ini->ReadInteger(name, QStringLiteral("Sort"), -1), grid);
         TValueListEditor *target = grids[grid - 1];
         const bool readOnly = ini->ReadBool(name, QStringLiteral("ReadOnly"), false);
@@ -67,7 +79,7 @@ void LoadProfileIntoGrids(const QString &path, TValueListEditor *const grids[3],
             target->SetValue(row, caption);
         }
     }
-    SaveAndFree(ini);
+    WriteBackAndFree(ini);
 
     for (int i = 0; i < 3; ++i)
         grids[i]->setFixedHeight(grids[i]->RowCount() * GridRowHeight);

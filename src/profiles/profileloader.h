@@ -3,8 +3,11 @@
 #include "profiles/valuelisteditor.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
+
+class TNewInifile;
 
 // A position outside a list, as a profile's "Index" can name one. The message is the text the
 // user sees: "List index out of bounds (<index>)".
@@ -33,6 +36,12 @@ enum ParameterGridNumber { VideoGrid = 1, AudioGrid = 2, AdvancedGrid = 3 };
 //   it, and the first parameter of a profile goes to the video grid.
 int ParameterGrid(int sort, int previousGrid);
 
+// The names of a profile's parameters, in their order: the values of the keys "0", "1", ... of
+// "Main". "Para" says how many there are, but the list never goes past the keys that are there:
+// the first number without a key ends it. So a count far beyond the file's keys costs no more
+// than the keys themselves. Every reader of a profile walks its parameters through this.
+QStringList ParameterNames(const TNewInifile &ini);
+
 // Fills three parameter grids (video, audio, advanced, in this order) from the profile file at
 // `path`. A missing file changes nothing. Otherwise the grids are emptied and every parameter is
 // appended, in the profile's order, to the grid ParameterGrid() gives: list parameters as pick
@@ -44,7 +53,8 @@ int ParameterGrid(int sort, int previousGrid);
 // Throws EListError for an "Index" outside its pick list: the load stops at that parameter and
 // everything done before stays (the extension set, the earlier rows filled, the failing row with
 // its pick list but an empty value); the file is not rewritten and the heights are unchanged.
-// Throws EIniFileError when the file cannot be read or written.
+// Throws EIniFileError when the file cannot be read; a load only reads, so a file that cannot be
+// written back (a read-only install) loads all the same.
 void LoadProfileIntoGrids(const QString &path, TValueListEditor *const grids[3],
                           QString *profileExt);
 

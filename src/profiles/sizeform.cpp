@@ -1,5 +1,6 @@
 #include "profiles/sizeform.h"
 
+#include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QWindow>
 
 TSizeForm *SizeForm = nullptr;
 
@@ -33,36 +33,34 @@ TSizeForm::TSizeForm(QWidget *parent)
     setObjectName(QStringLiteral("SizeForm"));
     SizeForm = this;
     setWindowTitle(QStringLiteral("Video Size of output files"));
-    setFixedSize(240, 120);
+    // Wide enough for the window manager to show the whole caption.
+    setFixedSize(300, 120);
     auto *widthLabel = new QLabel(QStringLiteral("Width:"), this);
     widthLabel->setGeometry(16, 18, 60, 20);
     edtWidth = new QLineEdit(this);
     edtWidth->setObjectName(QStringLiteral("edtWidth"));
-    edtWidth->setGeometry(80, 16, 140, 22);
+    edtWidth->setGeometry(80, 16, 200, 22);
     auto *heightLabel = new QLabel(QStringLiteral("Height:"), this);
     heightLabel->setGeometry(16, 48, 60, 20);
     edtHeight = new QLineEdit(this);
     edtHeight->setObjectName(QStringLiteral("edtHeight"));
-    edtHeight->setGeometry(80, 46, 140, 22);
+    edtHeight->setGeometry(80, 46, 200, 22);
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(64, 84, 75, 25);
+    btnOK->setGeometry(124, 84, 75, 25);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(145, 84, 75, 25);
+    btnCancel->setGeometry(205, 84, 75, 25);
     connect(btnOK, &QPushButton::clicked, this, &TSizeForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TSizeForm::btnCancelClick);
+    MakeMainWindowDialog(this);
 }
 
 void TSizeForm::FormShow()
 {
     if (!MainForm)
         return;
-    // Kept above the main window, which takes no clicks that could raise it over the dialog.
-    if (windowHandle())
-        windowHandle()->setTransientParent(MainForm->windowHandle());
-    const QRect frame = frameGeometry();
-    move(MainForm->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    CentreOnMainWindow(this);
     MainForm->setEnabled(false);
 }
 

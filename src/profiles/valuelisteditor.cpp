@@ -217,6 +217,12 @@ TValueListEditor::TValueListEditor(QWidget *parent)
     setTabKeyNavigation(false);
     setWordWrap(false);
     SetColWidths(95, 119);
+    // The cursor for a pointer over the column line.
+    setMouseTracking(true);
+    // The cursor starts on the first value, so the grid has a current row before any click.
+    // The grid shows all its rows and its key column always: moving the cursor scrolls nothing.
+    setAutoScroll(false);
+    SetCurrentCell(ValueColumn, 0);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { viewport()->update(); });
 }
@@ -297,6 +303,7 @@ void TValueListEditor::Clear()
 {
     for (int row = Count() - 1; row >= 0; --row)
         DeleteRow(row);
+    SetCurrentCell(ValueColumn, 0);
 }
 
 QStringList TValueListEditor::Strings() const
@@ -402,10 +409,20 @@ void TValueListEditor::commitEdit(int row, const QString &text)
     emit validate(ValueColumn, row, Key(row), text);
 }
 
+bool TValueListEditor::onColumnBorder(const QPoint &pos) const
+{
+    return qAbs(pos.x() - columnViewportPosition(ValueColumn)) <= 2;
+}
+
 void TValueListEditor::mousePressEvent(QMouseEvent *event)
 {
     m_editorMode = true;
     emit mouseDown(event->button(), event->position().toPoint());
+    if (event->button() == Qt::LeftButton && onColumnBorder(event->position().toPoint())) {
+        m_sizing = true;
+        event->accept();
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!m_editorMode) {
         // The handler refused an editor: move the cursor, open nothing.
@@ -419,6 +436,35 @@ void TValueListEditor::mousePressEvent(QMouseEvent *event)
     if (index.isValid() && index.column() == ValueColumn && (index.flags() & Qt::ItemIsEditable)
         && state() != QAbstractItemView::EditingState)
         edit(index);
+}
+
+void TValueListEditor::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_sizing) {
+        // The value column takes the rest of the width.
+        const int maxKey = qMax(MinColumnWidth, viewport()->width() - MinColumnWidth);
+        const int key = qBound(MinColumnWidth, pos.x(), maxKey);
+        setColumnWidth(KeyColumn, key);
+        setColumnWidth(ValueColumn, qMax(MinColumnWidth, viewport()->width() - key));
+        event->accept();
+        return;
+    }
+    if (onColumnBorder(pos))
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
+    QTableView::mouseMoveEvent(event);
+}
+
+void TValueListEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_sizing) {
+        m_sizing = false;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
 }
 
 void TValueListEditor::focusInEvent(QFocusEvent *event)

@@ -69,6 +69,9 @@ public:
     bool HasFocusWithin() const;
 
     void SetColWidths(int keyWidth, int valueWidth);
+    int KeyColumnWidth() const { return columnWidth(KeyColumn); }
+    // Neither column can be dragged narrower than this.
+    static constexpr int MinColumnWidth = 8;
 
 signals:
     void validate(int col, int row, const QString &key, const QString &value);
@@ -77,15 +80,21 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     friend class ValueListDelegate;
     void commitEdit(int row, const QString &text);
+    // Whether a point of the viewport lies on the line between the key and the value column,
+    // where the user drags to size the columns.
+    bool onColumnBorder(const QPoint &pos) const;
 
     class Model;
     Model *m_model;
     DrawCellHandler m_drawCell;
     bool m_editorMode = true;
+    bool m_sizing = false;
 };

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 
 #include "app/appglobals.h"
+#include "app/dialogwindow.h"
 #include "profiles/newinifiles.h"
 #include "settings/preferences.h"
 #include "settings/settingform.h"
@@ -33,10 +34,14 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    // A run in progress ends first, so the close saves and ends as usual.
+    // A run in progress ends first, so the close saves and ends as usual; so does an add.
     StopRunForClose();
+    if (Adding())
+        AddClosing = true;
     FormClose();
     QWidget::closeEvent(event);
+    if (event->isAccepted())
+        CloseMainWindowDialogs();
 }
 
 void TMainForm::FormShow()
@@ -77,12 +82,17 @@ void TMainForm::FormClose()
 
 void TMainForm::tbtnSettingClick()
 {
+    // The dialog takes the window, which an add still needs.
+    if (Adding())
+        return;
     SettingForm->show();
     SettingForm->pgcSetting->setCurrentIndex(0);
 }
 
 void TMainForm::bbtnSettingClick()
 {
+    if (Adding())
+        return;
     SettingForm->show();
     SettingForm->pgcSetting->setCurrentIndex(1);
     // The dialog shows the profile as stored, not the changes made in this window's grids.

@@ -15,11 +15,9 @@ int PickListIndex(const QStringList &items, const QString &value)
 
 void SaveParameterGrids(TNewInifile &ini, const TValueListEditor *const grids[3])
 {
-    const QString main = QStringLiteral("Main");
-    const int count = ini.ReadInteger(main, QStringLiteral("Para"), 0);
     int grid = 0;
-    for (int i = 0; i < count; ++i) {
-        const QString name = ini.ReadString(main, QString::number(i), QString());
+    // Names first: a parameter's writes must not change which parameters follow it.
+    for (const QString &name : ParameterNames(ini)) {
         // Every parameter moves the grid on, read-only ones too, exactly as loading does.
         grid = ParameterGrid(ini.ReadInteger(name, QStringLiteral("Sort"), -1), grid);
         if (ini.ReadBool(name, QStringLiteral("ReadOnly"), false))

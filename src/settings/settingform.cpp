@@ -1,6 +1,7 @@
 // The settings dialog's construction: its pages, controls and bindings.
 #include "settings/settingform.h"
 
+#include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "app/placedwidget.h"
 #include "profiles/gridsection.h"
@@ -30,8 +31,6 @@ TSettingForm::TSettingForm(QWidget *parent)
     SettingForm = this;
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(391, 498);
-    // The program ends when the main window closes, even with this window still open.
-    setAttribute(Qt::WA_QuitOnClose, false);
 
     pgcSetting = MakePlaced<QTabWidget>(this, QStringLiteral("pgcSetting"), QRect(8, 8, 375, 446));
     tabGeneral = new QWidget;
@@ -55,6 +54,7 @@ TSettingForm::TSettingForm(QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &TSettingForm::btnCancelClick);
     connect(sbtnBrowse, &QToolButton::clicked, this, &TSettingForm::sbtnBrowseClick);
     bindProfileHandlers();
+    MakeMainWindowDialog(this);
     FormCreate();
 }
 
@@ -171,7 +171,7 @@ void TSettingForm::FormShow()
 {
     if (!MainForm)
         return;
-    move(MainForm->frameGeometry().center() - rect().center());
+    CentreOnMainWindow(this);
     // Without a modal loop of its own, the dialog keeps the main window from taking input.
     MainForm->setEnabled(false);
     edtOutputDir->setText(MainForm->edtOutputdir->text());

@@ -18,9 +18,14 @@ bool UseSettingsFile(QWidget *owner, const QString &path,
         return false;
     }
     use(*ini);
+    // Writes that leave every line as it was (closing without having changed anything) are a
+    // pure read too: the file on disk already says it all.
+    const bool modified = ini->Modified();
     try {
         SaveAndFree(ini);
     } catch (const EIniFileError &error) {
+        if (!modified)
+            return true;
         if (writeBack == WriteBack::Report)
             ReportFileError(owner, error.message());
         return false;

@@ -13,9 +13,10 @@ class TNewInifile;
 enum class WriteBack { Quiet, Report };
 
 // One operation on a settings file: opens its store, lets `use` read and write, and writes the
-// file back. A file that cannot be read, or (with WriteBack::Report) cannot be written, is
-// reported once with the store's message and the program goes on. Returns whether the whole
-// operation succeeded.
+// file back. A file that cannot be read is reported once with the store's message, and so is one
+// that cannot be written when `use` changed its lines and `writeBack` is WriteBack::Report; the
+// program goes on. A write-back that fails after `use` changed no line loses nothing: it is
+// never reported and counts as success. Returns whether nothing was lost.
 bool UseSettingsFile(QWidget *owner, const QString &path,
                      const std::function<void(TNewInifile &)> &use, WriteBack writeBack);
 

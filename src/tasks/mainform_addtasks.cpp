@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 
@@ -115,10 +116,40 @@ void TMainForm::AddFolder(const QString &folder)
         return order != 0 ? order < 0 : a < b;
     });
     const QString prefix = WithTrailingBackslash(QDir::toNativeSeparators(dir.absolutePath()));
+    // Unlocked however the add ends, also by an exception from a handler served meanwhile.
+    struct AddScope
+    {
+        explicit AddScope(TMainForm *form)
+            : form(form)
+        {
+            if (form->AddingFolders++ == 0)
+                form->LockControlsForAdd(true);
+        }
+        ~AddScope()
+        {
+            if (--form->AddingFolders == 0) {
+                form->AddClosing = false;
+                form->LockControlsForAdd(false);
+            }
+        }
+        TMainForm *form;
+    } scope(this);
     for (const QString &name : std::as_const(names)) {
         Platform::ProcessMessages();
+        // A close served just now ends the add: the program is on its way out.
+        if (AddClosing)
+            return;
         AddTask(prefix + name);
     }
+}
+
+void TMainForm::LockControlsForAdd(bool locked)
+{
+    // A run starting, the list changing order under the add, or the settings dialog taking the
+    // window would each work on a list that is still growing.
+    for (QWidget *control : std::initializer_list<QWidget *> {
+                 sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions, bbtnSetting, imgStart})
+        control->setEnabled(!locked);
 }
 
 void TMainForm::tbtnAddFileClick()

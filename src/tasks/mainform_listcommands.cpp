@@ -3,7 +3,6 @@
 
 #include "tasks/tasklistmodel.h"
 #include "tasks/tasklistview.h"
-#include "tasks/taskrecord.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,21 +15,6 @@ QAction *menuItem(QMenu *menu, const QString &name, const QString &caption)
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
     return action;
-}
-
-// Exchanges two rows' whole tasks; the rows, and so the selection marks, stay in place.
-void exchangeTasks(TTaskListModel &list, int first, int second)
-{
-    ltvItemData a;
-    ltvItemData b;
-    ReadTask(list, first, tfAll, a);
-    ReadTask(list, second, tfAll, b);
-    WriteTask(list, second, tfAll, a);
-    WriteTask(list, first, tfAll, b);
-    // A failed task's report belongs to the task, not to the row it happens to be in.
-    const QString hint = list.Hint(first);
-    list.SetHint(first, list.Hint(second));
-    list.SetHint(second, hint);
 }
 
 } // namespace
@@ -67,10 +51,10 @@ void TMainForm::bindTaskCommands()
 
 void TMainForm::tbtnRemoveClick()
 {
-    for (int row = ltvTaskItems->Count() - 1; row >= 0; --row) {
-        if (ltvTaskItems->Selected(row))
-            ltvTaskItems->DeleteRow(row);
-    }
+    // The list may not change under a folder being added, as under a run.
+    if (Adding())
+        return;
+    ltvTaskItems->RemoveSelected();
     // Emptied even when nothing was removed.
     SetGridValue(0, QStringLiteral("New FileName"), QString());
     SetGridValue(0, QStringLiteral("Start Time"), QString());
@@ -79,6 +63,8 @@ void TMainForm::tbtnRemoveClick()
 
 void TMainForm::tbtnClearClick()
 {
+    if (Adding())
+        return;
     ltvTaskItems->Clear();
     SetGridValue(0, QStringLiteral("New FileName"), QString());
     SetGridValue(0, QStringLiteral("Start Time"), QString());
@@ -86,41 +72,27 @@ void TMainForm::tbtnClearClick()
 }
 
 // Marks move by hand, not by a click, so the output grid keeps showing its task, which has
-// travelled with the mark. A selected row whose neighbour is still selected has a block of
-// selected tasks stuck at the edge of the list in front of it: it stays, or the block would
-// change its order and lose a mark.
+// travelled with the mark.
 void TMainForm::tbtnUpClick()
 {
-    if (ltvTaskItems->FirstSelected() < 0)
+    if (Adding())
         return;
-    for (int row = 1; row < ltvTaskItems->Count(); ++row) {
-        if (!ltvTaskItems->Selected(row) || ltvTaskItems->Selected(row - 1))
-            continue;
-        exchangeTasks(*ltvTaskItems, row, row - 1);
-        ltvTaskItems->SetSelected(row - 1, true);
-        ltvTaskItems->SetSelected(row, false);
-    }
+    ltvTaskItems->MoveSelected(-1);
 }
 
 void TMainForm::tbtnDownClick()
 {
-    if (ltvTaskItems->FirstSelected() < 0)
+    if (Adding())
         return;
-    for (int row = ltvTaskItems->Count() - 2; row >= 0; --row) {
-        if (!ltvTaskItems->Selected(row) || ltvTaskItems->Selected(row + 1))
-            continue;
-        exchangeTasks(*ltvTaskItems, row, row + 1);
-        ltvTaskItems->SetSelected(row + 1, true);
-        ltvTaskItems->SetSelected(row, false);
-    }
+    ltvTaskItems->MoveSelected(1);
 }
 
 void TMainForm::ppmTaskPopup()
 {
     const bool selected = ltvTaskItems->FirstSelected() >= 0;
     mniOpen->setEnabled(selected);
-    mniRemove->setEnabled(selected);
-    mniClear->setEnabled(ltvTaskItems->Count() > 0);
+    mniRemove->setEnabled(selected && !Adding());
+    mniClear->setEnabled(ltvTaskItems->Count() > 0 && !Adding());
     mniAddFiles->setEnabled(true);
     mniAddDirs->setEnabled(true);
 }

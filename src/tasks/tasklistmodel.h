@@ -2,7 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <QVector>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 // The task list's store: per row a caption and ten sub-items (the first three shown as columns
 // next to the caption) and the row's selection mark. The list view shows it; everything that
@@ -19,7 +22,16 @@ public:
     int Count() const { return int(m_rows.size()); }
     int AddRow(const QString &caption); // with ten empty sub-items
     void DeleteRow(int row);
-    void Clear(); // from the last row to the first
+    // Every row at once, as one removal.
+    void Clear();
+    // Deletes the selected rows, each run of neighbouring rows as one removal; many runs (rows
+    // picked one by one across a long list) go in one pass, as a reset of the list.
+    void RemoveSelected();
+    // Moves each run of selected rows one place up (step -1) or down (step 1): the task beside
+    // the run takes its other end, and marks, texts and hints travel with their tasks. A run at
+    // the edge it moves towards stays, whole and in its order. One change of data and one of
+    // the marks are signalled per command.
+    void MoveSelected(int step);
 
     QString Caption(int row) const;
     void SetCaption(int row, const QString &caption);
@@ -42,6 +54,8 @@ public:
 
 signals:
     void selectionMarkChanged(int row, bool selected);
+    // The marks of many rows changed at once; take them all afresh.
+    void selectionMarksChanged();
 
 private:
     struct Row
@@ -51,8 +65,11 @@ private:
         QString hint;
         bool selected = false;
     };
-    bool valid(int row) const { return row >= 0 && row < m_rows.size(); }
+    bool valid(int row) const { return row >= 0 && row < Count(); }
     void rowChanged(int row);
+    // First and last row of each run of selected rows, in list order.
+    std::vector<std::pair<int, int>> selectedRuns() const;
 
-    QVector<Row> m_rows;
+    // By pointer, so that removing and moving rows shifts pointers, not whole rows.
+    std::vector<std::unique_ptr<Row>> m_rows;
 };

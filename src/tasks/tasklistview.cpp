@@ -18,11 +18,12 @@ TAdvListView::TAdvListView(TTaskListModel *model, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideMiddle);
+    setTextElideMode(Qt::ElideRight);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
     connect(model, &TTaskListModel::selectionMarkChanged, this, &TAdvListView::markChanged);
+    connect(model, &TTaskListModel::selectionMarksChanged, this, &TAdvListView::marksChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TAdvListView::viewSelectionChanged);
 }
@@ -46,12 +47,48 @@ void TAdvListView::markChanged(int row, bool selected)
     m_syncing = false;
 }
 
-void TAdvListView::viewSelectionChanged()
+// Only the rows in the changed ranges: walking every row on every change made each command
+// on a long list cost the square of its length.
+void TAdvListView::viewSelectionChanged(const QItemSelection &selected,
+                                        const QItemSelection &deselected)
 {
     if (m_syncing)
         return;
     m_syncing = true;
-    for (int row = 0; row < m_items->Count(); ++row)
-        m_items->SetSelected(row, selectionModel()->isRowSelected(row, {}));
+    // Whole rows are selected, so a row is in at most one of the two.
+    for (const QItemSelectionRange &range : deselected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_items->SetSelected(row, false);
+    }
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_items->SetSelected(row, true);
+    }
+    m_syncing = false;
+}
+
+// The selection is rebuilt from the marks in two steps, each cheap for the selection model: it
+// compares an old and a new selection range by range, which costs the product of their sizes
+// unless one of them is empty. Ranges span every column, so no row-wise widening is needed.
+void TAdvListView::marksChanged()
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    QItemSelection selection;
+    const int lastColumn = m_items->columnCount() - 1;
+    const int count = m_items->Count();
+    for (int row = 0; row < count; ++row) {
+        if (!m_items->Selected(row))
+            continue;
+        int last = row;
+        while (last + 1 < count && m_items->Selected(last + 1))
+            ++last;
+        selection.append(
+                QItemSelectionRange(m_items->index(row, 0), m_items->index(last, lastColumn)));
+        row = last;
+    }
+    selectionModel()->clearSelection();
+    selectionModel()->select(selection, QItemSelectionModel::Select);
     m_syncing = false;
 }

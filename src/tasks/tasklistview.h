@@ -25,7 +25,8 @@ protected:
 
 private:
     void markChanged(int row, bool selected);
-    void viewSelectionChanged();
+    void marksChanged();
+    void viewSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
 
     TTaskListModel *m_items;
     bool m_syncing = false;

@@ -85,9 +85,15 @@ void TestStartup::programFolderAndEncoder()
 void TestStartup::inputTypesAndFilter()
 {
     start();
+    // The eight classic types first, in their order, then today's containers and sound files.
     QCOMPARE(MainForm->InputExtensions,
-             QStringList({".avi", ".mpg", ".mpeg", ".mp4", ".wmv", ".mov", ".vob", ".asf"}));
-    const QString mask = QStringLiteral("*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;");
+             QStringList({".avi", ".mpg",  ".mpeg", ".mp4",  ".wmv", ".mov",  ".vob",
+                          ".asf", ".mkv",  ".webm", ".m4v",  ".ts",  ".m2ts", ".mts",
+                          ".flv", ".3gp",  ".ogv",  ".dv",   ".mp3", ".m4a",  ".aac",
+                          ".wav", ".flac", ".ogg",  ".opus", ".wma"}));
+    const QString mask = QStringLiteral(
+            "*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;*.mkv;*.webm;*.m4v;*.ts;*.m2ts;"
+            "*.mts;*.flv;*.3gp;*.ogv;*.dv;*.mp3;*.m4a;*.aac;*.wav;*.flac;*.ogg;*.opus;*.wma;");
     QCOMPARE(MainForm->InputMask, mask);
     QCOMPARE(MainForm->OpenDialogFilter,
              QStringLiteral("All Support Files(") + mask + QStringLiteral(")|") + mask
@@ -95,6 +101,15 @@ void TestStartup::inputTypesAndFilter()
                                       "MPEG Files (*.mpeg)|*.mpeg|MP4 Files (*.mp4)|*.mp4|"
                                       "WMV Files (*.wmv)|*.wmv|MOV Files (*.mov)|*.mov|"
                                       "VOB Files (*.vob)|*.vob|ASF Files (*.asf)|*.asf|"
+                                      "MKV Files (*.mkv)|*.mkv|WEBM Files (*.webm)|*.webm|"
+                                      "M4V Files (*.m4v)|*.m4v|TS Files (*.ts)|*.ts|"
+                                      "M2TS Files (*.m2ts)|*.m2ts|MTS Files (*.mts)|*.mts|"
+                                      "FLV Files (*.flv)|*.flv|3GP Files (*.3gp)|*.3gp|"
+                                      "OGV Files (*.ogv)|*.ogv|DV Files (*.dv)|*.dv|"
+                                      "MP3 Files (*.mp3)|*.mp3|M4A Files (*.m4a)|*.m4a|"
+                                      "AAC Files (*.aac)|*.aac|WAV Files (*.wav)|*.wav|"
+                                      "FLAC Files (*.flac)|*.flac|OGG Files (*.ogg)|*.ogg|"
+                                      "OPUS Files (*.opus)|*.opus|WMA Files (*.wma)|*.wma|"
                                       "All Files (*.*)|*.*"));
 }
 

@@ -8,12 +8,14 @@
 #include "tasks/taskrecord.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <memory>
 
@@ -33,7 +35,9 @@ QString containerFormat(const QString &ext)
                                                     {".vob", "mpeg"},
                                                     {".flv", "flv"},
                                                     {".mp3", "mp3"},
-                                                    {".wav", "wav"}};
+                                                    {".wav", "wav"},
+                                                    {".gif", "gif"},
+                                                    {".flac", "flac"}};
     return formats.value(ext.toLower());
 }
 
@@ -47,6 +51,29 @@ bool run(const QString &program, const QStringList &arguments, QByteArray &outpu
     const bool finished = process.waitForFinished(60000);
     output = process.readAll();
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The types of an ISO media file's top-level boxes, in file order.
+QStringList topLevelBoxes(const QString &path)
+{
+    QStringList boxes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return boxes;
+    qint64 position = 0;
+    while (position + 8 <= file.size() && file.seek(position)) {
+        const QByteArray head = file.read(16);
+        if (head.size() < 8)
+            break;
+        quint64 size = qFromBigEndian<quint32>(head.constData());
+        boxes << QString::fromLatin1(head.mid(4, 4));
+        if (size == 1 && head.size() == 16)
+            size = qFromBigEndian<quint64>(head.constData() + 8);
+        if (size < 8)
+            break;
+        position += qint64(size);
+    }
+    return boxes;
 }
 
 } // namespace
@@ -85,10 +112,13 @@ void TestProfileConversion::initTestCase()
 
     m_clip = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("source clip.mkv")));
     QByteArray output;
+    // RGB pictures, as a screen recorder or an editor's lossless export gives them: left to
+    // itself, the H.264 and H.265 encoders would keep every colour sample (4:4:4), which many
+    // players and phones refuse.
     QVERIFY2(run(m_ffmpeg,
                  {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2",
                   "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:v",
-                  "mpeg4", "-c:a", "pcm_s16le", "-y", m_clip},
+                  "ffv1", "-pix_fmt", "bgr0", "-c:a", "pcm_s16le", "-y", m_clip},
                  output),
              output.constData());
 }
@@ -131,7 +161,9 @@ void TestProfileConversion::convert()
              qPrintable(commandLine + QLatin1Char('\n') + QString::fromUtf8(report.right(1500))));
 
     QVERIFY2(run(m_ffprobe,
-                 {"-v", "error", "-show_entries", "format=format_name,duration:stream=codec_type",
+                 {"-v", "error", "-show_entries",
+                  "format=format_name,duration:stream=codec_type,codec_name,pix_fmt,"
+                  "codec_tag_string",
                   "-of", "json", output},
                  report),
              report.constData());
@@ -142,11 +174,34 @@ void TestProfileConversion::convert()
     QCOMPARE(format.value(QStringLiteral("format_name")).toString(), expectedFormat);
 
     QStringList streams;
-    for (const QJsonValue &stream : probe.value(QStringLiteral("streams")).toArray())
-        streams << stream.toObject().value(QStringLiteral("codec_type")).toString();
+    for (const QJsonValue &value : probe.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject stream = value.toObject();
+        streams << stream.value(QStringLiteral("codec_type")).toString();
+        const QString codec = stream.value(QStringLiteral("codec_name")).toString();
+        // Players and phones take H.264 and H.265 only with 4:2:0 colour.
+        if (codec == QLatin1String("h264") || codec == QLatin1String("hevc"))
+            QCOMPARE(stream.value(QStringLiteral("pix_fmt")).toString(), QStringLiteral("yuv420p"));
+        // One large maker's players open H.265 in MP4 and MOV only under the "hvc1" tag.
+        if (codec == QLatin1String("hevc")
+            && format.value(QStringLiteral("format_name"))
+                       .toString()
+                       .startsWith(QLatin1String("mov")))
+            QCOMPARE(stream.value(QStringLiteral("codec_tag_string")).toString(),
+                     QStringLiteral("hvc1"));
+    }
     const QStringList items = SplitCommandLine(arguments);
     QCOMPARE(streams.contains(QStringLiteral("video")), !items.contains(QStringLiteral("-vn")));
     QCOMPARE(streams.contains(QStringLiteral("audio")), !items.contains(QStringLiteral("-an")));
+
+    // MP4 and MOV files start playing before they are fully downloaded only with their index
+    // in front of the media data.
+    if (QStringList({".mp4", ".mov", ".m4a"}).contains(profileExt)) {
+        const QStringList boxes = topLevelBoxes(output);
+        QVERIFY2(boxes.contains(QStringLiteral("moov")) && boxes.contains(QStringLiteral("mdat"))
+                         && boxes.indexOf(QStringLiteral("moov"))
+                                 < boxes.indexOf(QStringLiteral("mdat")),
+                 qPrintable(boxes.join(QLatin1Char(' '))));
+    }
 
     bool ok = false;
     const double duration = format.value(QStringLiteral("duration")).toString().toDouble(&ok);

@@ -1,48 +1,93 @@
 #include "testmain.h"
 
+#include "platform/balloontip.h"
 #include "platform/realplatform.h"
 
-#include <QToolTip>
-
-// The real balloon tip: a tooltip at the pointer with the icon, the bold title and the text.
+// The real balloon tip: it outlives the release of the click that showed it, and goes with the
+// next click, the pointer leaving its window, or its time.
 class TestBalloonTip : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { QToolTip::hideText(); }
-    void showsIconTitleAndText();
-    void plainTextStaysPlain();
+    void cleanup();
+    void showsTitleAndTextAndOutlivesTheRelease();
+    void goes_data();
+    void goes();
 };
 
-void TestBalloonTip::showsIconTitleAndText()
+namespace {
+
+QWidget *shownWindow(QWidget &window)
 {
-    QWidget window;
-    window.resize(200, 100);
+    window.resize(240, 120);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
     QCursor::setPos(window.mapToGlobal(QPoint(50, 50)));
-    Platform::RealServices().showBalloonTip(&window, Platform::TipInfo, QStringLiteral("Tip:"),
-                                            QStringLiteral("Please select a file in Task List."));
-    QVERIFY(QToolTip::isVisible());
-    const QString tip = QToolTip::text();
-    QVERIFY(tip.contains(QStringLiteral("<img src=\"data:image/png;base64,")));
-    QVERIFY(tip.contains(QStringLiteral("<b>Tip:</b>")));
-    QVERIFY(tip.contains(QStringLiteral("Please select a file in Task List.")));
+    return &window;
 }
 
-void TestBalloonTip::plainTextStaysPlain()
+void showTip(QWidget *window)
+{
+    Platform::RealServices().showBalloonTip(window, Platform::TipInfo, QStringLiteral("Tip:"),
+                                            QStringLiteral("Please select a file in Task List."));
+}
+
+} // namespace
+
+void TestBalloonTip::cleanup()
+{
+    TBalloonTip::HideCurrent();
+    QTRY_VERIFY(!TBalloonTip::Current());
+    TBalloonTip::LifetimeMs = 6000;
+}
+
+void TestBalloonTip::showsTitleAndTextAndOutlivesTheRelease()
 {
     QWidget window;
-    window.resize(200, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCursor::setPos(window.mapToGlobal(QPoint(50, 50)));
-    Platform::RealServices().showBalloonTip(&window, Platform::TipNone, QStringLiteral("a<b"),
-                                            QStringLiteral("<i>x</i>"));
-    const QString tip = QToolTip::text();
-    QVERIFY(!tip.contains(QStringLiteral("<img")));
-    QVERIFY(tip.contains(QStringLiteral("a&lt;b")));
-    QVERIFY(tip.contains(QStringLiteral("&lt;i&gt;x&lt;/i&gt;")));
+    QVERIFY(shownWindow(window));
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(50, 50));
+    showTip(&window);
+    TBalloonTip *tip = TBalloonTip::Current();
+    QVERIFY(tip && tip->isVisible());
+    QCOMPARE(tip->Title(), QStringLiteral("Tip:"));
+    QCOMPARE(tip->Text(), QStringLiteral("Please select a file in Task List."));
+    // Its tail points at the pointer, from below.
+    QVERIFY(tip->geometry().top() >= QCursor::pos().y());
+    QVERIFY(tip->geometry().left() <= QCursor::pos().x());
+
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::qWait(300);
+    QVERIFY(TBalloonTip::Current() && TBalloonTip::Current()->isVisible());
+    // A second tip replaces the first.
+    showTip(&window);
+    QTRY_VERIFY(tip != TBalloonTip::Current() || !tip->isVisible());
+}
+
+void TestBalloonTip::goes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another click") << "click";
+    QTest::newRow("the pointer leaves the window") << "leave";
+    QTest::newRow("its time is up") << "time";
+}
+
+void TestBalloonTip::goes()
+{
+    QFETCH(QString, how);
+    QWidget window;
+    QVERIFY(shownWindow(window));
+    if (how == QLatin1String("time"))
+        TBalloonTip::LifetimeMs = 300;
+    showTip(&window);
+    QVERIFY(TBalloonTip::Current());
+    QTest::qWait(150);
+    QVERIFY(TBalloonTip::Current());
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(80, 60));
+    else if (how == QLatin1String("leave"))
+        QCursor::setPos(window.mapToGlobal(QPoint(400, 400)));
+    QTRY_VERIFY(!TBalloonTip::Current());
 }
 
 VANTREL_TEST_MAIN(TestBalloonTip)

@@ -2,6 +2,10 @@
 
 #include "profiles/profileloader.h"
 
+#include "conversion/argumentbuilder.h"
+#include "profiles/newinifiles.h"
+#include "settings/profilesaver.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -64,6 +68,8 @@ private slots:
     void loadFillsTheGrids();
     void rowKinds();
     void missingFileChangesNothing();
+    void parametersEndWithTheKeysPresent_data();
+    void parametersEndWithTheKeysPresent();
     void outOfRangeIndexStopsTheLoad_data();
     void outOfRangeIndexStopsTheLoad();
     void paintParameterCell_data();
@@ -217,6 +223,54 @@ void TestProfileLoader::missingFileChangesNothing()
     QCOMPARE(g.rows(0), QStringList({"Video Codec=kept"}));
     QCOMPARE(profileExt, QStringLiteral(".kept"));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing.apf"))));
+}
+
+void TestProfileLoader::parametersEndWithTheKeysPresent_data()
+{
+    QTest::addColumn<QByteArray>("main");
+    QTest::addColumn<QStringList>("video");
+    QTest::addColumn<QString>("arguments");
+
+    const QStringList both = {"A=a", "B=b"};
+    QTest::newRow("count beyond the keys")
+            << QByteArray("Para=1000\n0=A\n1=B\n") << both << " -a a -b b";
+    QTest::newRow("count at the 32-bit limit")
+            << QByteArray("Para=2147483647\n0=A\n1=B\n") << both << " -a a -b b";
+    QTest::newRow("a missing key ends the list")
+            << QByteArray("Para=3\n0=A\n2=B\n") << QStringList {"A=a"} << " -a a";
+}
+
+// Loading, starting and saving walk the same parameters: those numbered keys that are there,
+// however large "Para" is.
+void TestProfileLoader::parametersEndWithTheKeysPresent()
+{
+    QFETCH(QByteArray, main);
+    QFETCH(QStringList, video);
+    QFETCH(QString, arguments);
+    const QString path = m_dir.filePath(QStringLiteral("para.apf"));
+    writeBytes(path,
+               profile(main,
+                       {"[A]\nSort=1\nList=0\ncmd=-a\nCaption=a\n",
+                        "[B]\nSort=1\nList=0\ncmd=-b\nCaption=b\n"}));
+    Grids g;
+
+    LoadProfileIntoGrids(path, g.grids, nullptr);
+    QCOMPARE(g.rows(0), video);
+    QCOMPARE(g.rows(1), QStringList());
+    QCOMPARE(g.rows(2), QStringList());
+
+    QString built;
+    BuildProfileArguments(
+            path, [&g](int grid, const QString &name) { return g.grids[grid - 1]->Values(name); },
+            built);
+    QCOMPARE(built, arguments);
+
+    g.grids[0]->SetValue(0, QStringLiteral("typed"));
+    const TValueListEditor *const saved[3] = {g.grids[0], g.grids[1], g.grids[2]};
+    TNewInifile ini(path);
+    SaveParameterGrids(ini, saved);
+    QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("Value"), QString()),
+             QStringLiteral("typed"));
 }
 
 void TestProfileLoader::outOfRangeIndexStopsTheLoad_data()

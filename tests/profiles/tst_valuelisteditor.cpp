@@ -16,6 +16,9 @@ private slots:
     void pickListRowsOpenTheirList();
     void readOnlyPlainRowsOpenNoEditor();
     void editorModeOffOpensNothing();
+    void cursorOnTheFirstValueFromCreationAndAfterClear();
+    void dragTheColumnLine_data();
+    void dragTheColumnLine();
 };
 
 void TestValueListEditor::rowsAndLookup()
@@ -119,6 +122,55 @@ void TestValueListEditor::editorModeOffOpensNothing()
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
                       grid.visualRect(grid.model()->index(0, 1)).center());
     QVERIFY(!grid.findChild<QLineEdit *>());
+}
+
+void TestValueListEditor::cursorOnTheFirstValueFromCreationAndAfterClear()
+{
+    TValueListEditor grid;
+    QCOMPARE(grid.Row(), 0);
+    QCOMPARE(grid.Col(), int(TValueListEditor::ValueColumn));
+    for (const char *key : {"a", "b", "c"})
+        grid.AppendRow(QString::fromLatin1(key), QString());
+    QCOMPARE(grid.Row(), 0);
+    grid.SetCurrentCell(TValueListEditor::KeyColumn, 2);
+    grid.Clear();
+    grid.AppendRow(QStringLiteral("x"), QString());
+    grid.AppendRow(QStringLiteral("y"), QString());
+    QCOMPARE(grid.Row(), 0);
+    QCOMPARE(grid.Col(), int(TValueListEditor::ValueColumn));
+}
+
+void TestValueListEditor::dragTheColumnLine_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("keyWidth");
+    QTest::newRow("wider") << 95 << 140 << 140;
+    QTest::newRow("narrower, grabbed a pixel off the line") << 97 << 40 << 40;
+    QTest::newRow("not below the minimum") << 95 << -30 << TValueListEditor::MinColumnWidth;
+    QTest::newRow("not past the right edge") << 95 << 400 << 216 - TValueListEditor::MinColumnWidth;
+    QTest::newRow("a press away from the line sizes nothing") << 60 << 140 << 95;
+}
+
+void TestValueListEditor::dragTheColumnLine()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, keyWidth);
+    TValueListEditor grid;
+    grid.resize(216, 54);
+    grid.AppendRow(QStringLiteral("Video Codec"), QStringLiteral("mpeg4"));
+    grid.AppendRow(QStringLiteral("Bit Rate"), QStringLiteral("800"));
+    grid.SetEditorMode(true);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QWidget *area = grid.viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(from, 25));
+    QTest::mouseMove(area, QPoint(to, 25));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(to, 25));
+    QCOMPARE(grid.KeyColumnWidth(), keyWidth);
+    // The value column takes the rest of the width.
+    QCOMPARE(grid.columnWidth(TValueListEditor::ValueColumn), area->width() - keyWidth);
 }
 
 VANTREL_TEST_MAIN(TestValueListEditor)

@@ -10,15 +10,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,7 @@ private slots:
     void unwritablePreferencesAreReportedOnce();
     void folderButton();
     void closingTheMainWindowEndsTheProgram();
+    void readOnlyInstallSpeaksOnlyOfLostChanges();
 
 private:
     void start(const QByteArray &preferences = QByteArray(), int profiles = 2);
@@ -423,6 +428,110 @@ void TestPreferences::closingTheMainWindowEndsTheProgram()
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(preferences().contains("\r\nProfile=0\r\n"));
+}
+
+namespace {
+
+// Takes the write permission off a folder and the files in it for as long as it lives.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path)
+    {
+        QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            m_paths << it.next();
+        m_paths << path; // the folder itself last, once its entries are done
+        for (const QString &entry : std::as_const(m_paths)) {
+            m_kept << QFile::permissions(entry);
+            QFile::setPermissions(entry,
+                                  m_kept.last()
+                                          & ~(QFile::WriteOwner | QFile::WriteUser
+                                              | QFile::WriteGroup | QFile::WriteOther));
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        for (qsizetype i = m_paths.size() - 1; i >= 0; --i)
+            QFile::setPermissions(m_paths.at(i), m_kept.at(i));
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+private:
+    QStringList m_paths;
+    QList<QFileDevice::Permissions> m_kept;
+};
+
+} // namespace
+
+// An install the user may only read: starting, picking profiles and closing without a change
+// read the settings files and write back what they read, which fails and loses nothing, so
+// nothing is said. A change that cannot be saved is reported, once.
+void TestPreferences::readOnlyInstallSpeaksOnlyOfLostChanges()
+{
+    if (::geteuid() == 0) {
+        // The super-user writes whatever the permissions say: the check runs again as a user
+        // who owns nothing here, in a child process of this test.
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("readOnlyInstallSpeaksOnlyOfLostChanges")});
+        QVERIFY2(child.waitForFinished(240000), "the check as another user did not end");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAll().constData());
+        return;
+    }
+
+    // One run while the folder may be written leaves the files as the program writes them.
+    start();
+    MainForm->close();
+    m_windows.reset();
+    const QByteArray written = preferences();
+    const QByteArray profile = m_folder->readFile(QStringLiteral("Profiles/p1.apf"));
+    QVERIFY(written.contains("\r\nProfile=0\r\n"));
+
+    const ReadOnlyFolder readOnly(m_folder->path());
+    {
+        QFile probe(m_folder->filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly))
+            QSKIP("this user may write into a folder without write permission");
+    }
+    const auto anyMessage
+            = [] { return fakePlatform().messages.size() + fakePlatform().plainMessages.size(); };
+
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    MainForm->show();
+    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".p0"));
+    for (int index : {1, 0}) {
+        MainForm->cmbProfile->setCurrentIndex(index);
+        MainForm->cmbProfileChange();
+        QCOMPARE(MainForm->ProfileExt, QStringLiteral(".p%1").arg(index));
+    }
+    MainForm->tbtnSettingClick();
+    SettingForm->btnOK->click(); // nothing changed, so nothing is lost
+    QVERIFY(SettingForm->isHidden());
+    MainForm->close();
+    m_windows.reset();
+    QCOMPARE(anyMessage(), 0);
+
+    // The profile chosen last is a change: it cannot be kept, and the user hears of it once.
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    MainForm->show();
+    MainForm->cmbProfile->setCurrentIndex(1);
+    MainForm->cmbProfileChange();
+    MainForm->close();
+    QCOMPARE(fakePlatform().plainMessages, QStringList());
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    QVERIFY2(fakePlatform().messages.at(0).text.startsWith(QStringLiteral("Cannot create file \"")
+                                                           + m_folder->filePath(PreferencesFile)),
+             qPrintable(fakePlatform().messages.at(0).text));
+    QCOMPARE(preferences(), written);
+    QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/p1.apf")), profile);
 }
 
 VANTREL_TEST_MAIN(TestPreferences)

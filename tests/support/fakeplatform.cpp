@@ -1,5 +1,7 @@
 #include "fakeplatform.h"
 
+#include <QFileInfo>
+
 int FakePlatform::messageBox(QWidget *owner, const QString &text, const QString &caption,
                              Platform::MessageIcon icon, Platform::MessageButtons buttons)
 {
@@ -21,6 +23,11 @@ bool FakePlatform::shellOpen(QWidget *, const QString &target)
 {
     shellOpens << target;
     return true;
+}
+
+bool FakePlatform::canShellOpen(const QString &file)
+{
+    return !shellCannotOpen.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
 }
 
 bool FakePlatform::browseForFolder(QWidget *, const QString &title, const QString &root,
@@ -65,6 +72,7 @@ void FakePlatform::reset()
     folderAnswers.clear();
     openFileAnswers.clear();
     saveFileAnswers.clear();
+    shellCannotOpen.clear();
     messages.clear();
     plainMessages.clear();
     shellOpens.clear();

@@ -41,6 +41,8 @@ public:
                    Platform::MessageIcon icon, Platform::MessageButtons buttons) override;
     void showMessage(const QString &text) override;
     bool shellOpen(QWidget *owner, const QString &target) override;
+    // True unless the file's suffix is listed in shellCannotOpen.
+    bool canShellOpen(const QString &file) override;
     bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                          QString &folder) override;
     QStringList getOpenFileNames(QWidget *owner, const QString &filter) override;
@@ -57,6 +59,7 @@ public:
     QQueue<QString> folderAnswers; // empty string = Cancel
     QQueue<QStringList> openFileAnswers; // empty list = Cancel
     QQueue<QString> saveFileAnswers; // empty string = Cancel
+    QStringList shellCannotOpen; // file suffixes without a program, e.g. "chm"
 
     // What happened.
     QList<Message> messages;

@@ -5,19 +5,32 @@
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
 #include "programfolder.h"
+#include "settings/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/tasklistview.h"
 #include "tasks/taskrecord.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include <memory>
+
+namespace {
+
+// What the fixture's folder contributes, in the order it is added.
+const char *const FolderFiles[]
+        = {"a.wmv", "b.mpg", "c.MKV", "d.webm", "e.mp3", "f.Flac", "x.avi", "Y.MPG"};
+
+} // namespace
 
 class TestAddTasks : public QObject
 {
@@ -37,6 +50,8 @@ private slots:
     void addFileOrderAndSelection();
     void addDirFiltersAndSorts();
     void addFolderServesMessagesBetweenFiles();
+    void closingDuringAnAddEndsItAndTheProgram();
+    void startSettingsAndListCommandsWaitForAnAdd();
     void dropOfFilesAndFolders();
     void dropRefused();
     void commandLine_data();
@@ -48,6 +63,7 @@ private:
     QString media(const QString &relative = QString()) const;
     void touch(const QString &relative);
     QStringList captions() const;
+    QStringList folderFiles() const;
     QList<int> selectedRows() const;
 
     std::unique_ptr<FakeEncoderControl> m_fake;
@@ -74,8 +90,10 @@ void TestAddTasks::init()
     // The encoder's report is all the files need; they may stay empty.
     m_media = std::make_unique<QTemporaryDir>();
     for (const char *name :
-         {"a.avi", "b.mpg", "notes.txt", "folder/x.avi", "folder/Y.MPG", "folder/z.txt",
-          "folder/.hidden.avi", "folder/sub/w.avi", "folder/b.mpg", "folder/a.wmv"})
+         {"a.avi", "b.mpg", "notes.txt", "c.M2TS", "song.wma", "a.mkv.txt", "folder/x.avi",
+          "folder/Y.MPG", "folder/z.txt", "folder/.hidden.avi", "folder/sub/w.avi", "folder/b.mpg",
+          "folder/a.wmv", "folder/c.MKV", "folder/d.webm", "folder/e.mp3", "folder/f.Flac",
+          "folder/g.mkv.txt", "folder/h.tsx"})
         touch(QString::fromLatin1(name));
 }
 
@@ -111,6 +129,14 @@ QStringList TestAddTasks::captions() const
     for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
         result << MainForm->ltvTaskItems->Caption(row);
     return result;
+}
+
+QStringList TestAddTasks::folderFiles() const
+{
+    QStringList paths;
+    for (const char *name : FolderFiles)
+        paths << media(QStringLiteral("folder/") + QLatin1String(name));
+    return paths;
 }
 
 QList<int> TestAddTasks::selectedRows() const
@@ -195,11 +221,22 @@ void TestAddTasks::hasInputExtension_data()
     QTest::newRow("lower") << "a.avi" << true;
     QTest::newRow("upper") << "A.MPEG" << true;
     QTest::newRow("last dot counts") << "a.avi.txt" << false;
+    QTest::newRow("a type of today before another extension") << "a.mkv.txt" << false;
+    QTest::newRow("a longer extension") << "a.tsx" << false;
+    QTest::newRow("a shorter extension") << "a.web" << false;
     QTest::newRow("dot in the folder only") << "v.avi" + sep + "clip" << false;
     QTest::newRow("no dot") << "avi" << false;
     QTest::newRow("ends in a dot") << "a.avi." << false;
     QTest::newRow("hidden file") << sep + ".avi" << true;
-    QTest::newRow("not listed") << "a.mkv" << false;
+    QTest::newRow("not listed") << "a.srt" << false;
+    // The video containers and sound files of today, in lower case and in capitals.
+    for (const char *extension :
+         {".mkv", ".webm", ".m4v", ".ts", ".m2ts", ".mts", ".flv", ".3gp", ".ogv", ".dv", ".mp3",
+          ".m4a", ".aac", ".wav", ".flac", ".ogg", ".opus", ".wma"}) {
+        const QString name = QStringLiteral("clip") + QLatin1String(extension);
+        QTest::newRow(qPrintable(name)) << name << true;
+        QTest::newRow(qPrintable(name.toUpper())) << name.toUpper() << true;
+    }
 }
 
 void TestAddTasks::hasInputExtension()
@@ -267,11 +304,9 @@ void TestAddTasks::addDirFiltersAndSorts()
 
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("folder")));
     MainForm->sbtnAddDir->click();
-    const QString folder = media(QStringLiteral("folder")) + QDir::separator();
     // Only files lying directly in the folder, not hidden, of the accepted types in any case,
     // by name without regard to case.
-    QCOMPARE(captions(),
-             QStringList({folder + "a.wmv", folder + "b.mpg", folder + "x.avi", folder + "Y.MPG"}));
+    QCOMPARE(captions(), folderFiles());
     QVERIFY(selectedRows().isEmpty());
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QString());
     QCOMPARE(fakePlatform().folderRequests.size(), 2);
@@ -290,7 +325,84 @@ void TestAddTasks::addFolderServesMessagesBetweenFiles()
             MainForm, [&] { seen << MainForm->ltvTaskItems->Count(); }, Qt::QueuedConnection);
     MainForm->AddFolder(media(QStringLiteral("folder")));
     QCOMPARE(seen, QList<int>({0}));
-    QCOMPARE(captions().size(), 4);
+    QCOMPARE(captions(), folderFiles());
+}
+
+void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
+{
+    for (int i = 0; i < 6; ++i)
+        touch(QStringLiteral("many/clip%1.avi").arg(i));
+    start();
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    int probesAtClose = -1;
+    // The user closes the window once the second file is in; the close is served between files.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, MainForm, [&] {
+        if (probesAtClose < 0 && MainForm->ltvTaskItems->Count() == 2) {
+            probesAtClose = int(m_fake->runs().size());
+            MainForm->close();
+        }
+    });
+    closer.start(0);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    giveUp.start(60000);
+    fakePlatform().folderAnswers.enqueue(media(QStringLiteral("many")));
+    QTimer::singleShot(0, MainForm, [] { MainForm->tbtnAddDirClick(); });
+
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(probesAtClose, 2);
+    QCOMPARE(m_fake->runs().size(), probesAtClose);
+    QCOMPARE(MainForm->ltvTaskItems->Count(), 2);
+}
+
+void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
+{
+    for (int i = 0; i < 3; ++i)
+        touch(QStringLiteral("many/clip%1.avi").arg(i));
+    start();
+    // Everything Start needs is there, so only the add can hold it back.
+    MainForm->edtOutputdir->setText(media());
+    const QList<QWidget *> locked = {
+            MainForm->sbtnUp,      MainForm->sbtnDown,    MainForm->sbtnDelete, MainForm->sbtnClear,
+            MainForm->sbtnOptions, MainForm->bbtnSetting, MainForm->imgStart};
+    QList<bool> enabledDuring;
+    QTimer user;
+    connect(&user, &QTimer::timeout, MainForm, [&] {
+        if (!enabledDuring.isEmpty() || MainForm->ltvTaskItems->Count() != 1)
+            return;
+        for (QWidget *control : locked)
+            enabledDuring << control->isEnabled();
+        // Between the first and the second file: every command the lock covers, the way the
+        // keys and the menu reach them too.
+        MainForm->ltvTaskItems->SetSelected(0, true);
+        MainForm->tbtnStartClick();
+        MainForm->tbtnSettingClick();
+        MainForm->bbtnSettingClick();
+        MainForm->tbtnDownClick();
+        QTest::keyClick(MainForm->ltvTask, Qt::Key_Delete);
+        QTest::keyClick(MainForm->ltvTask, Qt::Key_Backspace);
+        MainForm->ppmTaskPopup();
+        enabledDuring << MainForm->mniRemove->isEnabled() << MainForm->mniClear->isEnabled();
+    });
+    user.start(0);
+    MainForm->AddFolder(media(QStringLiteral("many")));
+
+    QCOMPARE(enabledDuring, QList<bool>(locked.size() + 2, false));
+    QCOMPARE(captions(),
+             QStringList({media(QStringLiteral("many/clip0.avi")),
+                          media(QStringLiteral("many/clip1.avi")),
+                          media(QStringLiteral("many/clip2.avi"))}));
+    QCOMPARE(selectedRows(), QList<int>({0}));
+    QVERIFY(!SettingForm || SettingForm->isHidden());
+    // Three probes and no conversion.
+    QCOMPARE(m_fake->runs().size(), 3);
+    for (const QStringList &run : m_fake->runs())
+        QVERIFY2(!run.contains(QStringLiteral("-y")), qPrintable(run.join(QLatin1Char(' '))));
+    for (QWidget *control : locked)
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 }
 
 void TestAddTasks::dropOfFilesAndFolders()
@@ -307,7 +419,9 @@ void TestAddTasks::dropOfFilesAndFolders()
     const QStringList dropped
             = {media(QStringLiteral("folder")),    media(QStringLiteral("a.avi")),
                media(QStringLiteral("notes.txt")), media(QStringLiteral("folder/.hidden.avi")),
-               media(QStringLiteral("ghost.avi")), longPath};
+               media(QStringLiteral("ghost.avi")), longPath,
+               media(QStringLiteral("a.mkv.txt")), media(QStringLiteral("c.M2TS")),
+               media(QStringLiteral("song.wma"))};
     QList<QUrl> urls;
     for (const QString &path : dropped)
         urls << QUrl::fromLocalFile(path);
@@ -332,9 +446,11 @@ void TestAddTasks::dropOfFilesAndFolders()
     const QString folder = media(QStringLiteral("folder")) + QDir::separator();
     // A hidden file dropped itself is added; a dropped file is not checked for existence.
     QCOMPARE(captions(),
-             QStringList({folder + "a.wmv", folder + "b.mpg", folder + "x.avi", folder + "Y.MPG",
-                          media(QStringLiteral("a.avi")), folder + ".hidden.avi",
-                          media(QStringLiteral("ghost.avi")), longPath}));
+             folderFiles()
+                     + QStringList({media(QStringLiteral("a.avi")), folder + ".hidden.avi",
+                                    media(QStringLiteral("ghost.avi")), longPath,
+                                    media(QStringLiteral("c.M2TS")),
+                                    media(QStringLiteral("song.wma"))}));
     QVERIFY(selectedRows().isEmpty());
 }
 
@@ -375,15 +491,17 @@ void TestAddTasks::commandLine_data()
     QTest::addColumn<QByteArray>("listFile"); // written to %m/list.TMP when not null
     QTest::addColumn<QStringList>("expected");
     const QString sep = QDir::separator();
-    const QStringList folderFiles
-            = {"%m" + sep + "folder" + sep + "a.wmv", "%m" + sep + "folder" + sep + "b.mpg",
-               "%m" + sep + "folder" + sep + "x.avi", "%m" + sep + "folder" + sep + "Y.MPG"};
+    QStringList folderFiles;
+    for (const char *name : FolderFiles)
+        folderFiles << "%m" + sep + "folder" + sep + QLatin1String(name);
     QTest::newRow("none") << QStringList() << QByteArray() << QStringList();
-    QTest::newRow("files and folders")
-            << QStringList({"%m" + sep + "a.avi", "%m" + sep + "notes.txt",
-                            "%m" + sep + "missing.avi", "%m" + sep + "folder",
-                            "%m" + sep + "a.avi"})
-            << QByteArray() << QStringList({"%m" + sep + "a.avi"}) + folderFiles;
+    QTest::newRow("files and folders") << QStringList(
+            {"%m" + sep + "a.avi", "%m" + sep + "notes.txt", "%m" + sep + "missing.avi",
+             "%m" + sep + "folder", "%m" + sep + "a.avi", "%m" + sep + "a.mkv.txt",
+             "%m" + sep + "c.M2TS", "%m" + sep + "song.wma"})
+                                       << QByteArray()
+                                       << QStringList({"%m" + sep + "a.avi"}) + folderFiles
+                    + QStringList({"%m" + sep + "c.M2TS", "%m" + sep + "song.wma"});
     QTest::newRow("list file") << QStringList({"%m" + sep + "list.TMP", "%m" + sep + "b.mpg"})
                                << QString("%m" + sep + "a.avi\r\n\r\n%m" + sep + "folder\n\n%m"
                                           + sep + "b.mpg")

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <memory>
@@ -29,6 +30,8 @@ private slots:
     void menuEnabling_data();
     void menuEnabling();
     void rightClickOpensTheMenu();
+    void commandsOnALongList_data();
+    void commandsOnALongList();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -275,6 +278,138 @@ void TestListCommands::rightClickOpensTheMenu()
     QVERIFY(MainForm->ppmTask->isVisible());
     QVERIFY(!MainForm->mniClear->isEnabled()); // enabled on opening, for the list as it is
     MainForm->ppmTask->hide();
+}
+
+namespace {
+
+constexpr int LongList = 10000;
+
+// Task numbers from `first` to `last` by `step`.
+QList<int> tasks(int first, int last, int step = 1)
+{
+    QList<int> result;
+    for (int n = first; n <= last; n += step)
+        result << n;
+    return result;
+}
+
+// Neighbouring tasks exchanged in pairs: 1, 0, 3, 2, ...
+QList<int> pairsExchanged()
+{
+    QList<int> result;
+    for (int n = 0; n < LongList; n += 2)
+        result << n + 1 << n;
+    return result;
+}
+
+// The rows the view shows selected, read from its ranges (whole rows, every column).
+QList<int> viewSelectedRows()
+{
+    QList<int> rows;
+    const int lastColumn = MainForm->ltvTaskItems->columnCount() - 1;
+    for (const QItemSelectionRange &range : MainForm->ltvTask->selectionModel()->selection()) {
+        if (range.left() != 0 || range.right() != lastColumn)
+            return {-1};
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+void TestListCommands::commandsOnALongList_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // empty: Ctrl+A in the list
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::addColumn<int>("removals");
+
+    const QList<int> even = tasks(0, LongList - 1, 2);
+    const QList<int> odd = tasks(1, LongList - 1, 2);
+    QTest::newRow("Ctrl+A, Delete")
+            << QList<int>() << "Delete" << QList<int>() << QList<int>() << 1;
+    QTest::newRow("Ctrl+A, Backspace")
+            << QList<int>() << "Backspace" << QList<int>() << QList<int>() << 1;
+    // One removal per run of neighbouring rows, or one for them all when they are many.
+    QTest::newRow("three runs, Delete")
+            << tasks(0, 9) + tasks(20, 29) + tasks(LongList - 10, LongList - 1) << "Delete"
+            << tasks(10, 19) + tasks(30, LongList - 11) << QList<int>() << 3;
+    QTest::newRow("alternate rows, Delete") << even << "Delete" << odd << QList<int>() << 1;
+    QTest::newRow("all but the first, up")
+            << tasks(1, LongList - 1) << "sbtnUp" << tasks(1, LongList - 1) + QList<int> {0}
+            << tasks(0, LongList - 2) << 0;
+    QTest::newRow("all but the last, down")
+            << tasks(0, LongList - 2) << "sbtnDown"
+            << QList<int> {LongList - 1} + tasks(0, LongList - 2) << tasks(1, LongList - 1) << 0;
+    QTest::newRow("alternate rows, up") << odd << "sbtnUp" << pairsExchanged() << even << 0;
+    QTest::newRow("alternate rows, down") << even << "sbtnDown" << pairsExchanged() << odd << 0;
+    // The first row cannot go up; every other selected row changes place with the one above.
+    QList<int> fromTop = {0};
+    for (int n = 2; n < LongList; n += 2)
+        fromTop << n << n - 1;
+    fromTop << LongList - 1;
+    QTest::newRow("alternate rows from the top, up")
+            << even << "sbtnUp" << fromTop << QList<int> {0} + tasks(1, LongList - 3, 2) << 0;
+}
+
+// A long list takes each command as a whole: the right order and marks, in the store and in the
+// view, with one removal per run of selected rows and one change of data per move, not one per
+// row.
+void TestListCommands::commandsOnALongList()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, command);
+    QFETCH(QList<int>, order);
+    QFETCH(QList<int>, selectedAfter);
+    QFETCH(int, removals);
+
+    TTaskListModel *list = MainForm->ltvTaskItems;
+    for (int n = 0; n < LongList; ++n) {
+        const int row = list->AddRow(QString::number(n));
+        list->SetSubItem(row, tfNewFileName, QString::number(n));
+        list->SetHint(row, QString::number(n));
+    }
+    if (selected.isEmpty()) {
+        QTest::keyClick(MainForm->ltvTask, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        // As a user's selection arrives: the view's, taken over by the store.
+        QItemSelection selection;
+        for (int row : selected)
+            selection.append(QItemSelectionRange(list->index(row, 0),
+                                                 list->index(row, list->columnCount() - 1)));
+        MainForm->ltvTask->selectionModel()->select(selection, QItemSelectionModel::Select);
+    }
+    QCOMPARE(list->SelectedCount(), selected.isEmpty() ? LongList : int(selected.size()));
+
+    QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    if (command.startsWith(QLatin1String("sbtn")))
+        MainForm->findChild<QToolButton *>(command)->click();
+    else
+        QTest::keyClick(MainForm->ltvTask,
+                        command == "Delete" ? Qt::Key_Delete : Qt::Key_Backspace);
+
+    QCOMPARE(removed.count() + reset.count(), removals);
+    if (removals == 0)
+        QCOMPARE(changed.count(), 1);
+    QCOMPARE(list->Count(), int(order.size()));
+    QList<int> marks;
+    for (int row = 0; row < list->Count(); ++row) {
+        const QString n = QString::number(order.at(row));
+        if (list->Caption(row) != n || list->SubItem(row, tfNewFileName) != n
+            || list->Hint(row) != n)
+            QFAIL(qPrintable(QStringLiteral("row %1 holds task %2, not %3")
+                                     .arg(row)
+                                     .arg(list->Caption(row), n)));
+        if (list->Selected(row))
+            marks << row;
+    }
+    QCOMPARE(marks, selectedAfter);
+    QCOMPARE(viewSelectedRows(), selectedAfter);
 }
 
 VANTREL_TEST_MAIN(TestListCommands)

@@ -177,6 +177,21 @@ void TestOutputSettings::commitRules_data()
             << narrowed << first << "a.mp4"
             << "0:1:0"
             << "0:15:0" << QStringList {"a", ".mp4", "00:14:00", "00:01:00", "00:15:00"};
+    // Stored, this end would be "27777777777:46:39", which no longer reads as a time code.
+    QTest::newRow("end that would not read back")
+            << narrowed << first << "a.mp4"
+            << "0:2:0"
+            << "0:0:99999999999999"
+            << QStringList {"a", ".mp4", "00:07:00", "00:02:00", "00:09:00"};
+    QTest::newRow("end a tenth after the start")
+            << narrowed << first << "a.mp4"
+            << "0:2:0"
+            << "0:2:0.1" << QStringList {"a", ".mp4", "00:00:00.1", "00:02:00", "00:02:00.1"};
+    // Stored to the tenth, this clip would last nothing: the start gives way, the end stays.
+    QTest::newRow("clip shorter than a tenth")
+            << narrowed << first << "a.mp4"
+            << "0:2:0"
+            << "0:2:0.04" << QStringList {"a", ".mp4", "00:01:00", "00:01:00", "00:02:00"};
     QTest::newRow("name with several dots")
             << narrowed << first << "holiday.part1.mp4"
             << "00:01:00"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+// The program's pictures, drawn in code at the sizes the windows use.
+
+// The start and stop picture buttons: 133 x 65, state 0 normal, 1 hover, 2 pressed.
+QPixmap StartPicture(int state);
+QPixmap StopPicture(int state);
+
+enum class GlyphKind { AddFile, AddDir, Settings, Delete, Clear, MoveUp, MoveDown, About, Help };
+// A line glyph of `size` pixels in `color`, with a paler disabled form.
+QIcon Glyph(GlyphKind kind, int size, const QColor &color);
+
+// The About box's background, the size of its client area.
+QPixmap AboutPicture(const QSize &size);
+// A calm backdrop for the tool bars and bottom panels.
+QPixmap PanelBackdrop(const QSize &size);

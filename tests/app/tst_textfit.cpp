@@ -1,0 +1,245 @@
+#include "testmain.h"
+
+#include "app/aboutform.h"
+#include "app/application.h"
+#include "app/programlook.h"
+#include "profiles/sizeform.h"
+#include "programfolder.h"
+#include "settings/settingform.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+struct TextBox
+{
+    QWidget *control;
+    QString text;
+    QRect rect; // where the text lies, in the window's coordinates
+    int need; // the width the text needs
+};
+
+QString shown(QString text)
+{
+    // A mnemonic's "&" is not drawn.
+    return text.replace(QLatin1String("&&"), QLatin1String("\x01"))
+            .remove(QLatin1Char('&'))
+            .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The part of the control's rectangle that shows: its parents clip it (a scroll box's content
+// outside the box is not on screen).
+QRect inWindow(const QWidget *control, const QWidget *window, const QRect &rect)
+{
+    QRect shown(control->mapTo(window, rect.topLeft()), rect.size());
+    for (const QWidget *parent = control->parentWidget(); parent && parent != window;
+         parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    return shown;
+}
+
+// The text-bearing controls the window shows now, each with the room its text needs.
+QList<TextBox> textBoxes(QWidget *window)
+{
+    QList<TextBox> boxes;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(window))
+            continue;
+        const QFontMetrics metrics(control->font());
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            if (label->text().isEmpty() || label->wordWrap())
+                continue;
+            const QString text = shown(label->text());
+            const QSize size(metrics.horizontalAdvance(text), metrics.height());
+            const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                              -label->margin(), -label->margin());
+            const QRect rect
+                    = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, area);
+            boxes << TextBox {label, text, inWindow(label, window, rect),
+                              size.width() + control->width() - area.width()};
+        } else if (qobject_cast<QCheckBox *>(control) || qobject_cast<QRadioButton *>(control)) {
+            auto *button = static_cast<QAbstractButton *>(control);
+            boxes << TextBox {button, shown(button->text()),
+                              inWindow(button, window, button->rect()), button->sizeHint().width()};
+        } else if (auto *push = qobject_cast<QPushButton *>(control)) {
+            const QString text = shown(push->text());
+            boxes << TextBox {push, text, inWindow(push, window, push->rect()),
+                              metrics.horizontalAdvance(text) + 8};
+        } else if (auto *tool = qobject_cast<QToolButton *>(control)) {
+            const QString text = shown(tool->text());
+            if (text.isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                continue;
+            // The style's own measure: its padding, the glyph and the gap beside it.
+            const int need = tool->toolButtonStyle() == Qt::ToolButtonTextOnly
+                    ? metrics.horizontalAdvance(text) + 2
+                    : tool->sizeHint().width();
+            boxes << TextBox {tool, text, inWindow(tool, window, tool->rect()), need};
+        } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+            const QString text = shown(group->title());
+            const QRect title(8, 0, metrics.horizontalAdvance(text) + 4, metrics.height());
+            boxes << TextBox {group, text, inWindow(group, window, title), title.right() + 8};
+        } else if (auto *tabs = qobject_cast<QTabBar *>(control)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QString text = shown(tabs->tabText(i));
+                const QRect tab = tabs->tabRect(i);
+                // Each tab inside the bar, each text inside its tab.
+                boxes << TextBox {tabs, text, inWindow(tabs, window, tab),
+                                  qMax(tab.right() + 1, metrics.horizontalAdvance(text))};
+            }
+        }
+    }
+    return boxes;
+}
+
+QString describe(const TextBox &box)
+{
+    return QStringLiteral("%1 \"%2\"").arg(box.control->objectName(), box.text);
+}
+
+// Whole texts inside their controls, and no two texts on top of each other.
+void checkWindow(QWidget *window, const QString &state)
+{
+    const QList<TextBox> boxes = textBoxes(window);
+    QVERIFY2(!boxes.isEmpty(), qPrintable(state));
+    for (const TextBox &box : boxes) {
+        const int room = box.control->width();
+        QVERIFY2(box.need <= room,
+                 qPrintable(QStringLiteral("%1: %2 needs %3 pixels, has %4")
+                                    .arg(state, describe(box))
+                                    .arg(box.need)
+                                    .arg(room)));
+        const QFontMetrics metrics(box.control->font());
+        QVERIFY2(
+                metrics.height() <= box.control->height(),
+                qPrintable(
+                        QStringLiteral("%1: %2 is lower than its font").arg(state, describe(box))));
+    }
+    for (int i = 0; i < boxes.size(); ++i) {
+        for (int j = i + 1; j < boxes.size(); ++j) {
+            const TextBox &a = boxes.at(i);
+            const TextBox &b = boxes.at(j);
+            if (a.control == b.control || a.control->isAncestorOf(b.control)
+                || b.control->isAncestorOf(a.control))
+                continue;
+            QVERIFY2(a.rect.isEmpty() || b.rect.isEmpty() || !a.rect.intersects(b.rect),
+                     qPrintable(QStringLiteral("%1: %2 overlaps %3")
+                                        .arg(state, describe(a), describe(b))));
+        }
+    }
+}
+
+} // namespace
+
+// Every text of every window in the font the windows were laid out for.
+class TestTextFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void dialogFont();
+    void mainWindowIdle();
+    void mainWindowDuringARun();
+    void settingsPages_data();
+    void settingsPages();
+    void aboutBox();
+    void sizeDialog();
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramWindows> m_windows;
+};
+
+void TestTextFit::initTestCase()
+{
+    // The texts are measured as a screen of 96 dots per inch shows them.
+    QVERIFY(QGuiApplication::testAttribute(Qt::AA_Use96Dpi));
+}
+
+void TestTextFit::init()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    m_folder->installShippedProfiles();
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    MainForm->show();
+}
+
+void TestTextFit::cleanup()
+{
+    m_windows.reset();
+    m_folder.reset();
+}
+
+void TestTextFit::dialogFont()
+{
+    QCOMPARE(DialogFont().pixelSize(), 11);
+    QCOMPARE(QApplication::font().pixelSize(), 11);
+    QCOMPARE(QFontInfo(MainForm->font()).family(), DialogFontFamily());
+    // The Tahoma-metric font is the one the layout was checked with; a machine without it
+    // still shows the windows, in a narrower font.
+    if (DialogFontFamily() != QLatin1String("Tahoma"))
+        QSKIP("The dialog font is not installed (fonts-wine); checked with the fallback only");
+}
+
+void TestTextFit::mainWindowIdle()
+{
+    checkWindow(MainForm, QStringLiteral("idle"));
+}
+
+void TestTextFit::mainWindowDuringARun()
+{
+    MainForm->LockControls();
+    MainForm->panBottomCenter->hide();
+    MainForm->panBottomLeft->show();
+    MainForm->labConvertingFile->setText(QStringLiteral("a.avi"));
+    MainForm->labElapsed->setText(QStringLiteral("00:00:02"));
+    MainForm->labRemaining->setText(QStringLiteral("10:59:58"));
+    MainForm->labCurProgress->setText(QStringLiteral("100%"));
+    MainForm->labTotalProgress->setText(QStringLiteral("100%"));
+    checkWindow(MainForm, QStringLiteral("run"));
+    MainForm->UnlockControls();
+}
+
+void TestTextFit::settingsPages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("General") << 0;
+    QTest::newRow("Profiles") << 1;
+}
+
+void TestTextFit::settingsPages()
+{
+    QFETCH(int, page);
+    SettingForm->show();
+    SettingForm->pgcSetting->setCurrentIndex(page);
+    checkWindow(SettingForm, SettingForm->pgcSetting->tabText(page).trimmed());
+    SettingForm->close();
+}
+
+void TestTextFit::aboutBox()
+{
+    AboutForm->show();
+    checkWindow(AboutForm, QStringLiteral("About"));
+    AboutForm->close();
+}
+
+void TestTextFit::sizeDialog()
+{
+    SizeForm->show();
+    checkWindow(SizeForm, QStringLiteral("size"));
+    SizeForm->close();
+}
+
+VANTREL_TEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"

@@ -1,0 +1,146 @@
+#include "testmain.h"
+
+#include "app/application.h"
+#include "programfolder.h"
+#include "settings/settingform.h"
+#include "tasks/tasklistmodel.h"
+#include "tasks/taskrecord.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// Runs a program to its end; whether it ended well, with its merged output.
+bool run(const QString &program, const QStringList &arguments, QByteArray &output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    output = process.readAll();
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+// Files of today's kinds, taken in and converted by the program with the real encoder.
+class TestTodaysSources : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void convert_data();
+    void convert();
+
+private:
+    QString m_ffprobe;
+    QTemporaryDir m_media;
+};
+
+void TestTodaysSources::initTestCase()
+{
+    const QString ffmpeg = systemFfmpeg();
+    m_ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (ffmpeg.isEmpty() || m_ffprobe.isEmpty())
+        QSKIP("needs ffmpeg and ffprobe");
+    QVERIFY(m_media.isValid());
+    const QStringList picture = {"-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25"};
+    const QStringList sound = {"-f", "lavfi", "-i", "sine=frequency=440:duration=2"};
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+    } sources[] = {
+            {"camera.MKV", picture + sound + QStringList {"-c:v", "libx264", "-c:a", "aac"}},
+            {"web clip.webm",
+             picture + sound + QStringList {"-c:v", "libvpx-vp9", "-c:a", "libopus"}},
+            {"song.flac", sound + QStringList {"-c:a", "flac"}},
+    };
+    for (const auto &source : sources) {
+        QByteArray output;
+        QVERIFY2(run(ffmpeg,
+                     QStringList {"-v", "error", "-y"} + source.arguments
+                             + QStringList {m_media.filePath(QLatin1String(source.name))},
+                     output),
+                 output.constData());
+    }
+}
+
+void TestTodaysSources::convert_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("streams"); // codec names, as the probe lists them
+    const QString video = QStringLiteral("01 MP4 - H264 AAC");
+    QTest::newRow("MKV, default profile")
+            << "camera.MKV" << video << "camera.mp4" << QStringList({"h264", "aac"});
+    QTest::newRow("WebM, default profile")
+            << "web clip.webm" << video << "web clip.mp4" << QStringList({"h264", "aac"});
+    // A video profile writes its container with the sound alone.
+    QTest::newRow("FLAC, default profile")
+            << "song.flac" << video << "song.mp4" << QStringList({"aac"});
+    QTest::newRow("FLAC, sound profile") << "song.flac"
+                                         << "11 MP3 - Audio Only"
+                                         << "song.mp3" << QStringList({"mp3"});
+    QTest::newRow("MKV, lossless sound profile") << "camera.MKV"
+                                                 << "17 FLAC - Lossless Audio"
+                                                 << "camera.flac" << QStringList({"flac"});
+}
+
+void TestTodaysSources::convert()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, profile);
+    QFETCH(QString, output);
+    QFETCH(QStringList, streams);
+    fakePlatform().reset();
+    ProgramFolder folder;
+    QVERIFY(folder.installRealEncoder());
+    folder.installShippedProfiles();
+    QTemporaryDir outputDir;
+    QVERIFY(outputDir.isValid());
+    const QString input = QDir::toNativeSeparators(m_media.filePath(source));
+    // Taken in from the command line, as a file manager's "Open with" passes it.
+    ProgramWindows windows(StartupInfo {folder.programFile(), {input}});
+    MainForm->show();
+    QCOMPARE(MainForm->ltvTaskItems->Count(), 1);
+    QVERIFY2(!MainForm->ltvTaskItems->SubItem(0, tfDuration).isEmpty(), "the probe read a length");
+    const int index = MainForm->cmbProfile->findText(profile);
+    QVERIFY(index >= 0);
+    MainForm->cmbProfile->setCurrentIndex(index);
+    MainForm->cmbProfileChange();
+    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
+    SettingForm->chkOpenDir->setChecked(false);
+    SettingForm->chkExit->setChecked(false);
+    SettingForm->chkTurnoff->setChecked(false);
+
+    MainForm->tbtnStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
+
+    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
+    QByteArray report;
+    const QString written = outputDir.filePath(output);
+    QVERIFY2(run(m_ffprobe,
+                 {"-v", "error", "-show_entries", "stream=codec_name", "-of", "json", written},
+                 report),
+             report.constData());
+    QStringList found;
+    for (const QJsonValue &stream :
+         QJsonDocument::fromJson(report).object().value(QStringLiteral("streams")).toArray())
+        found << stream.toObject().value(QStringLiteral("codec_name")).toString();
+    QCOMPARE(found, streams);
+}
+
+VANTREL_TEST_MAIN(TestTodaysSources)
+#include "tst_todayssources.moc"

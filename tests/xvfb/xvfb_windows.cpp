@@ -1,0 +1,243 @@
+// The program's windows on a real X server with a window manager: screenshots of every window
+// (saved under the build folder), the main window's regions where the layout puts them, the
+// captions as the window manager shows them, and dialogs that stay above the main window.
+#include "testmain.h"
+
+#include "app/aboutform.h"
+#include "app/application.h"
+#include "app/artwork.h"
+#include "profiles/sizeform.h"
+#include "programfolder.h"
+#include "settings/settingform.h"
+#include "tasks/tasklistmodel.h"
+#include "tasks/taskrecord.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString shotFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("VANTREL_SCREENSHOTS"));
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The caption the window manager shows, and the stacking order it keeps (bottom first).
+QString managedTitle(const QWidget *window)
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("getwindowname"), QString::number(window->winId())});
+}
+
+QList<WId> stacking()
+{
+    const QString line
+            = run(QStringLiteral("xprop"),
+                  {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<WId> ids;
+    const int hash = line.indexOf(QLatin1Char('#'));
+    for (const QString &id : line.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << WId(id.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+QImage screenShot(const QString &name)
+{
+    QTest::qWait(400); // the window manager's frames and the last repaints
+    QApplication::processEvents();
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (!shotFolder().isEmpty())
+        image.save(QDir(shotFolder()).filePath(name + QStringLiteral(".png")));
+    return image;
+}
+
+QColor at(const QImage &image, const QPoint &point)
+{
+    return image.pixelColor(point);
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 6)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+            && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestXvfbWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mainWindowIdleWithThreeTasks();
+    void mainWindowDuringARun();
+    void settingsDialogStaysOnTop();
+    void aboutBoxAndSizeDialog();
+
+private:
+    void clickMainWindow();
+    QTemporaryDir m_media;
+    QTemporaryDir m_output;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramWindows> m_windows;
+};
+
+void TestXvfbWindows::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server (run through run-in-xvfb.sh)");
+    const QString ffmpeg = systemFfmpeg();
+    if (ffmpeg.isEmpty())
+        QSKIP("needs ffmpeg");
+    if (!shotFolder().isEmpty())
+        QDir().mkpath(shotFolder());
+    QStringList clips;
+    for (const QString &name : {QStringLiteral("beach walk.avi"), QStringLiteral("city.mp4"),
+                                QStringLiteral("interview 1920x1080.mov")}) {
+        const QString path = m_media.filePath(name);
+        QProcess make;
+        make.setProcessChannelMode(QProcess::MergedChannels);
+        make.start(ffmpeg,
+                   {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=4:size=320x240:rate=25",
+                    "-c:v", "mpeg4", path});
+        QVERIFY(make.waitForFinished(60000));
+        QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+        clips << path;
+    }
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->installRealEncoder());
+    m_folder->installShippedProfiles();
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), clips});
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(m_output.path()) + QDir::separator());
+    SettingForm->chkOpenDir->setChecked(false);
+    SettingForm->chkExit->setChecked(false);
+    SettingForm->chkTurnoff->setChecked(false);
+}
+
+void TestXvfbWindows::cleanupTestCase()
+{
+    m_windows.reset();
+    m_folder.reset();
+}
+
+void TestXvfbWindows::mainWindowIdleWithThreeTasks()
+{
+    QCOMPARE(MainForm->ltvTaskItems->Count(), 3);
+    QCOMPARE(managedTitle(MainForm), QStringLiteral("Vantrel Batch Video Converter V3.0"));
+    screenShot(QStringLiteral("main-idle"));
+    const QImage client = MainForm->screen()->grabWindow(MainForm->winId()).toImage();
+    QCOMPARE(client.size(), QSize(812, 547));
+    // The white strips: on top, left of the task pane and of the bottom, right of the profile
+    // column.
+    for (const QPoint &point : {QPoint(5, 3), QPoint(400, 12), QPoint(806, 8), QPoint(4, 200),
+                                QPoint(806, 300), QPoint(4, 500)})
+        QVERIFY2(near(at(client, point), Qt::white),
+                 qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+    // The task list's header, in its colour, at (18, 12) of the task pane.
+    QVERIFY(near(at(client, QPoint(18 + 180, 15 + 12 + 4)), QColor(202, 227, 255)));
+    QVERIFY(!near(at(client, QPoint(18 - 3, 15 + 100)), Qt::white));
+    // The "Output" section's header at the top of the profile column's scroll box.
+    QVERIFY(near(at(client, QPoint(552 + 150, 15 + 238 + 9)), QColor(91, 172, 242)));
+    // The start picture at (16, 16) of the right bottom panel, as drawn.
+    const QImage start = StartPicture(0).toImage();
+    for (const QPoint &point : {QPoint(100, 20), QPoint(34, 32), QPoint(66, 55)}) {
+        QVERIFY2(
+                near(at(client, QPoint(628 + 16, 457 + 16) + point), start.pixelColor(point), 12),
+                qPrintable(QStringLiteral("start picture at %1,%2").arg(point.x()).arg(point.y())));
+    }
+}
+
+void TestXvfbWindows::mainWindowDuringARun()
+{
+    bool shot = false;
+    QTimer watch;
+    watch.setInterval(100);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (shot || MainForm->RunState != 1 || MainForm->ElapsedSeconds < 1)
+            return;
+        shot = true;
+        // Checked before the picture: the run goes on while the picture waits for the frames.
+        QVERIFY(MainForm->panBottomLeft->isVisible());
+        QVERIFY(!MainForm->panBottomCenter->isVisible());
+        const QImage image = screenShot(QStringLiteral("main-run"));
+        Q_UNUSED(image)
+    });
+    watch.start();
+    MainForm->cmbProfile->setCurrentIndex(0);
+    MainForm->cmbProfileChange();
+    MainForm->imgStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
+    watch.stop();
+    QVERIFY2(shot, "the run ended before a second had passed");
+    QCOMPARE(MainForm->ltvTaskItems->SubItem(2, tfStatus), QStringLiteral("Complete"));
+}
+
+void TestXvfbWindows::clickMainWindow()
+{
+    const QPoint point = MainForm->mapToGlobal(QPoint(60, 60));
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(point.x()),
+                       QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(500);
+}
+
+void TestXvfbWindows::settingsDialogStaysOnTop()
+{
+    MainForm->tbtnSettingClick();
+    QVERIFY(QTest::qWaitForWindowExposed(SettingForm));
+    QCOMPARE(managedTitle(SettingForm), QStringLiteral("Settings"));
+    screenShot(QStringLiteral("settings-general"));
+    clickMainWindow();
+    const QList<WId> order = stacking();
+    QVERIFY(order.contains(MainForm->winId()) && order.contains(SettingForm->winId()));
+    QVERIFY2(order.indexOf(SettingForm->winId()) > order.indexOf(MainForm->winId()),
+             "the main window came up over the settings dialog");
+    screenShot(QStringLiteral("settings-after-click-on-main"));
+    SettingForm->pgcSetting->setCurrentIndex(1);
+    screenShot(QStringLiteral("settings-profiles"));
+    SettingForm->btnCancelClick();
+    QVERIFY(MainForm->isEnabled());
+}
+
+void TestXvfbWindows::aboutBoxAndSizeDialog()
+{
+    MainForm->tbtnAboutClick();
+    QVERIFY(QTest::qWaitForWindowExposed(AboutForm));
+    QCOMPARE(managedTitle(AboutForm), QStringLiteral("About"));
+    screenShot(QStringLiteral("about"));
+    clickMainWindow();
+    const QList<WId> order = stacking();
+    QVERIFY(order.indexOf(AboutForm->winId()) > order.indexOf(MainForm->winId()));
+    AboutForm->btnOKClick();
+
+    SizeForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(SizeForm));
+    QCOMPARE(managedTitle(SizeForm), QStringLiteral("Video Size of output files"));
+    screenShot(QStringLiteral("size"));
+    SizeForm->btnCancelClick();
+    QVERIFY(MainForm->isEnabled());
+}
+
+VANTREL_TEST_MAIN(TestXvfbWindows)
+#include "xvfb_windows.moc"
