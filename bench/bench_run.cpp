@@ -1,5 +1,6 @@
 // What the conversion run costs on top of the encoder: a batch converted through the run
-// against the same command lines run straight, one after the other, the window thread's
+// against the same command lines run straight, one after the other, each followed by the one
+// probe of its output that the run's output check makes, the window thread's
 // processor time during the run as a share of the encoders', and the longest the window's
 // event loop went without turning during the run.
 //
@@ -56,6 +57,8 @@ public:
         ++unexpected;
     }
     bool shellOpen(QWidget *, const QString &) override { return ++unexpected, false; }
+    // Asked only to show what the program could open; no dialog.
+    bool canShellOpen(const QString &) override { return false; }
     bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
     {
         return ++unexpected, false;
@@ -193,6 +196,7 @@ int main(int argc, char *argv[])
     // The command lines the run gives the encoder, built as it builds them.
     const QString profileArguments = MainForm->ProfileArguments();
     QStringList commandLines;
+    QStringList probeLines;
     for (int i = 0; i < count; ++i) {
         ltvItemData task;
         ReadTask(*MainForm->ltvTaskItems, i, tfAll, task);
@@ -200,6 +204,7 @@ int main(int argc, char *argv[])
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
                                 task, MainForm->ProfileExt, i, false);
         commandLines << BuildTaskCommandLine(task, profileArguments, output);
+        probeLines << QStringLiteral(" -i ") + QuoteArgument(output);
     }
     std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, to \"%s\", %d rounds\n", count,
                 seconds, qPrintable(profile), rounds);
@@ -232,9 +237,11 @@ int main(int argc, char *argv[])
                 }
             } else {
                 timer.start();
-                for (const QString &arguments : std::as_const(commandLines)) {
-                    if (!runStraight(encoder, arguments))
+                for (int i = 0; i < count; ++i) {
+                    if (!runStraight(encoder, commandLines.at(i)))
                         ++failures;
+                    // The probe names no output, so the encoder ends with an error by design.
+                    runStraight(encoder, probeLines.at(i));
                 }
                 straightWall += double(timer.nsecsElapsed()) / 1e9;
             }
@@ -242,7 +249,7 @@ int main(int argc, char *argv[])
     }
 
     std::printf("through the run: %8.3f s per batch\n", runWall / rounds);
-    std::printf("straight:        %8.3f s per batch\n", straightWall / rounds);
+    std::printf("straight, probed:%8.3f s per batch\n", straightWall / rounds);
     std::printf("run / straight:  %8.4f (target <= 1.03)\n", runWall / straightWall);
     std::printf("window thread CPU %.3f s, encoders' CPU %.3f s per batch: %.2f %%\n",
                 guiCpu / rounds, encoderCpu / rounds, 100.0 * guiCpu / encoderCpu);

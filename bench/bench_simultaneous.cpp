@@ -43,6 +43,8 @@ public:
     }
     void showMessage(const QString &) override { ++unexpected; }
     bool shellOpen(QWidget *, const QString &) override { return ++unexpected, false; }
+    // Asked only to show what the program could open; no dialog.
+    bool canShellOpen(const QString &) override { return false; }
     bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
     {
         return ++unexpected, false;
@@ -51,7 +53,7 @@ public:
     {
         return ++unexpected, QStringList();
     }
-    QString getSaveFileName(QWidget *, const QString &, const QString &) override
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         return ++unexpected, QString();
     }
