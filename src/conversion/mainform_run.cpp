@@ -177,6 +177,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     QStringList inputs;
     for (int i = 0; i < ltvTaskItems->Count(); ++i) {
         ltvItemData task;
+        ReadTask(*ltvTaskItems, i, tfInputFile, task);
         ReadTask(*ltvTaskItems, i, tfClipDuration, task);
         total += clipLength(task);
         inputs << task.InputFile;
