@@ -268,6 +268,19 @@ class RealWindowSuite(unittest.TestCase):
         self.assertTrue(rename.getState().contains(pyatspi.STATE_CHECKED))
         self.assertFalse(overwrite.getState().contains(pyatspi.STATE_CHECKED))
 
+    def test_about_and_help(self):
+        p = self.program.start()
+        p.click_text(p.main, "About", BUTTONS)
+        about = p.wait_window("About", 30)
+        self.assertTrue(about.getState().contains(pyatspi.STATE_SHOWING))
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for("the About window closed", lambda: p.window(name="About") is None, 20)
+
+        p.click_text(p.main, "Help", BUTTONS)
+        help_file = os.path.join(p.folder, "Vantrel.chm")
+        wait_for("the help file opened through the shell",
+                 lambda: any(help_file in r for r in p.shell_requests()), 30)
+
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])
