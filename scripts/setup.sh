@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs what is missing, then configures and builds.
-# Usage: setup.sh [--tests]
+# Usage: setup.sh [--tests | --sanitizers | --fuzz]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
           ffmpeg libgl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
           gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine)
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(xvfb xauth openbox xdotool x11-utils)
-fi
+case "${1:-}" in
+    # The tests include the real-window suite: a display, a small window manager, the
+    # accessibility bus and real X input.
+    --tests) packages+=(xvfb xauth openbox at-spi2-core python3-pyatspi dbus dbus-x11 xdotool
+                      x11-utils) ;;
+    # The sanitizers' stack traces need a symbolizer.
+    --sanitizers) packages+=(llvm) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,6 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo_cmd apt-get update -qq
     $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The sanitizer and fuzz builds have folders of their own and only need the packages.
+case "${1:-}" in --sanitizers|--fuzz) exit 0 ;; esac
 
 build="$root/build"
 if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -22,30 +22,35 @@ const QString EndTimeKey = QStringLiteral("End Time");
 // A click on the list's empty area below the rows clears the selection but is no click on an
 // item, so the view reports no click for it; the grid must still follow it. The view clears
 // the selection only when it handles the release itself, so the click is handled after it.
+// The filter outlives the list's own destructors: the viewport, a child of the list, sends its
+// last events while the list is already half destroyed. So the viewport is remembered here and
+// the list is asked nothing until a real release on it arrives.
 class EmptyAreaClick : public QObject
 {
 public:
     EmptyAreaClick(TAdvListView *list, TMainForm *form)
         : QObject(list)
         , m_list(list)
+        , m_viewport(list->viewport())
         , m_form(form)
     { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton
-                && !m_list->indexAt(mouse->position().toPoint()).isValid()) {
-                QMetaObject::invokeMethod(m_form, &TMainForm::ltvTaskClick, Qt::QueuedConnection);
-            }
+        if (event->type() != QEvent::MouseButtonRelease || watched != m_viewport)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton
+            && !m_list->indexAt(mouse->position().toPoint()).isValid()) {
+            QMetaObject::invokeMethod(m_form, &TMainForm::ltvTaskClick, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
     TAdvListView *m_list;
+    const QObject *m_viewport;
     TMainForm *m_form;
 };
 

@@ -27,6 +27,7 @@ private slots:
     void tipWhenTheGridShowsNoTask();
     void leavingTheEditorCommits();
     void currentCellColours();
+    void windowGoesRightAfterAnEmptyAreaClick();
 
 private:
     void showWindow();
@@ -407,4 +408,20 @@ void TestOutputSettings::currentCellColours()
 }
 
 VANTREL_TEST_MAIN(TestOutputSettings)
+// The list's viewport sends its last events while the list is already half destroyed; the
+// click filter must not ask the list anything then (UndefinedBehaviorSanitizer reports the call
+// on the wrong type), and the click it queued must not reach a form that is gone.
+void TestOutputSettings::windowGoesRightAfterAnEmptyAreaClick()
+{
+    showWindow();
+    addTask(task(QStringLiteral("a")));
+    clickRow(0);
+    QCOMPARE(MainForm->ltvTaskItems->SelectedCount(), 1);
+    QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, {},
+                      QPoint(20, MainForm->ltvTask->viewport()->height() - 5));
+    m_windows.reset();
+    QVERIFY(!MainForm);
+    QCoreApplication::processEvents();
+}
+
 #include "tst_outputsettings.moc"

@@ -1,0 +1,286 @@
+"""The built program in a real window: found through the accessibility bus, driven with X input.
+
+Each test copies the program folder, writes its preferences, starts the program and plays the
+user: clicks through xdotool at the place the accessibility bus gives for a control's text.
+"""
+import configparser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import pyatspi
+
+PROGRAM_DIR = os.environ["VANTREL_PROGRAM_DIR"]
+WORK = os.environ["VANTREL_SUITE_WORK"]
+# Generous: a loaded two-core machine converts and answers slowly.
+PATIENCE = 120
+
+
+def wait_for(what, predicate, timeout=PATIENCE):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = predicate()
+        if result:
+            return result
+        time.sleep(0.2)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:  # a window that went away meanwhile
+        return
+    for child in children:
+        yield from walk(child, depth + 1)
+
+
+def make_clip(path, seconds, size="160x120"):
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    f"testsrc=duration={seconds}:size={size}:rate=25", "-f", "lavfi", "-i",
+                    f"sine=duration={seconds}", "-c:v", "mpeg4", "-c:a", "mp2", "-shortest",
+                    path], check=True)
+
+
+def media_seconds(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration",
+                          "-of", "default=nw=1:nk=1", path], capture_output=True, text=True)
+    return float(out.stdout.strip()) if out.returncode == 0 and out.stdout.strip() else -1
+
+
+class Program:
+    """A throw-away program folder and the program running from it."""
+
+    def __init__(self, folder, output):
+        self.folder = folder
+        self.output = output
+        self.process = None
+        # Stand-ins that record what the program asks of the desktop instead of doing it.
+        self.shell_log = os.path.join(folder, "shell.log")
+        bin_dir = os.path.join(folder, "stand-ins")
+        os.makedirs(bin_dir, exist_ok=True)
+        for name in ("xdg-open", "systemctl", "gio", "kde-open", "gnome-open"):
+            script = os.path.join(bin_dir, name)
+            with open(script, "w") as f:
+                f.write(f'#!/bin/sh\necho "{name} $*" >> "{self.shell_log}"\n')
+            os.chmod(script, 0o755)
+        self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+
+    @classmethod
+    def create(cls, root):
+        folder = os.path.join(root, "program")
+        os.makedirs(folder)
+        shutil.copy2(os.path.join(PROGRAM_DIR, "vantrel"), folder)
+        os.symlink(os.path.realpath(os.path.join(PROGRAM_DIR, "vezizi.dll")),
+                   os.path.join(folder, "vezizi.dll"))
+        shutil.copytree(os.path.join(PROGRAM_DIR, "Profiles"), os.path.join(folder, "Profiles"))
+        output = os.path.join(root, "out") + os.sep
+        os.makedirs(output)
+        with open(os.path.join(folder, "Preferences.ini"), "w", newline="\r\n") as f:
+            f.write("[Main]\nVersion=3.0\n"
+                    f"Output Path={output}\nSyn Mode=0\nAuto Open Dir=1\nAuto Exit=0\n"
+                    "Auto Turn Off=0\nOverwrite=1\nProfile=0\n")
+        return cls(folder, output)
+
+    def preferences(self):
+        parser = configparser.ConfigParser(interpolation=None)
+        parser.optionxform = str
+        parser.read(os.path.join(self.folder, "Preferences.ini"))
+        return parser
+
+    def shell_requests(self):
+        if not os.path.exists(self.shell_log):
+            return []
+        with open(self.shell_log) as f:
+            return f.read().splitlines()
+
+    def start(self, *files):
+        self.process = subprocess.Popen([os.path.join(self.folder, "vantrel"), *files],
+                                        env=self.env, cwd=self.folder)
+        self.app = wait_for("the program on the accessibility bus", self._find_app)
+        self.main = wait_for("the main window", lambda: self.window(name_prefix="Vantrel"))
+        return self
+
+    def _find_app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def window(self, name=None, name_prefix=None):
+        for i in range(self.app.childCount):
+            win = self.app.getChildAtIndex(i)
+            if win is None or not win.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            if (name is not None and win.name == name) or \
+                    (name_prefix is not None and win.name.startswith(name_prefix)):
+                return win
+        return None
+
+    def wait_window(self, name, timeout=PATIENCE):
+        return wait_for(f'a window "{name}"', lambda: self.window(name=name), timeout)
+
+    @staticmethod
+    def control(parent, name, roles=None):
+        """The shown control with this text; of several (the preview's small Stop beside the
+        run's big one), the largest."""
+        def area(node):
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return box.width * box.height
+
+        def find():
+            found = []
+            for node in walk(parent):
+                try:
+                    if node.name == name and (roles is None or node.getRole() in roles) and \
+                            node.getState().contains(pyatspi.STATE_SHOWING):
+                        found.append((area(node), node))
+                except Exception:
+                    continue
+            return max(found, key=lambda pair: pair[0])[1] if found else None
+        return wait_for(f'a control "{name}"', find)
+
+    @staticmethod
+    def screenshot(name):
+        folder = os.environ.get("VANTREL_SUITE_SHOTS")
+        if folder:
+            subprocess.run(["import", "-window", "root", os.path.join(folder, name + ".png")])
+
+    @staticmethod
+    def click(node):
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = box.x + box.width // 2, box.y + box.height // 2
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        time.sleep(0.2)
+        # Held a moment, as a hand does: a busy window may take the press in a later turn.
+        subprocess.run(["xdotool", "mousedown", "1"], check=True)
+        time.sleep(0.15)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+    def click_text(self, parent, name, roles=None):
+        self.click(self.control(parent, name, roles))
+
+    def close_main_window(self):
+        # The window manager's own close, as Alt+F4 asks it, on the window the pointer focused.
+        box = self.main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + 4), str(box.y + 4),
+                        "click", "1"], check=True)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+        return self.wait_exit()
+
+    def wait_exit(self, timeout=PATIENCE):
+        return self.process.wait(timeout)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+BUTTONS = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+
+
+class RealWindowSuite(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(dir=WORK)
+        self.program = Program.create(self.root)
+
+    def tearDown(self):
+        self.program.screenshot(self.id().rsplit(".", 1)[-1])
+        self.program.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def clips(self, count, seconds, size="160x120"):
+        paths = []
+        for i in range(count):
+            path = os.path.join(self.root, f"clip{i + 1}.avi")
+            make_clip(path, seconds, size)
+            paths.append(path)
+        return paths
+
+    def test_batch_of_three_converts_each_clip(self):
+        clips = self.clips(3, 2)
+        p = self.program.start(*clips)
+        p.click_text(p.main, "Start", BUTTONS)
+        box = p.wait_window("Complete")
+        p.control(box, "The coversion is completed successfully.")
+        p.click_text(box, "OK", BUTTONS)
+        for clip in clips:
+            name = os.path.splitext(os.path.basename(clip))[0] + ".mp4"
+            seconds = media_seconds(os.path.join(p.output, name))
+            self.assertAlmostEqual(seconds, 2.0, delta=0.2, msg=name)
+        # The output folder is opened through the shell, as chosen.
+        wait_for("the output folder opened",
+                 lambda: any(p.output.rstrip("/") in r for r in p.shell_requests()), 20)
+
+    # On this machine a real click on Stop during a run does not end it: the batch runs to
+    # "Complete". Expected to fail until that is mended; an unexpected pass fails the suite.
+    @unittest.expectedFailure
+    def test_stop_in_the_middle(self):
+        # The first clip long enough to be still converting when Stop arrives.
+        long_clip = os.path.join(self.root, "long.avi")
+        make_clip(long_clip, 120, "640x480")
+        p = self.program.start(long_clip, *self.clips(2, 2))
+        p.click_text(p.main, "Start", BUTTONS)
+        wait_for("the encoder's first output", lambda: os.listdir(p.output))
+        p.screenshot("before-stop")
+        p.click_text(p.main, "Stop", BUTTONS)
+        box = p.wait_window("Cancel")
+        p.control(box, "The Coversion is canceled.")
+        p.click_text(box, "OK", BUTTONS)
+        # The run ended with the first task: the others were never started.
+        self.assertEqual(sorted(os.listdir(p.output)), ["long.mp4"])
+        self.assertLess(media_seconds(os.path.join(p.output, "long.mp4")), 120)
+        # The program goes on: the window closes normally.
+        self.assertEqual(p.close_main_window(), 0)
+
+    def test_settings_kept_over_a_restart(self):
+        p = self.program.start()
+        p.click_text(p.main, "Settings", BUTTONS)
+        dialog = p.wait_window("Settings")
+        p.click_text(dialog, "Not overwrite (Rename to <Filename> + Index",
+                     (pyatspi.ROLE_RADIO_BUTTON,))
+        p.screenshot("settings-changed")
+        p.click_text(dialog, "OK", BUTTONS)
+        wait_for("the dialog closed", lambda: p.window(name="Settings") is None, 20)
+        self.assertEqual(p.close_main_window(), 0)
+        self.assertEqual(p.preferences()["Main"]["Overwrite"], "0")
+
+        p.start()
+        p.click_text(p.main, "Settings", BUTTONS)
+        dialog = p.wait_window("Settings")
+        rename = p.control(dialog, "Not overwrite (Rename to <Filename> + Index",
+                           (pyatspi.ROLE_RADIO_BUTTON,))
+        overwrite = p.control(dialog, "Overwrite", (pyatspi.ROLE_RADIO_BUTTON,))
+        self.assertTrue(rename.getState().contains(pyatspi.STATE_CHECKED))
+        self.assertFalse(overwrite.getState().contains(pyatspi.STATE_CHECKED))
+
+    def test_about_and_help(self):
+        p = self.program.start()
+        p.click_text(p.main, "About", BUTTONS)
+        about = p.wait_window("About", 30)
+        self.assertTrue(about.getState().contains(pyatspi.STATE_SHOWING))
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for("the About window closed", lambda: p.window(name="About") is None, 20)
+
+        p.click_text(p.main, "Help", BUTTONS)
+        help_file = os.path.join(p.folder, "Vantrel.chm")
+        wait_for("the help file opened through the shell",
+                 lambda: any(help_file in r for r in p.shell_requests()), 30)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])
