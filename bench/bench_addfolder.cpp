@@ -32,6 +32,8 @@ public:
     }
     void showMessage(const QString &) override { ++attempts; }
     bool shellOpen(QWidget *, const QString &) override { return ++attempts, false; }
+    // Asked only to show what the program could open; no dialog.
+    bool canShellOpen(const QString &) override { return false; }
     bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
     {
         return ++attempts, false;

@@ -1,11 +1,14 @@
 // What the conversion run costs on top of the encoder: a batch converted through the run
-// against the same command lines run straight, one after the other, and the window thread's
-// processor time during the run as a share of the encoders'.
+// against the same command lines run straight, one after the other, each followed by the one
+// probe of its output that the run's output check makes, the window thread's
+// processor time during the run as a share of the encoders', and the longest the window's
+// event loop went without turning during the run.
 //
 // Usage: bench_run [number of clips, default 8] [seconds per clip, default 3] [rounds, default 3]
 #include "app/application.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
+#include "conversion/conversionrun.h"
 #include "conversion/outputname.h"
 #include "platform/platform.h"
 #include "settings/settingform.h"
@@ -17,13 +20,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -51,6 +57,8 @@ public:
         ++unexpected;
     }
     bool shellOpen(QWidget *, const QString &) override { return ++unexpected, false; }
+    // Asked only to show what the program could open; no dialog.
+    bool canShellOpen(const QString &) override { return false; }
     bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
     {
         return ++unexpected, false;
@@ -89,6 +97,30 @@ double childrenCpu()
 #else
     return 0;
 #endif
+}
+
+// Starts the run and turns the event loop until it has ended; `longestStallMs` gets the most a
+// timer due every few milliseconds was late meanwhile, which is how long the window froze.
+void runToEnd(double &longestStallMs)
+{
+    constexpr int TickMs = 5;
+    QElapsedTimer since;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(TickMs);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, double(since.nsecsElapsed()) / 1e6 - TickMs);
+        since.start();
+    });
+    MainForm->tbtnStartClick();
+    if (!MainForm->Run)
+        return;
+    QEventLoop loop;
+    QObject::connect(MainForm->Run, &TConversionRun::ended, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    since.start();
+    ticker.start();
+    loop.exec();
 }
 
 bool runStraight(const QString &program, const QString &arguments)
@@ -164,6 +196,7 @@ int main(int argc, char *argv[])
     // The command lines the run gives the encoder, built as it builds them.
     const QString profileArguments = MainForm->ProfileArguments();
     QStringList commandLines;
+    QStringList probeLines;
     for (int i = 0; i < count; ++i) {
         ltvItemData task;
         ReadTask(*MainForm->ltvTaskItems, i, tfAll, task);
@@ -171,6 +204,7 @@ int main(int argc, char *argv[])
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
                                 task, MainForm->ProfileExt, i, false);
         commandLines << BuildTaskCommandLine(task, profileArguments, output);
+        probeLines << QStringLiteral(" -i ") + QuoteArgument(output);
     }
     std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, to \"%s\", %d rounds\n", count,
                 seconds, qPrintable(profile), rounds);
@@ -182,6 +216,7 @@ int main(int argc, char *argv[])
     double runWall = 0;
     double straightWall = 0;
     double guiCpu = 0;
+    double longestStallMs = 0;
     double encoderCpu = 0;
     int failures = 0;
     // Each way goes first in turn, so a drift of the machine's load weighs on both alike.
@@ -192,7 +227,7 @@ int main(int argc, char *argv[])
                 const double gui = threadCpu();
                 const double children = childrenCpu();
                 timer.start();
-                MainForm->tbtnStartClick();
+                runToEnd(longestStallMs);
                 runWall += double(timer.nsecsElapsed()) / 1e9;
                 guiCpu += threadCpu() - gui;
                 encoderCpu += childrenCpu() - children;
@@ -202,9 +237,11 @@ int main(int argc, char *argv[])
                 }
             } else {
                 timer.start();
-                for (const QString &arguments : std::as_const(commandLines)) {
-                    if (!runStraight(encoder, arguments))
+                for (int i = 0; i < count; ++i) {
+                    if (!runStraight(encoder, commandLines.at(i)))
                         ++failures;
+                    // The probe names no output, so the encoder ends with an error by design.
+                    runStraight(encoder, probeLines.at(i));
                 }
                 straightWall += double(timer.nsecsElapsed()) / 1e9;
             }
@@ -212,10 +249,13 @@ int main(int argc, char *argv[])
     }
 
     std::printf("through the run: %8.3f s per batch\n", runWall / rounds);
-    std::printf("straight:        %8.3f s per batch\n", straightWall / rounds);
+    std::printf("straight, probed:%8.3f s per batch\n", straightWall / rounds);
     std::printf("run / straight:  %8.4f (target <= 1.03)\n", runWall / straightWall);
     std::printf("window thread CPU %.3f s, encoders' CPU %.3f s per batch: %.2f %%\n",
                 guiCpu / rounds, encoderCpu / rounds, 100.0 * guiCpu / encoderCpu);
+    std::printf("longest stall of the window's event loop during the run: %.1f ms "
+                "(target < 50)\n",
+                longestStallMs);
     if (failures)
         std::printf("warning: %d conversions did not complete\n", failures);
     if (answers.unexpected)

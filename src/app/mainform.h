@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/picturebutton.h"
+#include "conversion/runend.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TAdvListView;
+class TConversionRun;
 class TEncoderProcess;
 class TPreviewGraph;
 class TTaskListModel;
@@ -37,7 +39,6 @@ struct StartupInfo
 // The main window. Its handlers are defined beside the subsystem they belong to:
 // app/ (creation, show, close, the output folder buttons), tasks/ (adding tasks, list commands,
 // output settings), profiles/ (profile list and grids), conversion/ (the run), preview/.
-struct OutputExpectation;
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -172,10 +173,10 @@ public:
     // Ends the encoder process started last, if it still runs.
     void TerminateEncoder();
     void bindConversionHandlers();
-    // The Start command: checks the output folder, then converts every task in list order.
-    // Ignored while a run is in progress.
+    // The Start command: checks the output folder, then starts converting every task in list
+    // order and returns; the run goes on through the event loop. Ignored while a run is going.
     void tbtnStartClick();
-    // The Stop command: ends the current encoder; the run then marks its task "Stop".
+    // The Stop command: ends the running encoders; the run marks their tasks "Stop".
     void tbtnStopClick();
     void imgStartClick();
     void imgStopClick();
@@ -183,32 +184,27 @@ public:
     void UnlockControls();
     // The chosen profile's encoder switches with the values the parameter grids show.
     QString ProfileArguments() const;
+    // Shows the progress panel, starts the clock and a run object bound to this window.
     void RunConversion(const QString &profileArguments);
-    // The end of a stopped run at task `task`: marked "Stop", the message, the idle panel back.
-    void EndStoppedRun(int task);
-    // Takes task `row`'s temporary output to `outputPath` when the encoder ended well and the
-    // output passes the check; otherwise removes it. Returns the failure text, empty on success.
-    QString FinishOutput(const QString &temporaryPath, const QString &outputPath,
-                         const OutputExpectation &expected, const QString &report);
+    // The run object's reports: a task's status and hint, the bars, the running files.
+    void RunTaskStatus(int row, const QString &status, const QString &hint);
+    void RunProgress(int current, int total);
+    void RunConverting(const QString &files);
+    // The run's end: the end actions of a completed run, the message of a stopped or failed
+    // one; then the controls are unlocked.
+    void RunEnded(RunEnd how, int failed, int count);
     // Clock off, idle panel back, idle state: what every run that does not close ends with.
     void EndRun();
-    // The end actions of a run that converted every task: power off, exit, or the message
-    // (naming the failed tasks, if any) and the output folder.
-    void CompleteRun(int failed, int count);
     void timerTimeTimer();
-    // Called first when the window closes: a run in progress ends its encoder, marks its task
-    // "Stop" and returns without asking anything, so the close goes on as usual.
+    // Called first when the window closes: a run in progress ends its encoders, marks their
+    // tasks "Stop" and ends without asking anything, so the close goes on as usual.
     void StopRunForClose();
 
     int RunState = 0; // 0 idle, 1 running, 2 stop requested
     int ElapsedSeconds = 0;
     int RemainingSeconds = 0;
-    // How many of a failed task's last report lines its row shows when the pointer rests on it.
-    static constexpr int FailedTaskHintLines = 10;
-    // Set while the window closes during a run: the run then ends without its messages.
-    bool RunClosing = false;
-    // Set while the end actions run: closing the window then is one of them.
-    bool RunEnding = false;
+    // The run in progress; none between runs.
+    TConversionRun *Run = nullptr;
 
     // --- Preview -------------------------------------------------------------------------
     // The player's graph, a child of VideoWindow1; tests may put another in its place.

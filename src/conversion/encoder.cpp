@@ -14,6 +14,9 @@ TEncoderProcess::TEncoderProcess(QObject *parent)
 
 TEncoderProcess::~TEncoderProcess()
 {
+    // Whoever listens may be going away with this object: no more signals.
+    if (m_process)
+        m_process->disconnect(this);
     Terminate();
 }
 
@@ -28,6 +31,8 @@ bool TEncoderProcess::Start(const QString &encoderPath, const QString &arguments
     m_process->setCreateProcessArgumentsModifier(
             [](QProcess::CreateProcessArguments *args) { args->flags |= CREATE_NO_WINDOW; });
 #endif
+    connect(m_process.get(), &QProcess::readyRead, this, &TEncoderProcess::outputReady);
+    connect(m_process.get(), &QProcess::finished, this, &TEncoderProcess::ended);
     m_process->start(encoderPath, SplitCommandLine(arguments), QIODevice::ReadOnly);
     if (m_process->waitForStarted())
         return true;
@@ -41,13 +46,8 @@ bool TEncoderProcess::Read(QByteArray &chunk, const std::function<void()> &idle)
     if (!m_process)
         return false;
     for (;;) {
-        if (m_process->bytesAvailable() > 0) {
-            chunk = m_process->read(MaxChunk);
-            const qsizetype zero = chunk.indexOf('\0');
-            if (zero >= 0)
-                chunk.truncate(zero);
+        if (TakeChunk(chunk))
             return true;
-        }
         if (m_process->state() == QProcess::NotRunning)
             return false;
         // Returns as soon as output arrives or the process ends, so no time is lost waiting.
@@ -55,6 +55,18 @@ bool TEncoderProcess::Read(QByteArray &chunk, const std::function<void()> &idle)
             && m_process->state() != QProcess::NotRunning)
             idle();
     }
+}
+
+bool TEncoderProcess::TakeChunk(QByteArray &chunk)
+{
+    chunk.clear();
+    if (!m_process || m_process->bytesAvailable() <= 0)
+        return false;
+    chunk = m_process->read(MaxChunk);
+    const qsizetype zero = chunk.indexOf('\0');
+    if (zero >= 0)
+        chunk.truncate(zero);
+    return true;
 }
 
 void TEncoderProcess::Terminate()

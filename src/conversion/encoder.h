@@ -10,11 +10,11 @@
 class QProcess;
 
 // One run of the external encoder: started hidden with an argument string, its standard output
-// and standard error read as one stream in chunks, ended on request. The probe and the
-// conversion run use the main window's one instance in turn; starting again ends the previous
-// process first, so at most one encoder runs.
+// and standard error read as one stream in chunks, ended on request. Starting again ends the
+// previous process first, so one instance runs at most one encoder. The probe waits for it in
+// place (Read); the conversion run is driven by its signals (outputReady, ended, TakeChunk).
 //
-// Typical use:
+// Typical use by waiting:
 //     if (!encoder.Start(path, QStringLiteral(" -i ") + QuoteArgument(input)))
 //         ...; // not started: nothing to read
 //     QByteArray chunk;
@@ -46,6 +46,10 @@ public:
     // false, with `chunk` empty, once the process has ended and all its output was read.
     bool Read(QByteArray &chunk, const std::function<void()> &idle = {});
 
+    // The next piece of output already received, cut as Read cuts it; false when none is
+    // waiting. Never waits.
+    bool TakeChunk(QByteArray &chunk);
+
     // Ends the process if it still runs, and waits until it has.
     void Terminate();
 
@@ -55,6 +59,13 @@ public:
     int ExitCode() const;
     // True when the ended process crashed or was terminated rather than exiting by itself.
     bool Crashed() const;
+
+signals:
+    // Output has arrived; take it with TakeChunk.
+    void outputReady();
+    // The process has ended, by itself or by Terminate; output may still be waiting. Emitted
+    // before Terminate returns.
+    void ended();
 
 private:
     std::unique_ptr<QProcess> m_process; // the process started last; none after a failed start

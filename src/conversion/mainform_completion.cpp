@@ -1,7 +1,9 @@
-// What a run that converted every task does at its end, as the settings dialog's check boxes
-// choose: power the computer off, close the program, or report and open the output folder.
+// What the window does when a run has ended: the end actions the settings dialog's check boxes
+// choose for a completed run (power off, close the program, or report and open the output
+// folder), or the message of a stopped run or of an encoder that could not be started.
 #include "app/mainform.h"
 
+#include "conversion/conversionrun.h"
 #include "platform/platform.h"
 #include "settings/settingform.h"
 
@@ -9,28 +11,29 @@
 #include <QLineEdit>
 #include <QTimer>
 
-void TMainForm::CompleteRun(int failed, int count)
+void TMainForm::RunEnded(RunEnd how, int failed, int count)
 {
+    Run->deleteLater();
+    Run = nullptr;
     timerTime->stop();
-    // Closing from here is no stop of the run, whatever the close asks of a run in progress.
-    RunEnding = true;
-    if (SettingForm->chkTurnoff->isChecked()) {
+    EndChoices choices;
+    choices.turnOff = SettingForm->chkTurnoff->isChecked();
+    choices.exit = SettingForm->chkExit->isChecked();
+    choices.openDir = SettingForm->chkOpenDir->isChecked();
+    const EndSteps steps = EndStepsFor(how, failed, count, choices);
+    if (steps.powerOff)
         Platform::PowerOff();
-        close();
-    } else if (SettingForm->chkExit->isChecked()) {
+    if (steps.close) {
         close();
     } else {
-        // A batch with failed tasks is no success; say how many failed.
-        const QString text = failed == 0
-                ? QStringLiteral("The coversion is completed successfully.")
-                : QStringLiteral("The conversion is finished, but %1 of %2 tasks failed.")
-                          .arg(failed)
-                          .arg(count);
-        Platform::MessageBox(this, text, QStringLiteral("Complete"),
-                             Platform::MessageIcon::Information, Platform::MessageButtons::Ok);
-        if (SettingForm->chkOpenDir->isChecked())
+        if (!steps.message.isEmpty())
+            Platform::MessageBox(this, steps.message, steps.caption,
+                                 Platform::MessageIcon::Information, Platform::MessageButtons::Ok);
+        if (!steps.plainMessage.isEmpty())
+            Platform::ShowMessage(steps.plainMessage);
+        if (steps.openFolder)
             Platform::ShellOpen(this, edtOutputdir->text());
         EndRun();
     }
-    RunEnding = false;
+    UnlockControls();
 }

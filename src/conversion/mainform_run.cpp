@@ -1,13 +1,10 @@
-// The conversion run: Start and Stop, the locking of the controls, and the run that converts
-// every task in list order with one encoder each, keeping the bars and each task's status.
+// The conversion run's side of the window: Start and Stop, the locking of the controls, and the
+// binding of a run object's reports to the bars, the labels and the task list.
 #include "app/mainform.h"
 
 #include "app/appglobals.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/encoder.h"
-#include "conversion/outputcheck.h"
-#include "conversion/outputfiles.h"
-#include "conversion/outputname.h"
+#include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
@@ -28,22 +25,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
-
-namespace {
-
-// Enough of a task's report for its last lines; older output is dropped as it comes.
-constexpr qsizetype ReportTailBytes = 16 * 1024;
-
-void setStatus(TTaskListModel &list, int row, const QString &status)
-{
-    ltvItemData task;
-    task.Status = status;
-    WriteTask(list, row, tfStatus, task);
-}
-
-} // namespace
-
 void TMainForm::imgStartClick()
 {
     if (ltvTaskItems->Count() > 0)
@@ -59,7 +40,7 @@ void TMainForm::imgStopClick()
 
 void TMainForm::tbtnStartClick()
 {
-    // The encoder, its pipe and the bars are single: a second run cannot start inside the first,
+    // The bars and the task statuses are single: a second run cannot start inside the first,
     // nor between two probes of a folder being added.
     if (RunState != 0 || Adding())
         return;
@@ -95,7 +76,6 @@ void TMainForm::tbtnStartClick()
         return;
     }
     RunConversion(arguments);
-    UnlockControls();
 }
 
 void TMainForm::tbtnStopClick()
@@ -103,17 +83,15 @@ void TMainForm::tbtnStopClick()
     if (RunState != 1)
         return;
     RunState = 2;
-    TerminateEncoder();
+    if (Run)
+        Run->Stop();
 }
 
 void TMainForm::StopRunForClose()
 {
-    // Closing is one of the end actions; then there is nothing left to stop.
-    if (RunState == 0 || RunEnding)
-        return;
-    RunClosing = true;
-    RunState = 2;
-    TerminateEncoder();
+    // Once the run has ended, closing is one of its end actions: nothing left to stop.
+    if (Run)
+        Run->Stop(RunEnd::Closed);
 }
 
 void TMainForm::LockControls()
@@ -155,154 +133,51 @@ void TMainForm::RunConversion(const QString &profileArguments)
     labConvertingFile->clear();
     labElapsed->clear();
     labRemaining->clear();
-    pgbCurrent->setValue(0);
-    pgbTotal->setValue(0);
-    labCurProgress->setText(PercentText(0));
-    labTotalProgress->setText(PercentText(0));
+    RunProgress(0, 0);
     panBottomCenter->hide();
     panBottomLeft->show();
 
     RunState = 1;
-    RunClosing = false;
-    RunEnding = false;
     ElapsedSeconds = 0;
     RemainingSeconds = 0;
     timerTime->start();
 
-    // A length that could not be read (-1) is no length: counted as none.
-    const auto clipLength
-            = [](const ltvItemData &task) { return std::max(0.0, task.ClipDurationSec); };
-    double total = 0;
-    double done = 0;
-    QStringList inputs;
-    for (int i = 0; i < ltvTaskItems->Count(); ++i) {
-        ltvItemData task;
-        ReadTask(*ltvTaskItems, i, tfInputFile, task);
-        ReadTask(*ltvTaskItems, i, tfClipDuration, task);
-        total += clipLength(task);
-        inputs << task.InputFile;
-    }
-    // No output of this run lands on another's or on an input still to be converted.
-    TRunOutputNames runNames(inputs);
-    const QString runToken = NewRunToken();
-
-    int failed = 0;
-    for (int i = 0; i < ltvTaskItems->Count(); ++i) {
-        Platform::ProcessMessages();
-        // A stop taken between two tasks stops before the next encoder starts.
-        if (RunState == 2) {
-            EndStoppedRun(i);
-            return;
-        }
-
-        TaskProgress progress;
-        progress.current = pgbCurrent->value();
-        progress.total = pgbTotal->value();
-        ltvItemData task;
-        ReadTask(*ltvTaskItems, i, tfAll, task);
-        setStatus(*ltvTaskItems, i, QStringLiteral("Converting"));
-        ltvTaskItems->SetHint(i, QString());
-        labConvertingFile->setText(QFileInfo(task.InputFile).fileName());
-
-        const QString outputPath
-                = OutputPathFor(WithTrailingBackslash(edtOutputdir->text()), task, ProfileExt, i,
-                                SettingForm->rdbRename->isChecked(), {},
-                                [&runNames](const QString &path) { return runNames.Taken(path); });
-        // The encoder writes beside the output; only a checked file takes the output's name.
-        const QString temporaryPath = TemporaryOutputPath(outputPath, runToken);
-        const OutputExpectation expected = ExpectedOutput(task, profileArguments, ProfileExt);
-        if (!Encoder->Start(EncoderPath,
-                            BuildTaskCommandLine(task, profileArguments, temporaryPath))) {
-            Platform::ShowMessage(QStringLiteral("Error on CreateProcess()"));
-            setStatus(*ltvTaskItems, i, QStringLiteral("Failed"));
-            ltvTaskItems->SetHint(i, EncoderStartFailureText(EncoderPath));
-            EndRun();
-            return;
-        }
-
-        const double clip = clipLength(task);
-        int chunks = 0;
-        QByteArray report;
-        QByteArray chunk;
-        // Waiting for the encoder's next output, the window goes on handling Stop, the clock
-        // and repainting.
-        while (true) {
-            Platform::ProcessMessages();
-            if (!Encoder->Read(chunk, [] { Platform::ProcessMessages(); }))
-                break;
-            report += chunk;
-            if (report.size() > 2 * ReportTailBytes)
-                report.remove(0, report.size() - ReportTailBytes);
-            if (chunks >= 2) {
-                EvaluateChunk(QString::fromLocal8Bit(chunk), clip, done, total, progress);
-                pgbCurrent->setValue(progress.current);
-                pgbTotal->setValue(progress.total);
-                labCurProgress->setText(PercentText(pgbCurrent->value()));
-                labTotalProgress->setText(PercentText(pgbTotal->value()));
-            }
-            ++chunks;
-        }
-
-        // A terminated encoder may still report a normal exit: the request decides.
-        if (RunState == 2) {
-            DiscardOutput(temporaryPath);
-            EndStoppedRun(i);
-            return;
-        }
-        done += clip;
-        const QString failure
-                = FinishOutput(temporaryPath, outputPath, expected, QString::fromLocal8Bit(report));
-        if (failure.isEmpty()) {
-            runNames.Add(outputPath);
-            setStatus(*ltvTaskItems, i, QStringLiteral("Complete"));
-        } else {
-            ++failed;
-            setStatus(*ltvTaskItems, i, QStringLiteral("Failed"));
-            ltvTaskItems->SetHint(i, failure);
-        }
-        if (i != ltvTaskItems->Count() - 1) {
-            pgbCurrent->setValue(0);
-            labCurProgress->setText(PercentText(0));
-        }
-        TerminateEncoder();
-    }
-
-    if (RunState == 1)
-        CompleteRun(failed, ltvTaskItems->Count());
+    RunSettings settings;
+    settings.encoderPath = EncoderPath;
+    settings.profileArguments = profileArguments;
+    settings.outputFolder = edtOutputdir->text();
+    settings.profileExt = ProfileExt;
+    settings.simultaneous = SettingForm->GeneralPage().simultaneous;
+    settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
+    settings.probeTimeoutMs = ProbeTimeoutMs;
+    Run = new TConversionRun(*ltvTaskItems, settings, this);
+    connect(Run, &TConversionRun::taskStatusChanged, this, &TMainForm::RunTaskStatus);
+    connect(Run, &TConversionRun::progressChanged, this, &TMainForm::RunProgress);
+    connect(Run, &TConversionRun::convertingChanged, this, &TMainForm::RunConverting);
+    connect(Run, &TConversionRun::ended, this, &TMainForm::RunEnded);
+    Run->Start();
 }
 
-QString TMainForm::FinishOutput(const QString &temporaryPath, const QString &outputPath,
-                                const OutputExpectation &expected, const QString &report)
+void TMainForm::RunTaskStatus(int row, const QString &status, const QString &hint)
 {
-    // Read before the probe, which starts the encoder anew.
-    const QString encoderEnd = EncoderEndText(Encoder->Crashed(), Encoder->ExitCode());
-    TerminateEncoder();
-    if (!encoderEnd.isEmpty()) {
-        DiscardOutput(temporaryPath);
-        return FailedTaskHint(encoderEnd, report, FailedTaskHintLines);
-    }
-    const QFileInfo written(temporaryPath);
-    const qint64 size = written.exists() ? written.size() : -1;
-    // One probe per task, and none for a file that is plainly no output.
-    const QString probe = size > 0 ? ProbeReport(temporaryPath) : QString();
-    QString problem = OutputProblem(size, probe, temporaryPath, expected);
-    if (problem.isEmpty()
-        && CommitOutput(temporaryPath, outputPath, !SettingForm->rdbRename->isChecked(), problem))
-        return QString();
-    DiscardOutput(temporaryPath);
-    return problem;
+    ltvItemData task;
+    task.Status = status;
+    WriteTask(*ltvTaskItems, row, tfStatus, task);
+    ltvTaskItems->SetHint(row, hint);
 }
 
-void TMainForm::EndStoppedRun(int task)
+void TMainForm::RunProgress(int current, int total)
 {
-    timerTime->stop();
-    setStatus(*ltvTaskItems, task, QStringLiteral("Stop"));
-    // The user is closing the window: nothing to tell them.
-    if (!RunClosing)
-        Platform::MessageBox(this, QStringLiteral("The Coversion is canceled."),
-                             QStringLiteral("Cancel"), Platform::MessageIcon::Information,
-                             Platform::MessageButtons::Ok);
-    EndRun();
+    pgbCurrent->setValue(current);
+    pgbTotal->setValue(total);
+    // The labels show what the bars hold, never more than 100 or less than 0.
+    labCurProgress->setText(PercentText(pgbCurrent->value()));
+    labTotalProgress->setText(PercentText(pgbTotal->value()));
+}
+
+void TMainForm::RunConverting(const QString &files)
+{
+    labConvertingFile->setText(files);
 }
 
 void TMainForm::EndRun()

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 GeneralPreferences TSettingForm::GeneralPage() const
 {
     GeneralPreferences page;
@@ -20,6 +22,7 @@ GeneralPreferences TSettingForm::GeneralPage() const
     page.autoExit = chkExit->isChecked();
     page.autoTurnOff = chkTurnoff->isChecked();
     page.overwrite = rdbOverWrite->isChecked();
+    page.simultaneous = std::max(1, cmbSimultaneous->currentIndex() + 1);
     return page;
 }
 
@@ -36,6 +39,7 @@ void TSettingForm::SetGeneralPage(const GeneralPreferences &preferences)
         rdbOverWrite->setChecked(true);
     else
         rdbRename->setChecked(true);
+    cmbSimultaneous->setCurrentIndex(preferences.simultaneous - 1);
 }
 
 void TSettingForm::LoadGeneralPage(PreferenceSection section)

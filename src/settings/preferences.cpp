@@ -3,6 +3,10 @@
 #include "app/appglobals.h"
 #include "profiles/newinifiles.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 namespace {
 
 const QString OutputPathKey = QStringLiteral("Output Path");
@@ -11,6 +15,7 @@ const QString AutoOpenDirKey = QStringLiteral("Auto Open Dir");
 const QString AutoExitKey = QStringLiteral("Auto Exit");
 const QString AutoTurnOffKey = QStringLiteral("Auto Turn Off");
 const QString OverwriteKey = QStringLiteral("Overwrite");
+const QString SimultaneousKey = QStringLiteral("Simultaneous Conversions");
 const QString ProfileKey = QStringLiteral("Profile");
 
 } // namespace
@@ -35,6 +40,9 @@ GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSect
     result.autoExit = ini.ReadBool(name, AutoExitKey, false);
     result.autoTurnOff = ini.ReadBool(name, AutoTurnOffKey, false);
     result.overwrite = ini.ReadBool(name, OverwriteKey, true);
+    const int simultaneous = ini.ReadInteger(name, SimultaneousKey, 1);
+    result.simultaneous
+            = simultaneous >= 1 && simultaneous <= MaxSimultaneousConversions() ? simultaneous : 1;
     return result;
 }
 
@@ -47,6 +55,12 @@ void WriteGeneralPreferences(TNewInifile &ini, const GeneralPreferences &prefere
     ini.WriteBool(name, AutoExitKey, preferences.autoExit);
     ini.WriteBool(name, AutoTurnOffKey, preferences.autoTurnOff);
     ini.WriteBool(name, OverwriteKey, preferences.overwrite);
+    ini.WriteInteger(name, SimultaneousKey, preferences.simultaneous);
+}
+
+int MaxSimultaneousConversions()
+{
+    return std::max(1, QThread::idealThreadCount());
 }
 
 int ReadPreferredProfile(const TNewInifile &ini)

@@ -13,7 +13,11 @@ struct GeneralPreferences
     bool autoExit = false;
     bool autoTurnOff = false;
     bool overwrite = true; // false: an existing output file gets an indexed name
+    int simultaneous = 1; // encoders a run keeps going at once, 1 to MaxSimultaneousConversions()
 };
+
+// The most encoders a run may keep going at once: one for each processor core.
+int MaxSimultaneousConversions();
 
 // "Main" holds the user's preferences; "Default" the factory settings that "Load Default"
 // brings back. The program never writes "Default".
@@ -25,12 +29,14 @@ QString PreferenceSectionName(PreferenceSection section);
 QString PreferencesPath();
 
 // Missing keys and values that do not convert give the defaults: the program's folder, "Auto",
-// no exit, no power-off, overwrite. The open-folder tick defaults to on in "Main" (a first start)
+// no exit, no power-off, overwrite, one conversion at a time (also for a number outside 1 to
+// MaxSimultaneousConversions()). The open-folder tick defaults to on in "Main" (a first start)
 // and to off in "Default" (a file without factory settings).
 GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section);
 
-// Writes "Output Path", "Syn Mode", "Auto Open Dir", "Auto Exit", "Auto Turn Off" and
-// "Overwrite" into "Main", in this order (the order decides where new keys land in the file).
+// Writes "Output Path", "Syn Mode", "Auto Open Dir", "Auto Exit", "Auto Turn Off", "Overwrite"
+// and "Simultaneous Conversions" into "Main", in this order (the order decides where new keys land
+// in the file).
 void WriteGeneralPreferences(TNewInifile &ini, const GeneralPreferences &preferences);
 
 // The main window's preferred profile: a position in its profile list, -1 for none.

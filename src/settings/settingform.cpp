@@ -100,9 +100,20 @@ void TSettingForm::createGeneralPage()
     rdbRename = MakePlaced<QRadioButton>(
             GroupBox1, QStringLiteral("rdbRename"),
             QStringLiteral("Not overwrite (Rename to <Filename> + Index"), QRect(12, 52, 317, 20));
+    auto *simultaneousLabel = MakePlaced<QLabel>(tabGeneral, QStringLiteral("labSimultaneous"),
+                                                 QStringLiteral("Simultaneous conversions:"),
+                                                 QRect(12, 295, 170, 16));
+    cmbSimultaneous = MakePlaced<QComboBox>(tabGeneral, QStringLiteral("cmbSimultaneous"),
+                                            QRect(186, 292, 60, 21));
+    cmbSimultaneous->setEditable(false);
+    for (int count = 1; count <= MaxSimultaneousConversions(); ++count)
+        cmbSimultaneous->addItem(QString::number(count));
+    simultaneousLabel->setBuddy(cmbSimultaneous);
+
     // The design-time states are the first start's, should the preferences be unreadable.
     chkOpenDir->setChecked(true);
     rdbOverWrite->setChecked(true);
+    cmbSimultaneous->setCurrentIndex(0);
 }
 
 void TSettingForm::createProfilesPage()

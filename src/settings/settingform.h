@@ -80,6 +80,7 @@ public:
     QGroupBox *GroupBox1 = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    QComboBox *cmbSimultaneous = nullptr;
 
     QComboBox *cmbProfile = nullptr;
     QPushButton *btnSaveAs = nullptr;

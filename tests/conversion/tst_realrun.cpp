@@ -1,8 +1,10 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "conversion/conversionrun.h"
 #include "profiles/valuelisteditor.h"
 #include "programfolder.h"
+#include "settings/preferences.h"
 #include "settings/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
@@ -29,10 +31,13 @@ private slots:
     void batchWithTheDefaultProfile();
     void clipOfTenthsAfterAProfileSwitch();
     void failedTaskShowsTheEncodersError();
+    void fourClipsTwoAtOnce();
 
 private:
     // The program folder with the real encoder, `profile` chosen and `output` as output folder.
     void startWindows(ProgramFolder &folder, const QString &profile, const QString &output);
+    // Starts the run and waits for its end.
+    static void convert();
     std::unique_ptr<ProgramWindows> m_windows;
     QTemporaryDir m_media;
     QStringList m_clips;
@@ -88,6 +93,12 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
     SettingForm->chkTurnoff->setChecked(false);
 }
 
+void TestRealRun::convert()
+{
+    MainForm->tbtnStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 240000);
+}
+
 void TestRealRun::batchWithTheDefaultProfile()
 {
     fakePlatform().reset();
@@ -120,7 +131,7 @@ void TestRealRun::batchWithTheDefaultProfile()
     task.ClipDuration = QStringLiteral("00:00:01");
     WriteTask(*MainForm->ltvTaskItems, 1, tfAll, task);
 
-    MainForm->tbtnStartClick();
+    convert();
 
     QStringList statuses;
     for (int row = 0; row < 3; ++row)
@@ -173,7 +184,7 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     task.ClipDuration = QStringLiteral("00:00:05.5");
     WriteTask(*MainForm->ltvTaskItems, 0, tfAll, task);
 
-    MainForm->tbtnStartClick();
+    convert();
 
     QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
     QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList({"ten.avi", "ten_1.avi"}));
@@ -198,7 +209,7 @@ void TestRealRun::failedTaskShowsTheEncodersError()
     // A custom frame size the encoder refuses.
     MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
 
-    MainForm->tbtnStartClick();
+    convert();
 
     QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Failed"));
     const QString hint = MainForm->ltvTaskItems->Hint(0);
@@ -207,6 +218,48 @@ void TestRealRun::failedTaskShowsTheEncodersError()
                      && !hint.contains(QLatin1String(" version ")),
              qPrintable(hint));
     QVERIFY(QDir(output.path()).entryList(QDir::Files).isEmpty());
+    m_windows.reset();
+}
+
+void TestRealRun::fourClipsTwoAtOnce()
+{
+    if (MaxSimultaneousConversions() < 2)
+        QSKIP("the settings offer two at once only with two processor cores");
+    ProgramFolder folder;
+    QTemporaryDir output;
+    startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
+    SettingForm->cmbSimultaneous->setCurrentIndex(1);
+    QCOMPARE(SettingForm->GeneralPage().simultaneous, 2);
+    const QStringList inputs = m_clips + QStringList(m_ten);
+    for (const QString &input : inputs)
+        MainForm->AddTask(input);
+    QCOMPARE(MainForm->ltvTaskItems->Count(), 4);
+
+    convert();
+
+    QStringList statuses;
+    for (int row = 0; row < 4; ++row)
+        statuses << MainForm->ltvTaskItems->SubItem(row, tfStatus);
+    QCOMPARE(statuses, QStringList(4, QStringLiteral("Complete")));
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    QCOMPARE(fakePlatform().messages.at(0).text,
+             QStringLiteral("The coversion is completed successfully."));
+    const QStringList names = {"clip one.mp4", "two.mp4", "three.mp4", "ten.mp4"};
+    QStringList written = QDir(output.path()).entryList(QDir::Files);
+    written.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(written, expected);
+    const double lengths[] = {2.0, 2.0, 2.0, 10.0};
+    for (int i = 0; i < 4; ++i) {
+        const QString path = QDir::toNativeSeparators(output.filePath(names.at(i)));
+        MainForm->ProbeMedia(path);
+        QVERIFY2(MainForm->ProbeFrameSize.trimmed().startsWith(QLatin1String("160x120")),
+                 qPrintable(MainForm->ProbeFrameSize));
+        const double length = TimeCodeToSeconds(MainForm->ProbeLength);
+        QVERIFY2(qAbs(length - lengths[i]) < 0.15,
+                 qPrintable(names.at(i) + QStringLiteral(": ") + MainForm->ProbeLength));
+    }
     m_windows.reset();
 }
 

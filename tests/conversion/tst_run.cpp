@@ -2,9 +2,10 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
-#include "conversion/encoder.h"
+#include "conversion/conversionrun.h"
 #include "profiles/valuelisteditor.h"
 #include "programfolder.h"
+#include "settings/preferences.h"
 #include "settings/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/tasklistview.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -33,24 +33,6 @@ namespace {
 const QByteArray TestProfile = "[Main]\r\nType=mp4\r\nPara=1\r\n0=Video Codec\r\n"
                                "[Video Codec]\r\nSort=1\r\nReadOnly=0\r\ncmd=-vcodec\r\nList=1\r\n"
                                "Caption=H264,Copy,\r\nValue=libx264,copy,\r\nIndex=1\r\n";
-
-// An encoder's report: two lines of heading, then one progress line per time, each a piece of
-// its own; `tail` comes before the output file (`seconds` long) is written, `end` after it.
-QString reportScript(const QStringList &times, const QString &tail = {}, bool heading = true,
-                     const QString &end = {}, double seconds = 10)
-{
-    QString script;
-    if (heading) {
-        script += QStringLiteral("print Input #0, avi, from '{input}':\\n\nsleep 40\n"
-                                 "print   Stream #0:0: Video: h264\\n\nsleep 40\n");
-    }
-    for (const QString &time : times) {
-        script += QStringLiteral("print frame=   10 fps=0.0 q=29.0 size=       1kB time=%1 "
-                                 "bitrate= 1.0kbits/s speed=1x\\r\nsleep 40\n")
-                          .arg(time);
-    }
-    return script + tail + QStringLiteral("write %1\n").arg(seconds) + end;
-}
 
 // Calls `action` once from inside the run, when `ready` has held for `delayMs`: with a delay,
 // while the encoder is silent, so only a run that serves the window while it waits sees it.
@@ -153,16 +135,11 @@ private slots:
 
     void fullRun();
     void stopDuringTheSecondOfThree();
-    void stopBetweenTwoTasks();
     void startRefused_data();
     void startRefused();
     void startIgnoredWhileRunning();
-    void bars_data();
-    void bars();
-    void outputNames_data();
-    void outputNames();
-    void failedTasks_data();
-    void failedTasks();
+    void failedTaskShowsWhy();
+    void simultaneousConversionsFromTheSettings();
     void encoderFailsToStart();
     void endActions_data();
     void endActions();
@@ -258,20 +235,21 @@ void TestRun::addTasks(const QStringList &names)
 
 void TestRun::run()
 {
-    // Should the run not end, its encoder is ended for it, and the test fails below.
+    // Should the run not end, it is stopped, and the test fails below.
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->TerminateEncoder(); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->tbtnStopClick(); });
     watchdog.start(20000);
     QElapsedTimer timer;
     timer.start();
     MainForm->tbtnStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 25000);
     QVERIFY2(timer.elapsed() < 15000, "the run ended in time");
 }
 
 QString TestRun::outputOfRun(int run) const
 {
-    const QList<QStringList> runs = m_fake->conversions();
+    const QList<QStringList> runs = m_fake->runs();
     return run < runs.size() && !runs.at(run).isEmpty() ? runs.at(run).last() : QString();
 }
 
@@ -280,8 +258,9 @@ void TestRun::fullRun()
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     MainForm->vleVideo->SetValues(QStringLiteral("Video Codec"), QStringLiteral("h264"));
-    m_fake->setScript(reportScript({QStringLiteral("00:00:05.00"), QStringLiteral("00:00:10.00"),
-                                    QStringLiteral("00:00:10.00")}));
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00"),
+                                                        QStringLiteral("00:00:10.00"),
+                                                        QStringLiteral("00:00:10.00")}));
     bool lockedAtTheEnd = false;
     QString convertingAtTheEnd;
     fakePlatform().onMessage = [&](const FakePlatform::Message &) {
@@ -332,8 +311,9 @@ void TestRun::stopDuringTheSecondOfThree()
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     // The second encoder stays silent for longer than the whole test may take.
-    m_fake->setScript(reportScript({QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
-                                   QStringLiteral("ifinput two sleep 8000\n")));
+    m_fake->setScript(FakeEncoderControl::reportScript(
+            {QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
+            QStringLiteral("ifinput two sleep 8000\n")));
     bool imagesSwapped = false;
     DuringRun stop(
             [] {
@@ -360,32 +340,9 @@ void TestRun::stopDuringTheSecondOfThree()
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
     QCOMPARE(MainForm->RunState, 0);
-    QVERIFY(MainForm->Encoder->Finished());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QVERIFY(!MainForm->timerTime->isActive());
-}
-
-void TestRun::stopBetweenTwoTasks()
-{
-    start();
-    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    m_fake->setScript(reportScript({QStringLiteral("00:00:10.00")}));
-    // Posted when the first task is done, so it is handled before the second one begins.
-    QObject::connect(MainForm->ltvTaskItems, &QAbstractItemModel::dataChanged, MainForm, [] {
-        if (status(0) == QLatin1String("Complete") && status(1) == QLatin1String("OK"))
-            QTimer::singleShot(0, MainForm, [] { MainForm->imgStopClick(); });
-    });
-    run();
-
-    // The stopped task's encoder never started.
-    QCOMPARE(m_fake->conversions().size(), 1);
-    QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
-    QCOMPARE(boxes().size(), 1);
-    QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
-    QCOMPARE(MainForm->RunState, 0);
-    QVERIFY(idlePanelShown());
-    QVERIFY(controlsUnlocked());
 }
 
 void TestRun::startRefused_data()
@@ -439,7 +396,8 @@ void TestRun::startIgnoredWhileRunning()
 {
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi")});
-    m_fake->setScript(reportScript({QStringLiteral("00:00:10.00"), QStringLiteral("00:00:10.00")}));
+    m_fake->setScript(FakeEncoderControl::reportScript(
+            {QStringLiteral("00:00:10.00"), QStringLiteral("00:00:10.00")}));
     DuringRun again([] { return status(0) == QLatin1String("Converting"); },
                     [] {
                         MainForm->tbtnStartClick();
@@ -455,182 +413,54 @@ void TestRun::startIgnoredWhileRunning()
     QVERIFY(controlsUnlocked());
 }
 
-void TestRun::bars_data()
+void TestRun::failedTaskShowsWhy()
 {
-    QTest::addColumn<QStringList>("lengths");
-    QTest::addColumn<QStringList>("times");
-    QTest::addColumn<bool>("heading");
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("total");
-
-    const QString ten = QStringLiteral("00:00:10");
-    const QString zero = QStringLiteral("00:00:00");
-    QTest::newRow("past the clip length")
-            << QStringList {ten} << QStringList {"00:00:04.00", "00:00:15.00", "00:00:15.00"}
-            << true << 100 << 100;
-    QTest::newRow("back in time ignored")
-            << QStringList {ten} << QStringList {"00:00:06.00", "00:00:06.00", "00:00:03.00"}
-            << true << 60 << 60;
-    QTest::newRow("decimal seconds")
-            << QStringList {ten} << QStringList {"2.5", "2.5"} << true << 25 << 25;
-    QTest::newRow("first two pieces skipped")
-            << QStringList {ten}
-            << QStringList {"00:00:09.00", "00:00:09.00", "00:00:02.00", "00:00:02.00"} << false
-            << 20 << 20;
-    QTest::newRow("half to even") << QStringList {QStringLiteral("00:00:04")}
-                                  << QStringList {"00:00:00.50", "00:00:00.50"} << true << 12 << 12;
-    QTest::newRow("clip length 0")
-            << QStringList {zero} << QStringList {"00:00:05.00", "00:00:05.00"} << true << 0 << 0;
-    QTest::newRow("second clip length 0: the total still moves")
-            << QStringList {ten, zero} << QStringList {"00:00:05.00", "00:00:05.00"} << true << 0
-            << 100;
-    QTest::newRow("all clip lengths 0")
-            << QStringList {zero, zero} << QStringList {"00:00:05.00", "00:00:05.00"} << true << 0
-            << 0;
-    // A length the probe could not read counts as none, not as -1 seconds.
-    QTest::newRow("unknown length")
-            << QStringList {QString(), ten} << QStringList {"00:00:05.00", "00:00:05.00"} << true
-            << 50 << 50;
-}
-
-void TestRun::bars()
-{
-    QFETCH(QStringList, lengths);
-    QFETCH(QStringList, times);
-    QFETCH(bool, heading);
-    QFETCH(int, current);
-    QFETCH(int, total);
-    start();
-    const QStringList names = {QStringLiteral("one.avi"), QStringLiteral("two.avi")};
-    double longest = 0;
-    for (int i = 0; i < lengths.size(); ++i) {
-        addTask(input(names.at(i)), lengths.at(i));
-        longest = std::max(longest, TimeCodeToSeconds(lengths.at(i)));
-    }
-    m_fake->setScript(reportScript(times, QString(), heading, QString(), longest));
-    run();
-
-    QCOMPARE(MainForm->pgbCurrent->value(), current);
-    QCOMPARE(MainForm->labCurProgress->text(), QString::number(current) + QLatin1Char('%'));
-    QCOMPARE(MainForm->pgbTotal->value(), total);
-    QCOMPARE(MainForm->labTotalProgress->text(), QString::number(total) + QLatin1Char('%'));
-    QCOMPARE(statuses(), QStringList(lengths.size(), QStringLiteral("Complete")));
-}
-
-void TestRun::outputNames_data()
-{
-    QTest::addColumn<bool>("rename");
-    QTest::addColumn<QStringList>("existing");
-    QTest::addColumn<bool>("folderWithSeparator");
-    QTest::addColumn<bool>("thirdInputInOutput");
-    QTest::addColumn<QString>("output");
-
-    QTest::newRow("new file") << true << QStringList() << true << false << "three.mp4";
-    QTest::newRow("overwrite") << false << QStringList {"three.mp4"} << true << false
-                               << "three.mp4";
-    QTest::newRow("rename: indexed by place in the list")
-            << true << QStringList {"three.mp4"} << true << false << "three_3.mp4";
-    QTest::newRow("rename: indexed name taken too")
-            << true << QStringList {"three.mp4", "three_3.mp4"} << true << false << "three_3_2.mp4";
-    QTest::newRow("folder without separator")
-            << false << QStringList() << false << false << "three.mp4";
-    QTest::newRow("output is the input, overwrite chosen")
-            << false << QStringList() << true << true << "three_3.mp4";
-}
-
-void TestRun::outputNames()
-{
-    QFETCH(bool, rename);
-    QFETCH(QStringList, existing);
-    QFETCH(bool, folderWithSeparator);
-    QFETCH(bool, thirdInputInOutput);
-    QFETCH(QString, output);
-    start();
-    for (const QString &name : existing)
-        m_folder->writeFile(QStringLiteral("out/") + name, "old");
-    if (thirdInputInOutput)
-        m_folder->writeFile(QStringLiteral("out/three.mp4"), "input");
-    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi")});
-    addTask(thirdInputInOutput ? m_output + QStringLiteral("three.mp4")
-                               : input(QStringLiteral("three.avi")));
-    SettingForm->rdbRename->setChecked(rename);
-    SettingForm->rdbOverWrite->setChecked(!rename);
-    if (!folderWithSeparator)
-        MainForm->edtOutputdir->setText(m_output.chopped(1));
-    m_fake->setScript(reportScript({QStringLiteral("00:00:10.00"), QStringLiteral("00:00:10.00")}));
-    run();
-
-    QVERIFY(m_folder->readFile(QStringLiteral("out/") + output).startsWith("FAKEMEDIA"));
-    QVERIFY(m_folder->readFile(QStringLiteral("out/one.mp4")).startsWith("FAKEMEDIA"));
-    QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
-    for (const QString &name : existing) {
-        if (name != output)
-            QCOMPARE(m_folder->readFile(QStringLiteral("out/") + name), QByteArray("old"));
-    }
-    if (thirdInputInOutput)
-        QCOMPARE(m_folder->readFile(QStringLiteral("out/three.mp4")), QByteArray("input"));
-}
-
-void TestRun::failedTasks_data()
-{
-    QTest::addColumn<QString>("tail");
-    QTest::addColumn<QString>("end");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("withLines");
-
-    QTest::newRow("exit code") << QString() << QStringLiteral("ifinput bad exit 1\n")
-                               << "The encoder ended with exit code 1." << true;
-    QTest::newRow("crash after writing") << QString() << QStringLiteral("ifinput bad crash\n")
-                                         << "The encoder ended abnormally (signal 6)." << true;
-    QTest::newRow("no output file") << QStringLiteral("ifinput bad exit 0\n") << QString()
-                                    << "The output file was not written." << false;
-    QTest::newRow("empty output, exit 0")
-            << QStringLiteral("ifinput bad touch\nifinput bad exit 0\n") << QString()
-            << "The output file is empty." << false;
-    QTest::newRow("short output, exit 0")
-            << QStringLiteral("ifinput bad write 3\nifinput bad exit 0\n") << QString()
-            << "The output is 3.0 s long; 10.0 s were expected." << false;
-    QTest::newRow("no video stream, exit 0")
-            << QStringLiteral("ifinput bad write 10 audio\nifinput bad exit 0\n") << QString()
-            << "The output has no video stream." << false;
-}
-
-void TestRun::failedTasks()
-{
-    QFETCH(QString, tail);
-    QFETCH(QString, end);
-    QFETCH(QString, reason);
-    QFETCH(bool, withLines);
     start();
     addTasks({QStringLiteral("bad.avi"), QStringLiteral("good.avi")});
-    // A good output of an earlier day under the failed task's name.
-    m_folder->writeFile(QStringLiteral("out/bad.mp4"), "old");
-    QString lines;
-    for (int line = 1; line <= 12; ++line)
-        lines += QStringLiteral("ifinput bad stderr reason %1\\n\n").arg(line);
-    m_fake->setScript(reportScript({QStringLiteral("00:00:10.00"), QStringLiteral("00:00:10.00")},
-                                   lines + tail, true, end));
+    m_fake->setScript(FakeEncoderControl::reportScript(
+            {QStringLiteral("00:00:10.00")},
+            QStringLiteral("ifinput bad stderr No space left\\n\n"), true,
+            QStringLiteral("ifinput bad exit 1\n")));
     run();
 
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
-    QStringList hint {reason};
-    for (int line = 3; withLines && line <= 12; ++line)
-        hint << QStringLiteral("reason %1").arg(line);
-    QCOMPARE(MainForm->ltvTaskItems->Hint(0), hint.join(QLatin1Char('\n')));
     QCOMPARE(MainForm->ltvTaskItems->data(MainForm->ltvTaskItems->index(0, 0), Qt::ToolTipRole)
-                     .toString(),
-             hint.join(QLatin1Char('\n')));
+                     .toString()
+                     .split(QLatin1Char('\n'))
+                     .last(),
+             QStringLiteral("No space left"));
     QVERIFY(MainForm->ltvTaskItems->Hint(1).isEmpty());
-    // No half file is left, and the old output survives the failed overwrite.
-    QCOMPARE(QDir(m_output).entryList(QDir::Files), QStringList({"bad.mp4", "good.mp4"}));
-    QCOMPARE(m_folder->readFile(QStringLiteral("out/bad.mp4")), QByteArray("old"));
-    // The failed task's length still counts as done.
-    QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).caption, QStringLiteral("Complete"));
     QCOMPARE(boxes().at(0).text,
              QStringLiteral("The conversion is finished, but 1 of 2 tasks failed."));
     QVERIFY(idlePanelShown());
+}
+
+void TestRun::simultaneousConversionsFromTheSettings()
+{
+    if (MaxSimultaneousConversions() < 2)
+        QSKIP("needs two processor cores");
+    start();
+    SettingForm->cmbSimultaneous->setCurrentIndex(1);
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
+    m_fake->setScript(QStringLiteral("sleep 500\n")
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    QStringList shown;
+    DuringRun both(
+            [] {
+                return status(0) == QLatin1String("Converting")
+                        && status(1) == QLatin1String("Converting");
+            },
+            [&] { shown << MainForm->labConvertingFile->text(); }, 200);
+    run();
+
+    QVERIFY(both.done());
+    QCOMPARE(shown, QStringList({"one.avi +1 more"}));
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
+    QCOMPARE(MainForm->pgbTotal->value(), 100);
+    QCOMPARE(boxes().size(), 1);
+    QCOMPARE(boxes().at(0).text, QStringLiteral("The coversion is completed successfully."));
 }
 
 void TestRun::encoderFailsToStart()
@@ -660,7 +490,8 @@ void TestRun::endActions_data()
     QTest::addColumn<bool>("exit");
     QTest::addColumn<bool>("openDir");
 
-    for (int choice = 0; choice < 8; ++choice) {
+    // Which choices lead where is the run's decision, tested with it; here each kind of step.
+    for (int choice : {0, 1, 2, 6}) {
         const bool turnOff = choice & 4;
         const bool exit = choice & 2;
         const bool openDir = choice & 1;
@@ -686,7 +517,7 @@ void TestRun::endActions()
     SettingForm->chkTurnoff->setChecked(turnOff);
     SettingForm->chkExit->setChecked(exit);
     SettingForm->chkOpenDir->setChecked(openDir);
-    m_fake->setScript(reportScript({QStringLiteral("00:00:10.00")}));
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     int opensBeforeMessage = -1;
     fakePlatform().onMessage = [&](const FakePlatform::Message &) {
         opensBeforeMessage = int(fakePlatform().shellOpens.size());
@@ -716,8 +547,9 @@ void TestRun::closeDuringRun()
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     SettingForm->chkExit->setChecked(true);
-    m_fake->setScript(reportScript({QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
-                                   QStringLiteral("ifinput two sleep 8000\n")));
+    m_fake->setScript(FakeEncoderControl::reportScript(
+            {QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
+            QStringLiteral("ifinput two sleep 8000\n")));
     DuringRun close(
             [] {
                 return status(1) == QLatin1String("Converting")
@@ -733,7 +565,6 @@ void TestRun::closeDuringRun()
     QVERIFY(!MainForm->isVisible());
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
-    QVERIFY(MainForm->Encoder->Finished());
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
     QCOMPARE(MainForm->RunState, 0);
@@ -747,7 +578,7 @@ void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()
     start();
     addTasks({QStringLiteral("one.avi")});
     m_fake->setScript(QStringLiteral("print Input #0\\n\nsleep 2400\n")
-                      + reportScript({QStringLiteral("00:00:10.00")}));
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     int elapsedBeforeOutput = -1;
     DuringRun watch([] { return MainForm->pgbCurrent->value() > 0; },
                     [&] { elapsedBeforeOutput = MainForm->ElapsedSeconds; });

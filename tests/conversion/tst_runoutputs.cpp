@@ -4,6 +4,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
+#include "conversion/conversionrun.h"
 #include "programfolder.h"
 #include "settings/settingform.h"
 #include "tasks/tasklistmodel.h"
@@ -120,9 +121,10 @@ void TestRunOutputs::run()
 {
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->TerminateEncoder(); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->tbtnStopClick(); });
     watchdog.start(20000);
     MainForm->tbtnStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 25000);
     QVERIFY2(watchdog.isActive(), "the run ended in time");
 }
 

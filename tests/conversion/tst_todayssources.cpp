@@ -126,6 +126,7 @@ void TestTodaysSources::convert()
     SettingForm->chkTurnoff->setChecked(false);
 
     MainForm->tbtnStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
 
     QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
     QByteArray report;

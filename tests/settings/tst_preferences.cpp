@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,16 +28,23 @@ namespace {
 
 const QString PreferencesFile = QStringLiteral("Preferences.ini");
 
-// The general page as one comparable line: path|syn|open|exit|off|overwrite.
+// The general page as one comparable line: path|syn|open|exit|off|overwrite|simultaneous.
 QString describe(const GeneralPreferences &page)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
             .arg(page.outputPath)
             .arg(page.synMode)
             .arg(page.autoOpenDir)
             .arg(page.autoExit)
             .arg(page.autoTurnOff)
-            .arg(page.overwrite);
+            .arg(page.overwrite)
+            .arg(page.simultaneous);
+}
+
+// "%n" in a test's text stands for the most conversions this machine may run at once.
+QByteArray withMost(QByteArray text)
+{
+    return text.replace("%n", QByteArray::number(MaxSimultaneousConversions()));
 }
 
 } // namespace
@@ -56,7 +64,7 @@ private slots:
     void loadDefault();
     void showingDisablesTheMainWindow();
     void cancelKeepsChoicesUntilExit();
-    void okWritesTheSixKeysAndExitAddsProfile();
+    void okWritesTheGeneralKeysAndExitAddsProfile();
     void positionsOutsideTheListsAreSavedAsMinusOne_data();
     void positionsOutsideTheListsAreSavedAsMinusOne();
     void unwritablePreferencesAreReportedOnce();
@@ -124,6 +132,18 @@ void TestPreferences::generalPageControls()
     for (int i = 0; i < syn->count(); ++i)
         items << syn->itemText(i);
     QCOMPARE(items, QStringList({"Auto", "Force Mode", "Progressive Mode"}));
+    // From one conversion at a time to one for each processor core.
+    const auto *simultaneous
+            = SettingForm->findChild<QComboBox *>(QStringLiteral("cmbSimultaneous"));
+    QVERIFY(simultaneous);
+    QCOMPARE(simultaneous->count(), MaxSimultaneousConversions());
+    QCOMPARE(simultaneous->itemText(0), QStringLiteral("1"));
+    QCOMPARE(simultaneous->itemText(simultaneous->count() - 1),
+             QString::number(MaxSimultaneousConversions()));
+    const auto *label = SettingForm->findChild<QLabel *>(QStringLiteral("labSimultaneous"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Simultaneous conversions:"));
+    QCOMPARE(label->buddy(), simultaneous);
     QCOMPARE(SettingForm->size(), QSize(391, 498));
     QCOMPARE(SettingForm->pgcSetting->tabText(0), QStringLiteral("     General     "));
     QCOMPARE(SettingForm->pgcSetting->tabText(1), QStringLiteral("     Profiles     "));
@@ -156,20 +176,32 @@ void TestPreferences::startLoadsThePreferences_data()
     QTest::addColumn<int>("profile");
     QTest::addColumn<QString>("page"); // %1 stands for the program's folder
 
-    QTest::newRow("first start") << QByteArray() << 0 << "%1|0|1|0|0|1";
-    QTest::newRow("empty section") << QByteArray("[Main]\r\n") << 0 << "%1|0|1|0|0|1";
+    QTest::newRow("first start") << QByteArray() << 0 << "%1|0|1|0|0|1|1";
+    QTest::newRow("empty section") << QByteArray("[Main]\r\n") << 0 << "%1|0|1|0|0|1|1";
     QTest::newRow("stored") << QByteArray("[Main]\r\nProfile=1\r\nOutput Path=/videos/\r\n"
                                           "Syn Mode=2\r\nAuto Open Dir=0\r\nAuto Exit=1\r\n"
                                           "Auto Turn Off=True\r\nOverwrite=0\r\n")
-                            << 1 << "/videos/|2|0|1|1|0";
+                            << 1 << "/videos/|2|0|1|1|0|1";
     QTest::newRow("values that do not convert")
             << QByteArray("[Main]\r\nProfile=one\r\nSyn Mode=2 \r\nAuto Open Dir=no\r\n"
                           "Auto Exit=\r\nOverwrite=maybe\r\n")
-            << 0 << "%1|0|1|0|0|1";
+            << 0 << "%1|0|1|0|0|1|1";
     QTest::newRow("empty output path is kept")
-            << QByteArray("[Main]\r\nOutput Path=\r\n") << 0 << "|0|1|0|0|1";
+            << QByteArray("[Main]\r\nOutput Path=\r\n") << 0 << "|0|1|0|0|1|1";
     QTest::newRow("only the default section")
-            << QByteArray("[Default]\r\nAuto Open Dir=0\r\nAuto Exit=1\r\n") << 0 << "%1|0|1|0|0|1";
+            << QByteArray("[Default]\r\nAuto Open Dir=0\r\nAuto Exit=1\r\n") << 0
+            << "%1|0|1|0|0|1|1";
+    QTest::newRow("simultaneous: one for each core")
+            << QByteArray("[Main]\r\nSimultaneous Conversions=%n\r\n") << 0 << "%1|0|1|0|0|1|%n";
+    // One at a time unless the value is a number of encoders this machine can run.
+    for (const char *value : {"0", "-2", "two", "", "1.5"})
+        QTest::addRow("simultaneous: \"%s\"", value)
+                << QByteArray("[Main]\r\nSimultaneous Conversions=") + value + "\r\n"
+                << 0 << "%1|0|1|0|0|1|1";
+    QTest::newRow("simultaneous: more than the cores")
+            << QByteArray::number(MaxSimultaneousConversions() + 1)
+                       .prepend("[Main]\r\nSimultaneous Conversions=")
+            << 0 << "%1|0|1|0|0|1|1";
 }
 
 void TestPreferences::startLoadsThePreferences()
@@ -177,8 +209,9 @@ void TestPreferences::startLoadsThePreferences()
     QFETCH(QByteArray, file);
     QFETCH(int, profile);
     QFETCH(QString, page);
-    start(file);
-    const QString expected = QString(page).replace(QStringLiteral("%1"), m_folder->path());
+    start(withMost(file));
+    const QString expected = QString::fromUtf8(withMost(page.toUtf8()))
+                                     .replace(QStringLiteral("%1"), m_folder->path());
     QCOMPARE(describe(SettingForm->GeneralPage()), expected);
     QCOMPARE(MainForm->edtOutputdir->text(), expected.section(QLatin1Char('|'), 0, 0));
     QCOMPARE(MainForm->cmbProfile->currentIndex(), profile);
@@ -200,13 +233,17 @@ void TestPreferences::loadDefault_data()
     QTest::addColumn<QString>("page"); // %1 stands for the program's folder
 
     const QByteArray changed("[Main]\r\nOutput Path=/videos/\r\nSyn Mode=1\r\nAuto Open Dir=1\r\n"
-                             "Auto Exit=1\r\nAuto Turn Off=1\r\nOverwrite=0\r\n");
-    QTest::newRow("no default section") << changed << int(Platform::IdYes) << "%1|0|0|0|0|1";
+                             "Auto Exit=1\r\nAuto Turn Off=1\r\nOverwrite=0\r\n"
+                             "Simultaneous Conversions=%n\r\n");
+    QTest::newRow("no default section") << changed << int(Platform::IdYes) << "%1|0|0|0|0|1|1";
     QTest::newRow("factory settings") << changed
                     + "[Default]\r\nOutput Path=/out/\r\nSyn Mode=2\r\nAuto Open Dir=1\r\n"
                       "Overwrite=0\r\n"
-                                      << int(Platform::IdYes) << "/out/|2|1|0|0|0";
-    QTest::newRow("answered no") << changed << int(Platform::IdNo) << "/videos/|1|1|1|1|0";
+                                      << int(Platform::IdYes) << "/out/|2|1|0|0|0|1";
+    QTest::newRow("factory settings, simultaneous")
+            << changed + "[Default]\r\nSimultaneous Conversions=%n\r\n"
+            << int(Platform::IdYes) << "%1|0|0|0|0|1|%n";
+    QTest::newRow("answered no") << changed << int(Platform::IdNo) << "/videos/|1|1|1|1|0|%n";
 }
 
 void TestPreferences::loadDefault()
@@ -214,6 +251,7 @@ void TestPreferences::loadDefault()
     QFETCH(QByteArray, file);
     QFETCH(int, answer);
     QFETCH(QString, page);
+    file = withMost(file);
     start(file);
     fakePlatform().messageAnswers.enqueue(answer);
     SettingForm->btnDefault->click();
@@ -226,7 +264,8 @@ void TestPreferences::loadDefault()
     QCOMPARE(question.icon, Platform::MessageIcon::Question);
     QCOMPARE(question.buttons, Platform::MessageButtons::YesNo);
     QCOMPARE(describe(SettingForm->GeneralPage()),
-             QString(page).replace(QStringLiteral("%1"), m_folder->path()));
+             QString::fromUtf8(withMost(page.toUtf8()))
+                     .replace(QStringLiteral("%1"), m_folder->path()));
     // Loading the defaults writes nothing of its own.
     QCOMPARE(preferences(), file);
 }
@@ -269,7 +308,7 @@ void TestPreferences::cancelKeepsChoicesUntilExit()
     QVERIFY(preferences().contains("\r\nAuto Exit=1\r\n"));
 }
 
-void TestPreferences::okWritesTheSixKeysAndExitAddsProfile()
+void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
 {
     // Each new key goes directly under the header, so the file shows the order of writing.
     start("[Main]\r\nVersion=3.0\r\n[Default]\r\nSyn Mode=1\r\n");
@@ -277,14 +316,16 @@ void TestPreferences::okWritesTheSixKeysAndExitAddsProfile()
     SettingForm->cmbSyn->setCurrentIndex(2);
     SettingForm->chkExit->setChecked(true);
     SettingForm->edtOutputDir->setText(QStringLiteral("/out/"));
+    SettingForm->cmbSimultaneous->setCurrentIndex(SettingForm->cmbSimultaneous->count() - 1);
     SettingForm->btnOK->click();
 
     QVERIFY(!SettingForm->isVisible());
     QCOMPARE(MainForm->edtOutputdir->text(), QStringLiteral("/out/"));
     QCOMPARE(preferences(),
-             QByteArray("[Main]\r\nOverwrite=1\r\nAuto Turn Off=0\r\nAuto Exit=1\r\n"
-                        "Auto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\nVersion=3.0\r\n"
-                        "[Default]\r\nSyn Mode=1\r\n"));
+             withMost("[Main]\r\nSimultaneous Conversions=%n\r\nOverwrite=1\r\nAuto Turn "
+                      "Off=0\r\nAuto Exit=1\r\n"
+                      "Auto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\nVersion=3.0\r\n"
+                      "[Default]\r\nSyn Mode=1\r\n"));
 
     // At exit the existing lines are replaced where they stand.
     MainForm->cmbProfile->setCurrentIndex(1);
@@ -292,9 +333,10 @@ void TestPreferences::okWritesTheSixKeysAndExitAddsProfile()
     SettingForm->chkExit->setChecked(false);
     MainForm->close();
     QCOMPARE(preferences(),
-             QByteArray("[Main]\r\nProfile=1\r\nOverwrite=0\r\nAuto Turn Off=0\r\n"
-                        "Auto Exit=0\r\nAuto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\n"
-                        "Version=3.0\r\n[Default]\r\nSyn Mode=1\r\n"));
+             withMost("[Main]\r\nProfile=1\r\nSimultaneous Conversions=%n\r\nOverwrite=0\r\nAuto "
+                      "Turn Off=0\r\n"
+                      "Auto Exit=0\r\nAuto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\n"
+                      "Version=3.0\r\n[Default]\r\nSyn Mode=1\r\n"));
 }
 
 void TestPreferences::positionsOutsideTheListsAreSavedAsMinusOne_data()
@@ -334,7 +376,8 @@ void TestPreferences::unwritablePreferencesAreReportedOnce()
     start();
     // Loading keeps what it read and says nothing: the file on disk is unchanged.
     QVERIFY(fakePlatform().messages.isEmpty());
-    QCOMPARE(describe(SettingForm->GeneralPage()), m_folder->path() + QStringLiteral("|0|1|0|0|1"));
+    QCOMPARE(describe(SettingForm->GeneralPage()),
+             m_folder->path() + QStringLiteral("|0|1|0|0|1|1"));
 
     const auto checkReport = [] {
         QCOMPARE(fakePlatform().messages.size(), 1);

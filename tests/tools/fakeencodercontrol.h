@@ -69,6 +69,25 @@ public:
     }
     void clearRuns() { QFile::remove(filePath(QStringLiteral("runs.log"))); }
 
+    // An encoder's report as a script: two lines of heading, then one progress line per time,
+    // each a piece of its own (the pauses leave a reader on a busy machine time to take each
+    // alone); `tail` comes before the output file (`seconds` long) is written, `end` after it.
+    static QString reportScript(const QStringList &times, const QString &tail = {},
+                                bool heading = true, const QString &end = {}, double seconds = 10)
+    {
+        QString script;
+        if (heading) {
+            script += QStringLiteral("print Input #0, avi, from '{input}':\\n\nsleep 100\n"
+                                     "print   Stream #0:0: Video: h264\\n\nsleep 100\n");
+        }
+        for (const QString &time : times) {
+            script += QStringLiteral("print frame=   10 fps=0.0 q=29.0 size=       1kB time=%1 "
+                                     "bitrate= 1.0kbits/s speed=1x\\r\nsleep 60\n")
+                              .arg(time);
+        }
+        return script + tail + QStringLiteral("write %1\n").arg(seconds) + end;
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -226,9 +226,6 @@ class RealWindowSuite(unittest.TestCase):
         wait_for("the output folder opened",
                  lambda: any(p.output.rstrip("/") in r for r in p.shell_requests()), 20)
 
-    # On this machine a real click on Stop during a run does not end it: the batch runs to
-    # "Complete". Expected to fail until that is mended; an unexpected pass fails the suite.
-    @unittest.expectedFailure
     def test_stop_in_the_middle(self):
         # The first clip long enough to be still converting when Stop arrives.
         long_clip = os.path.join(self.root, "long.avi")
@@ -241,9 +238,9 @@ class RealWindowSuite(unittest.TestCase):
         box = p.wait_window("Cancel")
         p.control(box, "The Coversion is canceled.")
         p.click_text(box, "OK", BUTTONS)
-        # The run ended with the first task: the others were never started.
-        self.assertEqual(sorted(os.listdir(p.output)), ["long.mp4"])
-        self.assertLess(media_seconds(os.path.join(p.output, "long.mp4")), 120)
+        # The run ended with the first task, whose unfinished file is gone: the others were
+        # never started.
+        self.assertEqual(os.listdir(p.output), [])
         # The program goes on: the window closes normally.
         self.assertEqual(p.close_main_window(), 0)
 

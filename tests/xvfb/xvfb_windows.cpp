@@ -177,15 +177,17 @@ void TestXvfbWindows::mainWindowDuringARun()
         if (shot || MainForm->RunState != 1 || MainForm->ElapsedSeconds < 1)
             return;
         shot = true;
-        const QImage image = screenShot(QStringLiteral("main-run"));
-        Q_UNUSED(image)
+        // Checked before the picture: the run goes on while the picture waits for the frames.
         QVERIFY(MainForm->panBottomLeft->isVisible());
         QVERIFY(!MainForm->panBottomCenter->isVisible());
+        const QImage image = screenShot(QStringLiteral("main-run"));
+        Q_UNUSED(image)
     });
     watch.start();
     MainForm->cmbProfile->setCurrentIndex(0);
     MainForm->cmbProfileChange();
     MainForm->imgStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
     watch.stop();
     QVERIFY2(shot, "the run ended before a second had passed");
     QCOMPARE(MainForm->ltvTaskItems->SubItem(2, tfStatus), QStringLiteral("Complete"));

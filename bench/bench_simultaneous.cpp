@@ -1,0 +1,198 @@
+// What running two encoders at once gains: the same batch converted through the run one at a
+// time and two at once, for a sound-only profile, an MPEG-4 profile and the default H.264
+// profile, the two ways taking turns to go first. Prints each profile's ratio (two at once /
+// one at a time) with its spread over the rounds and its goal.
+//
+// Usage: bench_simultaneous [clips, default 8] [seconds per clip, default 4] [rounds, default 2]
+#include "app/application.h"
+#include "conversion/conversionrun.h"
+#include "platform/platform.h"
+#include "settings/settingform.h"
+#include "tasks/tasklistmodel.h"
+#include "tasks/taskrecord.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The run's end message is answered with OK; anything else is counted as unexpected.
+class Answers : public Platform::Services
+{
+public:
+    int unexpected = 0;
+    int messageBox(QWidget *, const QString &, const QString &, Platform::MessageIcon,
+                   Platform::MessageButtons) override
+    {
+        return Platform::IdOk;
+    }
+    void showMessage(const QString &) override { ++unexpected; }
+    bool shellOpen(QWidget *, const QString &) override { return ++unexpected, false; }
+    // Asked only to show what the program could open; no dialog.
+    bool canShellOpen(const QString &) override { return false; }
+    bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
+    {
+        return ++unexpected, false;
+    }
+    QStringList getOpenFileNames(QWidget *, const QString &) override
+    {
+        return ++unexpected, QStringList();
+    }
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return ++unexpected, QString();
+    }
+    void powerOff() override { ++unexpected; }
+    void showBalloonTip(QWidget *, int, const QString &, const QString &) override { ++unexpected; }
+};
+
+struct Profile
+{
+    const char *name;
+    double goal; // the most two at once may take, as a share of one at a time
+};
+
+// Seconds for one batch with `simultaneous` encoders; failed conversions are counted.
+double convert(int simultaneous, int &failures)
+{
+    SettingForm->cmbSimultaneous->setCurrentIndex(simultaneous - 1);
+    QElapsedTimer timer;
+    timer.start();
+    MainForm->tbtnStartClick();
+    if (MainForm->Run) {
+        QEventLoop loop;
+        QObject::connect(MainForm->Run, &TConversionRun::ended, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        loop.exec();
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row) {
+        if (MainForm->ltvTaskItems->SubItem(row, tfStatus) != QLatin1String("Complete"))
+            ++failures;
+    }
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Answers answers;
+    Platform::setServices(&answers);
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8;
+    const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4;
+    const int rounds = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 2;
+
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || count < 1 || seconds < 1 || rounds < 1) {
+        std::fprintf(stderr, "needs ffmpeg on the PATH and positive numbers\n");
+        return 1;
+    }
+    if (QThread::idealThreadCount() < 2) {
+        std::fprintf(stderr, "needs two processor cores\n");
+        return 1;
+    }
+
+    const Profile profiles[] = {{"11 MP3 - Audio Only", 0.6},
+                                {"10 3GP - Mobile Phone", 0.6},
+                                {"01 MP4 - H264 AAC", 1.05}};
+    QTemporaryDir programDir;
+    QTemporaryDir mediaDir;
+    QTemporaryDir outputDir;
+    QFile::link(ffmpeg, programDir.filePath(QStringLiteral("vezizi.dll")));
+    QDir(programDir.path()).mkdir(QStringLiteral("Profiles"));
+    for (const Profile &profile : profiles) {
+        const QString file = QString::fromLatin1(profile.name) + QStringLiteral(".apf");
+        QFile::copy(QStringLiteral(VANTREL_SOURCE_DIR "/data/Profiles/") + file,
+                    programDir.filePath(QStringLiteral("Profiles/") + file));
+    }
+
+    const QString clip = mediaDir.filePath(QStringLiteral("clip.avi"));
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(ffmpeg,
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds),
+                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"),
+                QStringLiteral("mp2"), QStringLiteral("-shortest"), clip});
+    if (!make.waitForFinished(-1) || make.exitCode() != 0) {
+        std::fprintf(stderr, "could not make the clip\n");
+        return 1;
+    }
+
+    ProgramWindows windows(
+            StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
+    MainForm->show();
+    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
+    SettingForm->chkOpenDir->setChecked(false);
+    SettingForm->chkExit->setChecked(false);
+    SettingForm->chkTurnoff->setChecked(false);
+    SettingForm->rdbOverWrite->setChecked(true);
+    for (int i = 0; i < count; ++i) {
+        const QString file = QDir::toNativeSeparators(
+                mediaDir.filePath(QStringLiteral("clip%1.avi").arg(i, 2, 10, QLatin1Char('0'))));
+        QFile::copy(clip, file);
+        MainForm->AddTask(file);
+    }
+
+    std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, %d rounds, %d cores; the "
+                "machine may be shared, so the figures carry its load\n",
+                count, seconds, rounds, QThread::idealThreadCount());
+    std::printf("%-24s %10s %10s %8s %17s %8s\n", "profile", "1 at once", "2 at once", "ratio",
+                "spread", "goal");
+    int failures = 0;
+    bool allMet = true;
+    for (const Profile &profile : profiles) {
+        MainForm->cmbProfile->setCurrentIndex(
+                MainForm->cmbProfile->findText(QString::fromLatin1(profile.name)));
+        MainForm->cmbProfileChange();
+        // The encoder loads its libraries once before anything is timed.
+        convert(1, failures);
+        double one = 0;
+        double two = 0;
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            // Each way goes first in turn, so a drift of the machine's load weighs on both alike.
+            double times[2] = {0, 0};
+            for (int step = 0; step < 2; ++step) {
+                const int way = (round + step) % 2;
+                times[way] = convert(way + 1, failures);
+            }
+            one += times[0];
+            two += times[1];
+            ratios.push_back(times[1] / times[0]);
+        }
+        const double ratio = two / one;
+        allMet = allMet && ratio <= profile.goal;
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("%-24s %9.3fs %9.3fs %8.3f %8.3f..%-8.3f %s%.2f\n", profile.name, one / rounds,
+                    two / rounds, ratio, *low, *high, "<= ", profile.goal);
+    }
+    std::printf("goals %s\n", allMet ? "met" : "NOT met");
+    if (failures)
+        std::printf("warning: %d conversions did not complete\n", failures);
+    if (answers.unexpected)
+        std::printf("warning: %d unexpected dialogs or messages\n", answers.unexpected);
+    return failures || answers.unexpected ? 1 : 0;
+}

@@ -1,0 +1,367 @@
+#include "conversion/conversionrun.h"
+
+#include "conversion/argumentbuilder.h"
+#include "conversion/commandline.h"
+#include "conversion/encoder.h"
+#include "conversion/outputname.h"
+#include "conversion/progressreport.h"
+#include "tasks/tasklistmodel.h"
+#include "tasks/taskrecord.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Enough of a task's report for its last lines; older output is dropped as it comes.
+constexpr qsizetype ReportTailBytes = 16 * 1024;
+
+// The first two pieces of every task's report are its heading, never a progress report.
+constexpr int HeadingChunks = 2;
+
+// A length that could not be read (-1) is no length: counted as none.
+double clipLength(const ltvItemData &task)
+{
+    return std::max(0.0, task.ClipDurationSec);
+}
+
+} // namespace
+
+struct TConversionRun::Task
+{
+    int row = 0;
+    QString fileName;
+    QString outputPath;
+    double clip = 0;
+    double position = 0; // the highest progress time read
+    int percent = 0; // the task's own bar
+    int chunks = 0;
+    QString temporaryPath; // what the encoder writes; renamed to outputPath once checked
+    OutputExpectation expected;
+    QByteArray report;
+    TEncoderProcess *encoder = nullptr; // the conversion, and then the probe of its output
+    bool checking = false; // the encoder has ended and its output is being probed
+    qint64 outputSize = -1;
+    QByteArray probeReport;
+};
+
+TConversionRun::TConversionRun(const TTaskListModel &tasks, RunSettings settings, QObject *parent)
+    : QObject(parent)
+    , m_tasks(tasks)
+    , m_settings(std::move(settings))
+    , m_runNames(QStringList())
+{
+    m_settings.simultaneous = std::max(1, m_settings.simultaneous);
+    m_displayTimer.setSingleShot(true);
+    // Never early: the interval is the most the display may change, not a rough pace.
+    m_displayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_displayTimer, &QTimer::timeout, this, &TConversionRun::publishDisplay);
+}
+
+TConversionRun::~TConversionRun()
+{
+    // An encoder must not outlive the run that reads it, nor a half file the run.
+    for (Task &task : m_running) {
+        delete task.encoder;
+        DiscardOutput(task.temporaryPath);
+    }
+}
+
+void TConversionRun::Start()
+{
+    if (m_state != State::Idle)
+        return;
+    m_state = State::Running;
+    m_count = m_tasks.Count();
+    QStringList inputs;
+    for (int row = 0; row < m_count; ++row) {
+        ltvItemData task;
+        ReadTask(m_tasks, row, tfClipDuration, task);
+        m_total += clipLength(task);
+        inputs << m_tasks.Caption(row);
+    }
+    // No output of this run lands on another's or on an input still to be converted.
+    m_runNames = TRunOutputNames(inputs);
+    m_runToken = NewRunToken();
+    m_startQueued = true;
+    QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
+}
+
+void TConversionRun::Stop(RunEnd reason)
+{
+    if (m_state != State::Running)
+        return;
+    // From here on the run takes no more steps, whatever the listeners do meanwhile.
+    m_state = State::Ended;
+    m_displayTimer.stop();
+    if (m_running.empty()) {
+        // Between two tasks: the ones about to begin are the ones stopped.
+        const int about = std::min(m_settings.simultaneous, m_count - m_next);
+        for (int row = m_next; row < m_next + about; ++row)
+            emit taskStatusChanged(row, QStringLiteral("Stop"), QString());
+    }
+    abandonRunning(QStringLiteral("Stop"));
+    emit ended(reason, m_failed, m_count);
+}
+
+void TConversionRun::startTasks()
+{
+    m_startQueued = false;
+    if (m_state != State::Running)
+        return;
+    while (int(m_running.size()) < m_settings.simultaneous && m_next < m_count) {
+        if (!startTask(m_next++))
+            return;
+    }
+    if (m_running.empty())
+        endRun(RunEnd::Completed); // no tasks at all
+    else
+        updateDisplay();
+}
+
+bool TConversionRun::startTask(int row)
+{
+    ltvItemData data;
+    ReadTask(m_tasks, row, tfAll, data);
+    Task &task = m_running.emplace_back();
+    task.row = row;
+    task.fileName = QFileInfo(data.InputFile).fileName();
+    task.clip = clipLength(data);
+
+    const bool rename = m_settings.renameChosen && m_settings.renameChosen();
+    // A name this run has written, or that another task of it is writing, is taken in either
+    // mode, as is every task's input.
+    task.outputPath = OutputPathFor(
+            m_settings.outputFolder, data, m_settings.profileExt, row, rename, {},
+            [this](const QString &path) { return m_runNames.Taken(path) || outputClaimed(path); });
+    task.temporaryPath = TemporaryOutputPath(task.outputPath, m_runToken);
+    task.expected = ExpectedOutput(data, m_settings.profileArguments, m_settings.profileExt);
+
+    Task *slot = &task;
+    TEncoderProcess *encoder = newProcess(task);
+    connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
+    if (!encoder->Start(
+                m_settings.encoderPath,
+                BuildTaskCommandLine(data, m_settings.profileArguments, task.temporaryPath))) {
+        delete task.encoder;
+        m_running.pop_back();
+        m_state = State::Ended;
+        m_displayTimer.stop();
+        emit taskStatusChanged(row, QStringLiteral("Failed"),
+                               EncoderStartFailureText(m_settings.encoderPath));
+        // The batch cannot go on without its encoder; the others stop with it.
+        abandonRunning(QStringLiteral("Stop"));
+        emit ended(RunEnd::StartFailed, m_failed, m_count);
+        return false;
+    }
+    emit taskStatusChanged(row, QStringLiteral("Converting"), QString());
+    // A listener may have stopped the run, and the task with it.
+    return m_state == State::Running;
+}
+
+TEncoderProcess *TConversionRun::newProcess(Task &task)
+{
+    task.encoder = new TEncoderProcess(this);
+    Task *slot = &task;
+    connect(task.encoder, &TEncoderProcess::outputReady, this, [this, slot] { takeOutput(*slot); });
+    return task.encoder;
+}
+
+void TConversionRun::takeOutput(Task &task)
+{
+    QByteArray chunk;
+    while (m_state == State::Running && task.encoder->TakeChunk(chunk)) {
+        if (task.checking)
+            task.probeReport += chunk;
+        else
+            evaluate(task, chunk);
+    }
+}
+
+void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
+{
+    task.report += chunk;
+    if (task.report.size() > 2 * ReportTailBytes)
+        task.report.remove(0, task.report.size() - ReportTailBytes);
+    if (task.chunks++ < HeadingChunks)
+        return;
+    // The total counts the clip seconds done over every task, those still running included.
+    double done = m_done;
+    for (const Task &other : m_running) {
+        if (&other != &task)
+            done += other.position;
+    }
+    TaskProgress progress;
+    progress.position = task.position;
+    progress.current = task.percent;
+    progress.total = m_totalPercent;
+    EvaluateChunk(QString::fromLocal8Bit(chunk), task.clip, done, m_total, progress);
+    task.position = progress.position;
+    task.percent = progress.current;
+    m_totalPercent = progress.total;
+    updateDisplay();
+}
+
+void TConversionRun::encoderEnded(Task &task)
+{
+    takeOutput(task);
+    if (m_state != State::Running)
+        return;
+    m_done += task.clip;
+    task.position = 0;
+    task.checking = true;
+    const QString encoderEnd = EncoderEndText(task.encoder->Crashed(), task.encoder->ExitCode());
+    task.encoder->disconnect(this);
+    task.encoder->deleteLater();
+    task.encoder = nullptr;
+    if (!encoderEnd.isEmpty()) {
+        DiscardOutput(task.temporaryPath);
+        ++m_failed;
+        finishTask(task, QStringLiteral("Failed"),
+                   FailedTaskHint(encoderEnd, QString::fromLocal8Bit(task.report),
+                                  FailedTaskHintLines));
+        return;
+    }
+    const QFileInfo written(task.temporaryPath);
+    task.outputSize = written.exists() ? written.size() : -1;
+    // One probe per task, and none for a file that is plainly no output.
+    if (task.outputSize <= 0) {
+        checkOutput(task, QString());
+        return;
+    }
+    Task *slot = &task;
+    TEncoderProcess *probe = newProcess(task);
+    connect(probe, &TEncoderProcess::ended, this, [this, slot] { probeEnded(*slot); });
+    if (!probe->Start(m_settings.encoderPath,
+                      QStringLiteral(" -i ") + QuoteArgument(task.temporaryPath))) {
+        checkOutput(task, QString());
+        return;
+    }
+    // A probe that hangs must not hold the run up for ever.
+    QTimer::singleShot(m_settings.probeTimeoutMs, probe, [probe] { probe->Terminate(); });
+}
+
+void TConversionRun::probeEnded(Task &task)
+{
+    takeOutput(task);
+    if (m_state == State::Running)
+        checkOutput(task, QString::fromLocal8Bit(task.probeReport));
+}
+
+void TConversionRun::checkOutput(Task &task, const QString &probeReport)
+{
+    QString problem
+            = OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected);
+    const bool replace = !(m_settings.renameChosen && m_settings.renameChosen());
+    if (problem.isEmpty() && CommitOutput(task.temporaryPath, task.outputPath, replace, problem)) {
+        m_runNames.Add(task.outputPath);
+        finishTask(task, QStringLiteral("Complete"), QString());
+        return;
+    }
+    DiscardOutput(task.temporaryPath);
+    ++m_failed;
+    finishTask(task, QStringLiteral("Failed"), problem);
+}
+
+void TConversionRun::finishTask(Task &task, const QString &status, const QString &hint)
+{
+    const int row = task.row;
+    if (task.encoder) {
+        task.encoder->disconnect(this);
+        // Deleted later: its own signal is what brought the run here.
+        task.encoder->deleteLater();
+    }
+    m_running.remove_if([&task](const Task &running) { return &running == &task; });
+
+    emit taskStatusChanged(row, status, hint);
+    if (m_state != State::Running)
+        return;
+    if (m_running.empty() && m_next >= m_count) {
+        endRun(RunEnd::Completed);
+        return;
+    }
+    updateDisplay();
+    // The next task begins once the event loop has turned, so a Stop given now stops it.
+    if (m_next < m_count && !m_startQueued) {
+        m_startQueued = true;
+        QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
+    }
+}
+
+void TConversionRun::endRun(RunEnd how)
+{
+    m_state = State::Ended;
+    // The end shows the final values, whatever the display's pace.
+    publishDisplay();
+    emit ended(how, m_failed, m_count);
+}
+
+void TConversionRun::abandonRunning(const QString &status)
+{
+    std::list<Task> running;
+    running.swap(m_running);
+    for (Task &task : running) {
+        if (task.encoder) {
+            task.encoder->disconnect(this);
+            task.encoder->Terminate();
+            task.encoder->deleteLater();
+        }
+        // No half file is left behind, and an existing output keeps its contents.
+        DiscardOutput(task.temporaryPath);
+    }
+    for (const Task &task : running)
+        emit taskStatusChanged(task.row, status, QString());
+}
+
+bool TConversionRun::outputClaimed(const QString &path) const
+{
+    return std::any_of(m_running.begin(), m_running.end(), [&path](const Task &task) {
+        return !task.outputPath.isEmpty() && task.outputPath == path;
+    });
+}
+
+void TConversionRun::updateDisplay()
+{
+    if (!m_running.empty()) {
+        int least = 100;
+        for (const Task &task : m_running)
+            least = std::min(least, task.percent);
+        m_current = least;
+        m_converting = m_running.front().fileName;
+        if (m_running.size() > 1)
+            m_converting += QStringLiteral(" +%1 more").arg(m_running.size() - 1);
+    } else if (m_next < m_count) {
+        // Between two tasks the task's bar starts again; after the last it keeps its value.
+        m_current = 0;
+    }
+    scheduleDisplay();
+}
+
+void TConversionRun::scheduleDisplay()
+{
+    // Shown from the event loop, never from inside a step of the run.
+    if (m_displayTimer.isActive())
+        return;
+    const qint64 since = m_lastShown.isValid() ? m_lastShown.elapsed() : DisplayIntervalMs;
+    m_displayTimer.start(int(std::max<qint64>(0, DisplayIntervalMs - since)));
+}
+
+void TConversionRun::publishDisplay()
+{
+    m_displayTimer.stop();
+    bool shown = false;
+    if (m_current != m_shownCurrent || m_totalPercent != m_shownTotal) {
+        m_shownCurrent = m_current;
+        m_shownTotal = m_totalPercent;
+        emit progressChanged(m_current, m_totalPercent);
+        shown = true;
+    }
+    if (m_converting != m_shownConverting) {
+        m_shownConverting = m_converting;
+        emit convertingChanged(m_converting);
+        shown = true;
+    }
+    if (shown)
+        m_lastShown.start();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "conversion/outputcheck.h"
+#include "conversion/outputfiles.h"
+#include "conversion/runend.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <list>
+
+class TEncoderProcess;
+class TTaskListModel;
+
+// What a run works with, fixed when it starts.
+struct RunSettings
+{
+    QString encoderPath;
+    QString profileArguments; // from BuildProfileArguments, the same for every task
+    QString outputFolder; // as the user typed it; a separator is added where missing
+    QString profileExt; // "." and the profile's type
+    int simultaneous = 1; // encoders running at once; less than 1 counts as 1
+    // Asked as each task picks and takes its output name: the settings dialog stays live during
+    // a run.
+    std::function<bool()> renameChosen;
+    // A probe of an output still running after this long is ended; the check then fails.
+    int probeTimeoutMs = 30000;
+};
+
+// One conversion run: every task of the list converted by one run of the encoder each, started
+// in list order with up to `simultaneous` encoders at once. Driven by the encoders' own signals,
+// so the caller's event loop keeps turning; what happens is reported through the signals.
+//
+// Each encoder writes into a temporary file beside its output; the file is probed once, and
+// only an output that passes the check takes the output's name. No two tasks of a run get the
+// same output, and no output lands on a task's input.
+//
+// The list is read, never written: each task's status goes out through taskStatusChanged, and
+// the list must keep its rows while the run lasts.
+//
+// Typical use:
+//     auto *run = new TConversionRun(list, settings, window);
+//     connect(run, &TConversionRun::taskStatusChanged, ...);  // and the others
+//     run->Start();  // returns at once; `ended` comes later, or from Stop
+class TConversionRun : public QObject
+{
+    Q_OBJECT
+public:
+    // The bars and the "Converting" text change at most this often.
+    static constexpr int DisplayIntervalMs = 100;
+    // How many of a failed task's last report lines its hint holds.
+    static constexpr int FailedTaskHintLines = 10;
+
+    TConversionRun(const TTaskListModel &tasks, RunSettings settings, QObject *parent = nullptr);
+    ~TConversionRun() override;
+
+    // Takes the clip lengths for the total; the first tasks begin when the event loop next
+    // turns, so a Stop already waiting is seen first. Call once.
+    void Start();
+    // Ends every running encoder at once and marks its task "Stop"; when no encoder runs (between
+    // two tasks), the tasks that were about to begin are marked instead. `ended` is emitted with
+    // `reason` before this returns. Does nothing unless the run is going.
+    void Stop(RunEnd reason = RunEnd::Stopped);
+    // True from Start until `ended`.
+    bool Running() const { return m_state == State::Running; }
+
+signals:
+    // "Converting" (with an empty hint) when a task's encoder is about to start; later
+    // "Complete", "Failed" (the hint says why) or "Stop".
+    void taskStatusChanged(int row, const QString &status, const QString &hint);
+    // The least advanced running task's bar and the whole run's, in percent.
+    void progressChanged(int current, int total);
+    // The running tasks' file names: the first of them, and "+N more" for the others.
+    void convertingChanged(const QString &text);
+    // The run is over. `failed` counts the tasks marked "Failed", `count` all tasks.
+    void ended(RunEnd how, int failed, int count);
+
+private:
+    enum class State { Idle, Running, Ended };
+    struct Task;
+
+    void startTasks();
+    bool startTask(int row);
+    void takeOutput(Task &task);
+    void evaluate(Task &task, const QByteArray &chunk);
+    void encoderEnded(Task &task);
+    void probeEnded(Task &task);
+    void checkOutput(Task &task, const QString &probeReport);
+    void finishTask(Task &task, const QString &status, const QString &hint);
+    void endRun(RunEnd how);
+    void abandonRunning(const QString &status);
+    TEncoderProcess *newProcess(Task &task);
+    bool outputClaimed(const QString &path) const;
+
+    void updateDisplay();
+    void scheduleDisplay();
+    void publishDisplay();
+
+    const TTaskListModel &m_tasks;
+    RunSettings m_settings;
+    State m_state = State::Idle;
+    int m_count = 0;
+    int m_next = 0; // the next task to begin
+    int m_failed = 0;
+    bool m_startQueued = false;
+    double m_total = 0; // clip seconds of the whole run
+    double m_done = 0; // clip seconds of the tasks that ended
+    std::list<Task> m_running; // in list order
+    TRunOutputNames m_runNames;
+    QString m_runToken;
+
+    // What the bars and the text should show, and what they were last told.
+    int m_current = 0;
+    int m_totalPercent = 0;
+    QString m_converting;
+    int m_shownCurrent = 0;
+    int m_shownTotal = 0;
+    QString m_shownConverting;
+    QElapsedTimer m_lastShown;
+    QTimer m_displayTimer;
+};

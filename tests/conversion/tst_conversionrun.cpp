@@ -1,0 +1,705 @@
+#include "testmain.h"
+
+#include "../tools/fakeencodercontrol.h"
+#include "conversion/conversionrun.h"
+#include "tasks/tasklistmodel.h"
+#include "tasks/taskrecord.h"
+#include "tasks/timecode.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <memory>
+
+Q_DECLARE_METATYPE(RunEnd)
+
+namespace {
+
+const QString Args = QStringLiteral(" -vcodec libx264");
+const QString Heading = QStringLiteral("print Input\\n\nsleep 100\nprint Stream\\n\nsleep 100\n");
+
+// A progress report of `time` seconds, then a pause of `pauseMs`.
+QString progressLine(const QString &time, int pauseMs)
+{
+    return QStringLiteral("print frame=   10 time=%1 bitrate= 1.0kbits/s\\r\nsleep %2\n")
+            .arg(time)
+            .arg(pauseMs);
+}
+
+} // namespace
+
+// The run object against the fake encoder, without a window: the test binds the statuses to
+// the list as the window does, and records everything else the run reports.
+class TestConversionRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void oneAtATime();
+    void stopDuringTheSecondOfThree_data();
+    void stopDuringTheSecondOfThree();
+    void stopBetweenTwoTasks();
+    void bars_data();
+    void bars();
+    void outputNames_data();
+    void outputNames();
+    void failedTasks_data();
+    void failedTasks();
+    void encoderFailsToStart_data();
+    void encoderFailsToStart();
+    void displayAtMostTenTimesASecond();
+
+    void twoAtOnceStartInListOrder();
+    void twoAtOnceShowTheLeastAdvanced();
+    void twoAtOnceStopEndsBoth();
+    void twoAtOnceAFailureLeavesTheOtherRunning();
+    void twoAtOnceSameNamesGetDistinctOutputs_data();
+    void twoAtOnceSameNamesGetDistinctOutputs();
+
+    void endSteps_data();
+    void endSteps();
+
+private:
+    QString input(const QString &name) const { return m_media.filePath(name); }
+    void addTask(const QString &path, const QString &length = QStringLiteral("00:00:10"));
+    void addTasks(const QStringList &names);
+    void makeRun(int simultaneous = 1);
+    // Starts the run and waits for its end, stopping it should it hang.
+    void runToEnd();
+    QStringList statuses() const;
+    QStringList outputFiles() const { return QDir(m_output).entryList(QDir::Files); }
+
+    QTemporaryDir m_media;
+    QString m_output;
+    std::unique_ptr<FakeEncoderControl> m_fake;
+    std::unique_ptr<TTaskListModel> m_list;
+    std::unique_ptr<TConversionRun> m_run;
+    bool m_rename = false;
+
+    // What the run reported.
+    QList<RunEnd> m_ends;
+    int m_failed = -1;
+    QList<int> m_started; // rows, in the order their encoders started
+    int m_runningNow = 0;
+    int m_mostRunning = 0;
+    QList<QPair<int, int>> m_progress;
+    QList<qint64> m_progressAt;
+    QStringList m_converting;
+    QElapsedTimer m_clock;
+};
+
+void TestConversionRun::initTestCase()
+{
+    QVERIFY(m_media.isValid());
+    for (const char *name : {"one.avi", "two.avi", "three.avi", "four.avi", "bad.avi", "good.avi",
+                             "a/same.avi", "b/same.avi"}) {
+        const QString path = input(QString::fromLatin1(name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+void TestConversionRun::init()
+{
+    m_fake = std::make_unique<FakeEncoderControl>();
+    QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
+    m_output = m_fake->filePath(QStringLiteral("out")) + QDir::separator();
+    QVERIFY(QDir().mkpath(m_output));
+    m_list = std::make_unique<TTaskListModel>();
+    m_rename = false;
+    m_ends.clear();
+    m_failed = -1;
+    m_started.clear();
+    m_runningNow = 0;
+    m_mostRunning = 0;
+    m_progress.clear();
+    m_progressAt.clear();
+    m_converting.clear();
+}
+
+void TestConversionRun::cleanup()
+{
+    m_run.reset();
+    m_list.reset();
+    m_fake.reset();
+}
+
+void TestConversionRun::addTask(const QString &path, const QString &length)
+{
+    ltvItemData task;
+    task.InputFile = path;
+    task.Duration = length;
+    task.FrameSize = QStringLiteral("160x120");
+    task.Status = QStringLiteral("OK");
+    task.NewFileName = QFileInfo(path).completeBaseName();
+    task.OutputExt = QStringLiteral(".mp4");
+    task.FileStartTime = QStringLiteral("00:00:00.0");
+    task.FileEndTime = length;
+    task.ClipDuration = length;
+    task.ClipStartTime = QStringLiteral("00:00:00.0");
+    task.ClipEndTime = length;
+    WriteTask(*m_list, m_list->AddRow(path), tfAll, task);
+}
+
+void TestConversionRun::addTasks(const QStringList &names)
+{
+    for (const QString &name : names)
+        addTask(input(name));
+}
+
+void TestConversionRun::makeRun(int simultaneous)
+{
+    RunSettings settings;
+    settings.encoderPath = FakeEncoderControl::program();
+    settings.profileArguments = Args;
+    settings.outputFolder = m_output;
+    settings.profileExt = QStringLiteral(".mp4");
+    settings.simultaneous = simultaneous;
+    settings.renameChosen = [this] { return m_rename; };
+    m_run = std::make_unique<TConversionRun>(*m_list, settings);
+    TConversionRun *run = m_run.get();
+    connect(run, &TConversionRun::taskStatusChanged,
+            [this](int row, const QString &status, const QString &hint) {
+                ltvItemData task;
+                task.Status = status;
+                WriteTask(*m_list, row, tfStatus, task);
+                m_list->SetHint(row, hint);
+                if (status == QLatin1String("Converting")) {
+                    m_started << row;
+                    m_mostRunning = qMax(m_mostRunning, ++m_runningNow);
+                } else if (m_started.contains(row)) {
+                    --m_runningNow;
+                }
+            });
+    connect(run, &TConversionRun::progressChanged, [this](int current, int total) {
+        m_progress << qMakePair(current, total);
+        m_progressAt << m_clock.elapsed();
+    });
+    connect(run, &TConversionRun::convertingChanged,
+            [this](const QString &text) { m_converting << text; });
+    connect(run, &TConversionRun::ended, [this](RunEnd how, int failed, int count) {
+        m_ends << how;
+        m_failed = failed;
+        QCOMPARE(count, m_list->Count());
+    });
+}
+
+void TestConversionRun::runToEnd()
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, m_run.get(), [this] { m_run->Stop(); });
+    watchdog.start(20000);
+    m_clock.start();
+    m_run->Start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ends.isEmpty(), 25000);
+    QVERIFY2(watchdog.isActive(), "the run ended by itself");
+    QVERIFY(!m_run->Running());
+}
+
+QStringList TestConversionRun::statuses() const
+{
+    QStringList result;
+    for (int row = 0; row < m_list->Count(); ++row)
+        result << m_list->SubItem(row, tfStatus);
+    return result;
+}
+
+void TestConversionRun::oneAtATime()
+{
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
+    m_fake->setScript(FakeEncoderControl::reportScript(
+            {QStringLiteral("00:00:05.00"), QStringLiteral("00:00:10.00")},
+            QStringLiteral("sleep 100\n")));
+    makeRun(1);
+    runToEnd();
+
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+    QCOMPARE(m_failed, 0);
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
+    QCOMPARE(m_started, QList<int>({0, 1, 2}));
+    QCOMPARE(m_mostRunning, 1);
+    const QList<QStringList> conversions = m_fake->conversions();
+    QCOMPARE(conversions.size(), 3);
+    const QStringList second = conversions.at(1);
+    QCOMPARE(second.mid(0, 5),
+             QStringList({"-y", "-i", input(QStringLiteral("two.avi")), "-vcodec", "libx264"}));
+    QCOMPARE(second.size(), 6);
+    // Written beside the output under a name that says it is unfinished, then renamed.
+    QVERIFY2(second.last().startsWith(m_output + QStringLiteral("two.unfinished-"))
+                     && second.last().endsWith(QLatin1String(".mp4")),
+             qPrintable(second.last()));
+    QCOMPARE(outputFiles(), QStringList({"one.mp4", "three.mp4", "two.mp4"}));
+    // One probe of each output, and nothing more.
+    QCOMPARE(m_fake->runs().size(), 6);
+    // One file at a time is named alone; the last keeps its name and the bars their values.
+    QCOMPARE(m_converting, QStringList({"one.avi", "two.avi", "three.avi"}));
+    QCOMPARE(m_progress.last(), qMakePair(100, 100));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(m_list->Hint(row).isEmpty());
+}
+
+void TestConversionRun::stopDuringTheSecondOfThree_data()
+{
+    QTest::addColumn<RunEnd>("reason");
+    QTest::newRow("stop") << RunEnd::Stopped;
+    QTest::newRow("close") << RunEnd::Closed;
+}
+
+void TestConversionRun::stopDuringTheSecondOfThree()
+{
+    QFETCH(RunEnd, reason);
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
+    // The second encoder stays silent for longer than the whole test may take.
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00")},
+                                                       QStringLiteral("ifinput two hang\n")));
+    makeRun(1);
+    QElapsedTimer stoppedAt;
+    connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
+            [&](int row, const QString &status) {
+                if (row == 1 && status == QLatin1String("Converting"))
+                    QTimer::singleShot(300, m_run.get(), [&] {
+                        stoppedAt.start();
+                        m_run->Stop(reason);
+                        // The run is over when Stop returns: a close can go on at once.
+                        QCOMPARE(m_ends, QList<RunEnd>({reason}));
+                    });
+            });
+    runToEnd();
+
+    QVERIFY(stoppedAt.isValid());
+    QCOMPARE(m_ends, QList<RunEnd>({reason}));
+    QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
+    QCOMPARE(m_fake->conversions().size(), 2);
+    // The stopped task leaves no half file.
+    QCOMPARE(outputFiles(), QStringList({"one.mp4"}));
+    // A second Stop finds nothing to stop.
+    m_run->Stop();
+    QCOMPARE(m_ends.size(), 1);
+}
+
+void TestConversionRun::stopBetweenTwoTasks()
+{
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    makeRun(1);
+    // Given as the first task ends, before the next one begins.
+    connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
+            [this](int row, const QString &status) {
+                if (row == 0 && status == QLatin1String("Complete"))
+                    m_run->Stop();
+            });
+    runToEnd();
+
+    // The stopped task's encoder never started.
+    QCOMPARE(m_fake->conversions().size(), 1);
+    QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Stopped}));
+}
+
+void TestConversionRun::bars_data()
+{
+    QTest::addColumn<QStringList>("lengths");
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<bool>("heading");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("total");
+
+    const QString ten = QStringLiteral("00:00:10");
+    const QString zero = QStringLiteral("00:00:00");
+    QTest::newRow("past the clip length")
+            << QStringList {ten} << QStringList {"00:00:04.00", "00:00:15.00", "00:00:15.00"}
+            << true << 100 << 100;
+    QTest::newRow("back in time ignored")
+            << QStringList {ten} << QStringList {"00:00:06.00", "00:00:06.00", "00:00:03.00"}
+            << true << 60 << 60;
+    QTest::newRow("decimal seconds")
+            << QStringList {ten} << QStringList {"2.5", "2.5"} << true << 25 << 25;
+    QTest::newRow("first two pieces skipped")
+            << QStringList {ten}
+            << QStringList {"00:00:09.00", "00:00:09.00", "00:00:02.00", "00:00:02.00"} << false
+            << 20 << 20;
+    QTest::newRow("half to even") << QStringList {QStringLiteral("00:00:04")}
+                                  << QStringList {"00:00:00.50", "00:00:00.50"} << true << 12 << 12;
+    QTest::newRow("clip length 0")
+            << QStringList {zero} << QStringList {"00:00:05.00", "00:00:05.00"} << true << 0 << 0;
+    QTest::newRow("second clip length 0: the total still moves")
+            << QStringList {ten, zero} << QStringList {"00:00:05.00", "00:00:05.00"} << true << 0
+            << 100;
+    QTest::newRow("all clip lengths 0")
+            << QStringList {zero, zero} << QStringList {"00:00:05.00", "00:00:05.00"} << true << 0
+            << 0;
+    // A length the probe could not read counts as none, not as -1 seconds.
+    QTest::newRow("unknown length")
+            << QStringList {QString(), ten} << QStringList {"00:00:05.00", "00:00:05.00"} << true
+            << 50 << 50;
+}
+
+void TestConversionRun::bars()
+{
+    QFETCH(QStringList, lengths);
+    QFETCH(QStringList, times);
+    QFETCH(bool, heading);
+    const QStringList names = {QStringLiteral("one.avi"), QStringLiteral("two.avi")};
+    // Each output as long as the longest clip, so that every clip's check passes.
+    double longest = 0;
+    for (int i = 0; i < lengths.size(); ++i) {
+        addTask(input(names.at(i)), lengths.at(i));
+        longest = std::max(longest, TimeCodeToSeconds(lengths.at(i)));
+    }
+    m_fake->setScript(
+            FakeEncoderControl::reportScript(times, QString(), heading, QString(), longest));
+    makeRun(1);
+    runToEnd();
+
+    QFETCH(int, current);
+    QFETCH(int, total);
+    const QPair<int, int> last = m_progress.isEmpty() ? qMakePair(0, 0) : m_progress.last();
+    QCOMPARE(last.first, current);
+    QCOMPARE(last.second, total);
+    QVERIFY2(statuses() == QStringList(lengths.size(), QStringLiteral("Complete")),
+             qPrintable(m_list->Hint(0) + m_list->Hint(1)));
+}
+
+void TestConversionRun::outputNames_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<bool>("withSeparator");
+    QTest::addColumn<bool>("thirdInputInOutput");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("new file") << true << QStringList() << true << false << "three.mp4";
+    QTest::newRow("overwrite") << false << QStringList {"three.mp4"} << true << false
+                               << "three.mp4";
+    QTest::newRow("rename: indexed by place in the list")
+            << true << QStringList {"three.mp4"} << true << false << "three_3.mp4";
+    QTest::newRow("rename: indexed name taken too")
+            << true << QStringList {"three.mp4", "three_3.mp4"} << true << false << "three_3_2.mp4";
+    QTest::newRow("folder without separator")
+            << false << QStringList() << false << false << "three.mp4";
+    QTest::newRow("output is the input, overwrite chosen")
+            << false << QStringList() << true << true << "three_3.mp4";
+}
+
+void TestConversionRun::outputNames()
+{
+    QFETCH(bool, rename);
+    QFETCH(QStringList, existing);
+    QFETCH(bool, withSeparator);
+    QFETCH(bool, thirdInputInOutput);
+    QFETCH(QString, output);
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString &name : existing)
+        write(m_output + name, "old");
+    if (thirdInputInOutput)
+        write(m_output + QStringLiteral("three.mp4"), "input");
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi")});
+    addTask(thirdInputInOutput ? m_output + QStringLiteral("three.mp4")
+                               : input(QStringLiteral("three.avi")));
+    m_rename = rename;
+    if (!withSeparator)
+        m_output.chop(1);
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    makeRun(1);
+    runToEnd();
+
+    const QString folder = m_fake->filePath(QStringLiteral("out")) + QDir::separator();
+    QVERIFY(read(folder + output).startsWith("FAKEMEDIA"));
+    QVERIFY(read(folder + QStringLiteral("one.mp4")).startsWith("FAKEMEDIA"));
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
+    for (const QString &name : existing) {
+        if (name != output)
+            QCOMPARE(read(folder + name), QByteArray("old"));
+    }
+    if (thirdInputInOutput)
+        QCOMPARE(read(folder + QStringLiteral("three.mp4")), QByteArray("input"));
+}
+
+void TestConversionRun::failedTasks_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("withLines");
+
+    QTest::newRow("exit code") << QString() << QStringLiteral("ifinput bad exit 1\n")
+                               << "The encoder ended with exit code 1." << true;
+    QTest::newRow("crash after writing") << QString() << QStringLiteral("ifinput bad crash\n")
+                                         << "The encoder ended abnormally (signal 6)." << true;
+    QTest::newRow("no output file") << QStringLiteral("ifinput bad exit 0\n") << QString()
+                                    << "The output file was not written." << false;
+    QTest::newRow("empty output, exit 0")
+            << QStringLiteral("ifinput bad touch\nifinput bad exit 0\n") << QString()
+            << "The output file is empty." << false;
+    QTest::newRow("short output, exit 0")
+            << QStringLiteral("ifinput bad write 3\nifinput bad exit 0\n") << QString()
+            << "The output is 3.0 s long; 10.0 s were expected." << false;
+    QTest::newRow("no video stream, exit 0")
+            << QStringLiteral("ifinput bad write 10 audio\nifinput bad exit 0\n") << QString()
+            << "The output has no video stream." << false;
+}
+
+void TestConversionRun::failedTasks()
+{
+    QFETCH(QString, tail);
+    QFETCH(QString, end);
+    QFETCH(QString, reason);
+    QFETCH(bool, withLines);
+    addTasks({QStringLiteral("bad.avi"), QStringLiteral("good.avi")});
+    // A good output of an earlier day under the failed task's name.
+    {
+        QFile old(m_output + QStringLiteral("bad.mp4"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QString lines;
+    for (int line = 1; line <= 12; ++line)
+        lines += QStringLiteral("ifinput bad stderr reason %1\\n\n").arg(line);
+    m_fake->setScript(FakeEncoderControl::reportScript(
+            {QStringLiteral("00:00:10.00"), QStringLiteral("00:00:10.00")}, lines + tail, true,
+            end));
+    makeRun(1);
+    runToEnd();
+
+    QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
+    QStringList hint {reason};
+    for (int line = 3; withLines && line <= 12; ++line)
+        hint << QStringLiteral("reason %1").arg(line);
+    QCOMPARE(m_list->Hint(0), hint.join(QLatin1Char('\n')));
+    QVERIFY(m_list->Hint(1).isEmpty());
+    // No half file is left, and the old output survives the failed overwrite.
+    QCOMPARE(outputFiles(), QStringList({"bad.mp4", "good.mp4"}));
+    QFile old(m_output + QStringLiteral("bad.mp4"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+    QCOMPARE(m_failed, 1);
+    // The failed task's length still counts as done.
+    QCOMPARE(m_progress.last().second, 100);
+}
+
+void TestConversionRun::encoderFailsToStart_data()
+{
+    QTest::addColumn<int>("simultaneous");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("two at once") << 2;
+}
+
+void TestConversionRun::encoderFailsToStart()
+{
+    QFETCH(int, simultaneous);
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
+    RunSettings settings;
+    settings.encoderPath = m_fake->filePath(QStringLiteral("missing.dll"));
+    settings.outputFolder = m_output;
+    settings.simultaneous = simultaneous;
+    TConversionRun run(*m_list, settings);
+    QSignalSpy statusesSpy(&run, &TConversionRun::taskStatusChanged);
+    QSignalSpy ends(&run, &TConversionRun::ended);
+    run.Start();
+    QVERIFY(ends.wait(10000));
+
+    QCOMPARE(ends.at(0).at(0).value<RunEnd>(), RunEnd::StartFailed);
+    QCOMPARE(statusesSpy.size(), 1);
+    QCOMPARE(statusesSpy.at(0).at(0).toInt(), 0);
+    QCOMPARE(statusesSpy.at(0).at(1).toString(), QStringLiteral("Failed"));
+    // The tooltip names the file that could not be started.
+    QVERIFY(statusesSpy.at(0).at(2).toString().contains(settings.encoderPath));
+    QVERIFY(!run.Running());
+}
+
+void TestConversionRun::displayAtMostTenTimesASecond()
+{
+    addTask(input(QStringLiteral("one.avi")), QStringLiteral("00:01:40"));
+    QString script = Heading;
+    for (int second = 1; second <= 100; ++second)
+        script += progressLine(QString::number(second), 8);
+    // The last report on its own, however late the reader is.
+    m_fake->setScript(script + QStringLiteral("sleep 200\n")
+                      + progressLine(QStringLiteral("100"), 0) + QStringLiteral("write 100\n"));
+    makeRun(1);
+    runToEnd();
+
+    QCOMPARE(statuses(), QStringList({"Complete"}));
+    QCOMPARE(m_progress.last(), qMakePair(100, 100));
+    // A hundred reports in about a second move the bars a few times, never twice within the
+    // interval (a busy machine only spaces them further). Only the end shows its final values
+    // at once.
+    QVERIFY2(m_progress.size() < 50, qPrintable(QString::number(m_progress.size())));
+    for (int i = 1; i < m_progressAt.size() - 1; ++i)
+        QVERIFY2(m_progressAt.at(i) - m_progressAt.at(i - 1)
+                         >= TConversionRun::DisplayIntervalMs - 1,
+                 qPrintable(
+                         QStringLiteral("%1 ms").arg(m_progressAt.at(i) - m_progressAt.at(i - 1))));
+}
+
+void TestConversionRun::twoAtOnceStartInListOrder()
+{
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi"),
+              QStringLiteral("four.avi")});
+    // Each encoder waits long enough that the next one starts beside it.
+    m_fake->setScript(QStringLiteral("sleep 400\n")
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    makeRun(2);
+    runToEnd();
+
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+    QCOMPARE(statuses(), QStringList(4, QStringLiteral("Complete")));
+    QCOMPARE(m_started, QList<int>({0, 1, 2, 3}));
+    QCOMPARE(m_mostRunning, 2);
+    QVERIFY2(m_converting.contains(QStringLiteral("one.avi +1 more")),
+             qPrintable(m_converting.join(QLatin1String(" | "))));
+    // The total counts the clip seconds done over every task.
+    QCOMPARE(m_progress.last(), qMakePair(100, 100));
+}
+
+void TestConversionRun::twoAtOnceShowTheLeastAdvanced()
+{
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi")});
+    QString reports;
+    for (int report = 0; report < 3; ++report)
+        reports += QStringLiteral("ifinput one print time=8.0 x\\r\n"
+                                  "ifinput two print time=2.0 x\\r\nsleep 100\n");
+    m_fake->setScript(Heading + reports + QStringLiteral("hang\n"));
+    makeRun(2);
+    // Both have reported: (8 + 2) of 20 seconds in all, the second task the least advanced.
+    connect(m_run.get(), &TConversionRun::progressChanged, this, [this](int, int total) {
+        if (total == 50)
+            m_run->Stop();
+    });
+    runToEnd();
+
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Stopped}));
+    QCOMPARE(m_progress.last(), qMakePair(20, 50));
+}
+
+void TestConversionRun::twoAtOnceStopEndsBoth()
+{
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
+    m_fake->setScript(QStringLiteral("hang\n"));
+    makeRun(2);
+    connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
+            [this](int row, const QString &status) {
+                if (row == 1 && status == QLatin1String("Converting"))
+                    QTimer::singleShot(200, m_run.get(), [this] { m_run->Stop(); });
+            });
+    QElapsedTimer timer;
+    timer.start();
+    runToEnd();
+
+    QVERIFY2(timer.elapsed() < 10000, "both hanging encoders were ended");
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Stopped}));
+    QCOMPARE(statuses(), QStringList({"Stop", "Stop", "OK"}));
+    QCOMPARE(m_fake->conversions().size(), 2);
+    QVERIFY(outputFiles().isEmpty());
+}
+
+void TestConversionRun::twoAtOnceAFailureLeavesTheOtherRunning()
+{
+    addTasks({QStringLiteral("good.avi"), QStringLiteral("bad.avi"), QStringLiteral("three.avi")});
+    // The bad one fails at once while the good one is still working.
+    m_fake->setScript(QStringLiteral("ifinput bad exit 1\nifinput good sleep 600\n")
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    makeRun(2);
+    runToEnd();
+
+    QCOMPARE(statuses(), QStringList({"Complete", "Failed", "Complete"}));
+    QCOMPARE(m_started, QList<int>({0, 1, 2}));
+    QCOMPARE(m_mostRunning, 2);
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+    QCOMPARE(m_failed, 1);
+}
+
+void TestConversionRun::twoAtOnceSameNamesGetDistinctOutputs_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::newRow("overwrite") << false;
+    QTest::newRow("rename") << true;
+}
+
+void TestConversionRun::twoAtOnceSameNamesGetDistinctOutputs()
+{
+    QFETCH(bool, rename);
+    m_rename = rename;
+    addTasks({QStringLiteral("a/same.avi"), QStringLiteral("b/same.avi")});
+    // Neither output exists while both encoders run: only the run knows the name is taken.
+    m_fake->setScript(QStringLiteral("sleep 400\n")
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    makeRun(2);
+    runToEnd();
+
+    QCOMPARE(m_mostRunning, 2);
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete"}));
+    QCOMPARE(outputFiles(), QStringList({"same.mp4", "same_2.mp4"}));
+}
+
+void TestConversionRun::endSteps_data()
+{
+    QTest::addColumn<RunEnd>("how");
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<int>("choices"); // 4 turn off, 2 exit, 1 open folder
+    QTest::addColumn<bool>("powerOff");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("openFolder");
+
+    const QString success = QStringLiteral("The coversion is completed successfully.");
+    QTest::newRow("none") << RunEnd::Completed << 0 << 0 << false << false << success << false;
+    QTest::newRow("open folder") << RunEnd::Completed << 0 << 1 << false << false << success
+                                 << true;
+    QTest::newRow("exit") << RunEnd::Completed << 0 << 2 << false << true << QString() << false;
+    QTest::newRow("exit, open folder")
+            << RunEnd::Completed << 0 << 3 << false << true << QString() << false;
+    QTest::newRow("turn off") << RunEnd::Completed << 0 << 4 << true << true << QString() << false;
+    QTest::newRow("turn off, exit, open folder")
+            << RunEnd::Completed << 0 << 7 << true << true << QString() << false;
+    QTest::newRow("failed tasks") << RunEnd::Completed << 2 << 1 << false << false
+                                  << QStringLiteral(
+                                             "The conversion is finished, but 2 of 3 tasks failed.")
+                                  << true;
+    QTest::newRow("stopped") << RunEnd::Stopped << 0 << 7 << false << false
+                             << QStringLiteral("The Coversion is canceled.") << false;
+    QTest::newRow("closed") << RunEnd::Closed << 0 << 7 << false << false << QString() << false;
+    QTest::newRow("start failed") << RunEnd::StartFailed << 0 << 7 << false << false << QString()
+                                  << false;
+}
+
+void TestConversionRun::endSteps()
+{
+    QFETCH(RunEnd, how);
+    QFETCH(int, failed);
+    QFETCH(int, choices);
+    EndChoices chosen;
+    chosen.turnOff = choices & 4;
+    chosen.exit = choices & 2;
+    chosen.openDir = choices & 1;
+    const EndSteps steps = EndStepsFor(how, failed, 3, chosen);
+    QTEST(steps.powerOff, "powerOff");
+    QTEST(steps.close, "close");
+    QTEST(steps.message, "message");
+    QTEST(steps.openFolder, "openFolder");
+    if (!steps.message.isEmpty())
+        QCOMPARE(steps.caption,
+                 how == RunEnd::Stopped ? QStringLiteral("Cancel") : QStringLiteral("Complete"));
+    QCOMPARE(steps.plainMessage,
+             how == RunEnd::StartFailed ? QStringLiteral("Error on CreateProcess()") : QString());
+}
+
+VANTREL_TEST_MAIN(TestConversionRun)
+#include "tst_conversionrun.moc"
