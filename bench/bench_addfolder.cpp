@@ -1,6 +1,7 @@
 // What adding a folder costs per file against what the encoder's probe costs by itself, and how
-// long the window's event loop stalls meanwhile beyond the probe itself. Adding should cost
-// little more than the probe it runs, and the window should turn between the probes.
+// long the window's event loop stalls meanwhile beyond the probe itself (the slowest of the same
+// files probed straight in the round). Adding should cost little more than the probe it runs,
+// and the window should turn between the probes.
 //
 // Usage: bench_addfolder [files per round, default 40] [rounds, an even number, default 4]
 #include "benchfigures.h"
@@ -34,14 +35,21 @@ bool run(const QString &program, const QStringList &arguments)
     return true;
 }
 
-// Milliseconds per file of running `program` with `before` and the file as arguments.
-double perFile(const QString &program, const QStringList &before, const QStringList &files)
+// Milliseconds per file of running `program` with `before` and the file as arguments, and of
+// the slowest file in `longest`.
+double perFile(const QString &program, const QStringList &before, const QStringList &files,
+               double *longest = nullptr)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &file : files)
+    QElapsedTimer total;
+    total.start();
+    for (const QString &file : files) {
+        QElapsedTimer one;
+        one.start();
         run(program, before + QStringList(file));
-    return double(timer.nsecsElapsed()) / 1e6 / files.size();
+        if (longest)
+            *longest = qMax(*longest, double(one.nsecsElapsed()) / 1e6);
+    }
+    return double(total.nsecsElapsed()) / 1e6 / files.size();
 }
 
 } // namespace
@@ -98,6 +106,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         double addMs = 0;
         double straightMs = 0;
+        double longestProbeMs = 0;
         double stallMs = 0;
         for (int step = 0; step < 2; ++step) {
             if ((round + step) % 2 == 0) {
@@ -109,20 +118,21 @@ int main(int argc, char *argv[])
                 addMs = double(timer.nsecsElapsed()) / 1e6 / count;
                 stallMs = watch.stop();
             } else {
-                straightMs = perFile(encoder, {"-i"}, files);
+                straightMs = perFile(encoder, {"-i"}, files, &longestProbeMs);
             }
         }
         const int added = MainForm->ltvTaskItems->Count();
         if (added != count)
             ++failures;
-        std::printf("round %d: %d tasks added, %.2f ms per file; straight probe %.2f ms per file;"
-                    " longest stall %.1f ms\n",
-                    round + 1, added, addMs, straightMs, stallMs);
+        std::printf("round %d: %d tasks added, %.2f ms per file; straight probe %.2f ms per file,"
+                    " slowest %.1f ms; longest stall of the add %.1f ms\n",
+                    round + 1, added, addMs, straightMs, longestProbeMs, stallMs);
         Bench::figure(
                 "add.1ratio", "<= 1.10", "x", addMs / straightMs,
                 QStringLiteral("folder add per file vs straight probe (%1 files)").arg(count));
-        Bench::figure("add.2stall", "<= 50", "ms", stallMs - straightMs,
-                      QStringLiteral("longest event-loop stall of a folder add beyond a probe"));
+        Bench::figure("add.2stall", "<= 50", "ms", stallMs - longestProbeMs,
+                      QStringLiteral(
+                              "longest event-loop stall of a folder add beyond the slowest probe"));
     }
     const QString length = count ? MainForm->ltvTaskItems->SubItem(0, 0) : QString();
     const QString size = count ? MainForm->ltvTaskItems->SubItem(0, 1) : QString();

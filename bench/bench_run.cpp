@@ -149,6 +149,7 @@ int main(int argc, char *argv[])
     // The command lines the run gives the encoder, built as it builds them.
     const QString profileArguments = MainForm->ProfileArguments();
     QStringList commandLines;
+    QStringList outputs;
     for (int i = 0; i < count; ++i) {
         ltvItemData task;
         ReadTask(*MainForm->ltvTaskItems, i, tfAll, task);
@@ -156,6 +157,7 @@ int main(int argc, char *argv[])
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
                                 task, MainForm->ProfileExt, i, false);
         commandLines << BuildTaskCommandLine(task, profileArguments, output);
+        outputs << output;
     }
     std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, to \"%s\", %d rounds\n", count,
                 seconds, qPrintable(profile), rounds);
@@ -176,6 +178,7 @@ int main(int argc, char *argv[])
     for (int round = 0; round < rounds; ++round) {
         double runWall = 0;
         double straightWall = 0;
+        double probeWall = 0;
         double guiCpu = 0;
         double encoderCpu = 0;
         for (int step = 0; step < 2; ++step) {
@@ -196,13 +199,21 @@ int main(int argc, char *argv[])
                         ++failures;
                 }
                 straightWall = double(timer.nsecsElapsed()) / 1e9;
+                // The run probes each output it made; what that costs by itself shows how much
+                // of the run's time beyond the conversions it explains.
+                timer.start();
+                for (const QString &output : std::as_const(outputs))
+                    runStraight(encoder, QStringLiteral(" -i ") + QuoteArgument(output));
+                probeWall = double(timer.nsecsElapsed()) / 1e9;
             }
         }
-        std::printf("round %d: through the run %.3f s, straight %.3f s, window thread CPU %.3f s,"
-                    " encoders' CPU %.3f s\n",
-                    round + 1, runWall, straightWall, guiCpu, encoderCpu);
+        std::printf("round %d: through the run %.3f s, straight %.3f s (and %.3f s probing the"
+                    " outputs), window thread CPU %.3f s, encoders' CPU %.3f s\n",
+                    round + 1, runWall, straightWall, probeWall, guiCpu, encoderCpu);
         Bench::figure("run.1ratio", "<= 1.02", "x", runWall / straightWall,
                       QStringLiteral("batch through Start vs straight (%1)").arg(batch));
+        Bench::figure("run.1ratioprobed", "-", "x", runWall / (straightWall + probeWall),
+                      QStringLiteral("  the same vs straight with a probe of each output"));
         Bench::figure("run.2cpu", "< 1", "%", 100.0 * guiCpu / encoderCpu,
                       QStringLiteral("window thread CPU / encoders' CPU during the run"));
     }
