@@ -48,12 +48,14 @@ function meets(value, goal,    op, limit) {
         goal[id] = $3
         unit[id] = $4
         text[id] = $6
+        if (length($6) > width) width = length($6)
     }
     values[id, ++count[id]] = $5 + 0
 }
 END {
-    printf "%-62s %-8s %-3s %6s %9s %9s %9s  %s\n", "figure", "goal", "", "rounds", "least",
-           "median", "most", "met"
+    head = "%-" width "s %-8s %-3s %6s %9s %9s %9s  %s\n"
+    row = "%-" width "s %-8s %-3s %6d %9.4g %9.4g %9.4g  %s\n"
+    printf head, "figure", "goal", "", "rounds", "least", "median", "most", "met"
     for (i = 1; i <= ids; ++i) {
         id = order[i]
         n = count[id]
@@ -68,8 +70,7 @@ END {
         if (goal[id] != "-") {
             met = meets(sorted[n], goal[id]) ? "yes" : meets(median, goal[id]) ? "median" : "NO"
         }
-        printf "%-62s %-8s %-3s %6d %9.4g %9.4g %9.4g  %s\n", text[id], goal[id], unit[id], n,
-               sorted[1], median, sorted[n], met
+        printf row, text[id], goal[id], unit[id], n, sorted[1], median, sorted[n], met
     }
 }'
 
