@@ -1,9 +1,13 @@
-// What adding a folder costs per file, against what the encoder's probe costs by itself and
-// what ffprobe costs on the same files. Adding should cost little more than the probe it runs.
+// What adding a folder costs per file against what the encoder's probe costs by itself, and how
+// long the window's event loop stalls meanwhile beyond the probe itself (the slowest of the same
+// files probed straight in the round). Adding should cost little more than the probe it runs,
+// and the window should turn between the probes.
 //
-// Usage: bench_addfolder [number of files, default 500]
+// Usage: bench_addfolder [files per round, default 40] [rounds, an even number, default 4]
+#include "benchfigures.h"
+#include "benchservices.h"
+
 #include "app/application.h"
-#include "platform/platform.h"
 #include "tasks/tasklistmodel.h"
 
 #include <QApplication>
@@ -19,37 +23,6 @@
 
 namespace {
 
-// Adding a folder opens no dialog; should anything try, it is refused and counted.
-class NoDialogs : public Platform::Services
-{
-public:
-    int attempts = 0;
-    int messageBox(QWidget *, const QString &, const QString &, Platform::MessageIcon,
-                   Platform::MessageButtons) override
-    {
-        ++attempts;
-        return Platform::IdNo;
-    }
-    void showMessage(const QString &) override { ++attempts; }
-    bool shellOpen(QWidget *, const QString &) override { return ++attempts, false; }
-    // Asked only to show what the program could open; no dialog.
-    bool canShellOpen(const QString &) override { return false; }
-    bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
-    {
-        return ++attempts, false;
-    }
-    QStringList getOpenFileNames(QWidget *, const QString &) override
-    {
-        return ++attempts, QStringList();
-    }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return ++attempts, QString();
-    }
-    void powerOff() override { ++attempts; }
-    void showBalloonTip(QWidget *, int, const QString &, const QString &) override { ++attempts; }
-};
-
 bool run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -62,14 +35,21 @@ bool run(const QString &program, const QStringList &arguments)
     return true;
 }
 
-// Milliseconds per file of running `program` with `before` and the file as arguments.
-double perFile(const QString &program, const QStringList &before, const QStringList &files)
+// Milliseconds per file of running `program` with `before` and the file as arguments, and of
+// the slowest file in `longest`.
+double perFile(const QString &program, const QStringList &before, const QStringList &files,
+               double *longest = nullptr)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &file : files)
+    QElapsedTimer total;
+    total.start();
+    for (const QString &file : files) {
+        QElapsedTimer one;
+        one.start();
         run(program, before + QStringList(file));
-    return double(timer.nsecsElapsed()) / 1e6 / files.size();
+        if (longest)
+            *longest = qMax(*longest, double(one.nsecsElapsed()) / 1e6);
+    }
+    return double(total.nsecsElapsed()) / 1e6 / files.size();
 }
 
 } // namespace
@@ -78,15 +58,16 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    NoDialogs noDialogs;
+    // Adding a folder asks nothing; should it ask, the answer is No and the round is spoilt.
+    Bench::Services noDialogs(Platform::IdNo);
     Platform::setServices(&noDialogs);
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
+    const int rounds = Bench::evenRounds(argc, argv, 2, 4);
 
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
-    if (ffmpeg.isEmpty() || ffprobe.isEmpty() || count < 1) {
-        std::fprintf(stderr, "needs ffmpeg and ffprobe on the PATH and a positive file count\n");
+    if (ffmpeg.isEmpty() || count < 1) {
+        std::fprintf(stderr, "needs ffmpeg on the PATH and a positive file count\n");
         return 1;
     }
 
@@ -103,69 +84,64 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not make the clip\n");
         return 1;
     }
-    // The machine's load drifts over a long run; measuring the three ways in short turns, a
-    // folder of five files at a time and each way first in turn, keeps the drift out of the
-    // ratios.
-    const int groups = qMax(1, count / 5);
-    QList<QStringList> groupFiles(groups);
-    QStringList groupFolders;
-    for (int g = 0; g < groups; ++g) {
-        groupFolders << mediaDir.filePath(QStringLiteral("group%1").arg(g));
-        QDir().mkdir(groupFolders.constLast());
-    }
+    QStringList files;
     for (int i = 0; i < count; ++i) {
-        const int g = i % groups;
-        const QString file = QDir::toNativeSeparators(
-                groupFolders.at(g) + QStringLiteral("/clip%1.avi").arg(i, 4, 10, QLatin1Char('0')));
-        QFile::copy(clip, file);
-        groupFiles[g] << file;
+        files << QDir::toNativeSeparators(
+                mediaDir.filePath(QStringLiteral("clip%1.avi").arg(i, 4, 10, QLatin1Char('0'))));
+        QFile::copy(clip, files.constLast());
     }
-    std::printf("%d copies of a 1-second 160x120 AVI, measured in %d turns of three\n", count,
-                groups);
+    QFile::remove(clip);
+    std::printf("a folder of %d copies of a 1-second 160x120 AVI, %d rounds\n", count, rounds);
 
     ProgramWindows windows(
             StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
-    // Both programs load their libraries once before anything is timed.
-    perFile(encoder, {"-i"}, groupFiles.at(0).mid(0, 5));
-    perFile(ffprobe, {}, groupFiles.at(0).mid(0, 5));
+    MainForm->show();
+    // The encoder loads its libraries once before anything is timed.
+    perFile(encoder, {"-i"}, files.mid(0, 3));
 
-    double addTaskTotal = 0;
-    double straightTotal = 0;
-    double probeTotal = 0;
-    for (int g = 0; g < groups; ++g) {
-        const int n = groupFiles.at(g).size();
-        for (int step = 0; step < 3; ++step) {
-            switch ((g + step) % 3) {
-            case 0: {
+    int failures = 0;
+    // Each way goes first in turn, so a drift of the machine's load weighs on both alike.
+    for (int round = 0; round < rounds; ++round) {
+        MainForm->ltvTaskItems->Clear();
+        QApplication::processEvents();
+        double addMs = 0;
+        double straightMs = 0;
+        double longestProbeMs = 0;
+        double stallMs = 0;
+        for (int step = 0; step < 2; ++step) {
+            if ((round + step) % 2 == 0) {
+                Bench::StallWatch watch;
                 QElapsedTimer timer;
+                watch.start();
                 timer.start();
-                MainForm->AddFolder(groupFolders.at(g));
-                addTaskTotal += double(timer.nsecsElapsed()) / 1e6;
-                break;
-            }
-            case 1:
-                straightTotal += perFile(encoder, {"-i"}, groupFiles.at(g)) * n;
-                break;
-            default:
-                probeTotal += perFile(ffprobe, {}, groupFiles.at(g)) * n;
+                MainForm->AddFolder(mediaDir.path());
+                addMs = double(timer.nsecsElapsed()) / 1e6 / count;
+                stallMs = watch.stop();
+            } else {
+                straightMs = perFile(encoder, {"-i"}, files, &longestProbeMs);
             }
         }
+        const int added = MainForm->ltvTaskItems->Count();
+        if (added != count)
+            ++failures;
+        std::printf("round %d: %d tasks added, %.2f ms per file; straight probe %.2f ms per file,"
+                    " slowest %.1f ms; longest stall of the add %.1f ms\n",
+                    round + 1, added, addMs, straightMs, longestProbeMs, stallMs);
+        Bench::figure(
+                "add.1ratio", "<= 1.10", "x", addMs / straightMs,
+                QStringLiteral("folder add per file vs straight probe (%1 files)").arg(count));
+        Bench::figure("add.2stall", "<= 50", "ms", stallMs - longestProbeMs,
+                      QStringLiteral(
+                              "longest event-loop stall of a folder add beyond the slowest probe"));
     }
-    const double addTask = addTaskTotal / count;
-    const double straight = straightTotal / count;
-    const double probe = probeTotal / count;
-    const int added = MainForm->ltvTaskItems->Count();
-    const QString length = added ? MainForm->ltvTaskItems->SubItem(0, 0) : QString();
-    const QString size = added ? MainForm->ltvTaskItems->SubItem(0, 1) : QString();
-
-    std::printf("tasks added: %d, first: length \"%s\", size \"%s\"\n", added, qPrintable(length),
-                qPrintable(size));
-    std::printf("AddTask through AddFolder: %8.2f ms per file\n", addTask);
-    std::printf("encoder probe run straight: %7.2f ms per file\n", straight);
-    std::printf("ffprobe:                   %8.2f ms per file\n", probe);
-    std::printf("AddTask / straight probe: %.3f (target <= 1.10)\n", addTask / straight);
-    std::printf("straight probe / ffprobe: %.3f\n", straight / probe);
-    if (noDialogs.attempts)
-        std::printf("warning: %d dialogs were asked for and refused\n", noDialogs.attempts);
-    return added == count ? 0 : 1;
+    const QString length = count ? MainForm->ltvTaskItems->SubItem(0, 0) : QString();
+    const QString size = count ? MainForm->ltvTaskItems->SubItem(0, 1) : QString();
+    std::printf("first task: length \"%s\", size \"%s\"\n", qPrintable(length), qPrintable(size));
+    const int asked = noDialogs.messageBoxes + noDialogs.unexpected;
+    if (asked)
+        std::printf("warning: %d dialogs were asked for and refused: %s\n", asked,
+                    qPrintable(noDialogs.messages.join(QLatin1String(" | "))));
+    if (failures)
+        std::printf("warning: %d rounds did not add every file\n", failures);
+    return failures || asked ? 1 : 0;
 }

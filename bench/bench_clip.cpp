@@ -3,6 +3,8 @@
 // process the run uses. A start that seeks before the input makes both cost about the same.
 //
 // Usage: bench_clip [rounds, an even number, default 4]
+#include "benchfigures.h"
+
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
 #include "conversion/encoder.h"
@@ -66,11 +68,10 @@ double median(std::vector<double> values)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4;
-    rounds += rounds % 2;
+    const int rounds = Bench::evenRounds(argc, argv, 1, 4);
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (ffmpeg.isEmpty() || rounds < 2) {
-        std::fprintf(stderr, "needs ffmpeg on the PATH and a positive number of rounds\n");
+    if (ffmpeg.isEmpty()) {
+        std::fprintf(stderr, "needs ffmpeg on the PATH\n");
         return 1;
     }
 
@@ -109,6 +110,8 @@ int main(int argc, char *argv[])
         end.push_back(startFirst ? second : first);
         std::printf("round %d: clip at the start %.3f s, at the end %.3f s\n", round + 1,
                     start.back(), end.back());
+        Bench::figure("clip", "<= 1.2", "x", end.back() / start.back(),
+                      QStringLiteral("5 s clip at the end vs at the start of a 3-minute file"));
     }
     const double ratio = median(end) / median(start);
     std::printf("5 s clip of a 3-minute file, median of %d rounds:\n", rounds);

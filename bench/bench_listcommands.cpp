@@ -1,24 +1,60 @@
 // What each task list command costs on long lists, as the shown list view takes it: select
 // all, Remove, Clear, and the moves of a block and of alternate rows. Every command should cost
-// about as much as the rows it touches, well under 100 ms at 10,000 tasks.
+// about as much as the rows it touches, well under 100 ms at 10,000 tasks. And what the list
+// of the most tasks holds in memory, shown.
 //
-// Usage: bench_listcommands [number of tasks, default 1000 and 10000]
+// Usage: bench_listcommands [rounds, an even number, default 4] [numbers of tasks, default
+//                           1000 and 10000]
+#include "benchfigures.h"
+
 #include "tasks/tasklistmodel.h"
 #include "tasks/tasklistview.h"
+#include "tasks/taskrecord.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
+// Rows as an add leaves them: a full path, the probe's texts and the clip's time codes, each
+// text a string of its own as the probe's parsing makes it (shared copies would hide the cost).
 void fill(TTaskListModel &list, int count)
 {
     list.Clear();
-    for (int n = 0; n < count; ++n)
-        list.AddRow(QString::number(n));
+    const auto own = [](const QString &text) { return QString(text.constData(), text.size()); };
+    const QString zero = QStringLiteral("00:00:00.00");
+    for (int n = 0; n < count; ++n) {
+        ltvItemData task;
+        task.InputFile = QStringLiteral("/home/someone/Videos/Holidays 2026/recording %1.mkv")
+                                 .arg(n, 5, 10, QLatin1Char('0'));
+        task.Duration = QStringLiteral("00:%1:17.36").arg(n % 60, 2, 10, QLatin1Char('0'));
+        task.FrameSize = own(QStringLiteral(" 1920x1080 [SAR 1:1 DAR 16:9]"));
+        task.Status = own(QStringLiteral("Ready"));
+        task.FileStartTime = own(zero);
+        task.FileEndTime = own(task.Duration);
+        task.ClipDuration = own(task.Duration);
+        task.ClipStartTime = own(zero);
+        task.ClipEndTime = own(task.Duration);
+        WriteTask(list, list.AddRow(task.InputFile), tfAll, task);
+    }
+}
+
+// Resident memory of this process in megabytes, or -1 where it cannot be read.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
 }
 
 // Selects rows through the view, as a user's selection arrives.
@@ -43,7 +79,7 @@ double milliseconds(const std::function<void()> &command)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void measure(TAdvListView &view, int count)
+void measure(TAdvListView &view, int count, int round)
 {
     TTaskListModel &list = *view.Items();
     struct Case
@@ -65,12 +101,20 @@ void measure(TAdvListView &view, int count)
             {"alternate rows, Move Down", [&] { selectRows(view, 0, 2); },
              [&] { list.MoveSelected(1); }},
     };
+    int index = 0;
     for (const Case &c : cases) {
         fill(list, count);
         QApplication::processEvents();
         c.prepare();
         QApplication::processEvents();
-        std::printf("%-28s %6d tasks %9.1f ms\n", c.name, count, milliseconds(c.command));
+        const double ms = milliseconds(c.command);
+        std::printf("round %d: %-28s %6d tasks %9.1f ms\n", round + 1, c.name, count, ms);
+        const QByteArray id = QStringLiteral("list.%1.%2")
+                                      .arg(count, 6, 10, QLatin1Char('0'))
+                                      .arg(index++)
+                                      .toLatin1();
+        Bench::figure(id.constData(), count == 10000 ? "< 100" : "-", "ms", ms,
+                      QStringLiteral("%1 on %L2 tasks").arg(QLatin1String(c.name)).arg(count));
     }
 }
 
@@ -78,17 +122,33 @@ void measure(TAdvListView &view, int count)
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int rounds = Bench::evenRounds(argc, argv, 1, 4);
+    QList<int> counts;
+    for (int i = 2; i < argc; ++i)
+        counts << QString::fromLocal8Bit(argv[i]).toInt();
+    if (counts.isEmpty())
+        counts = {1000, 10000};
+    const int most = *std::max_element(counts.cbegin(), counts.cend());
+
     TTaskListModel list;
     TAdvListView view(&list);
     view.resize(600, 400);
     view.show();
-    QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts << QString::fromLocal8Bit(argv[i]).toInt();
-    if (counts.isEmpty())
-        counts = {1000, 10000};
-    for (int count : counts)
-        measure(view, count);
+    QApplication::processEvents();
+    const double empty = residentMegabytes();
+    for (int round = 0; round < rounds; ++round) {
+        // Memory first, while nothing else of the round is held.
+        fill(list, most);
+        QApplication::processEvents();
+        const double held = residentMegabytes() - empty;
+        std::printf("round %d: %d tasks shown hold %.1f MB\n", round + 1, most, held);
+        Bench::figure("list.memory", "< 150", "MB", held,
+                      QStringLiteral("memory of %L1 tasks in the shown list").arg(most));
+        for (int count : std::as_const(counts))
+            measure(view, count, round);
+    }
     return 0;
 }

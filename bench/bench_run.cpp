@@ -1,16 +1,17 @@
 // What the conversion run costs on top of the encoder: a batch converted through the run
-// against the same command lines run straight, one after the other, each followed by the one
-// probe of its output that the run's output check makes, the window thread's
-// processor time during the run as a share of the encoders', and the longest the window's
-// event loop went without turning during the run.
+// against the same command lines run straight, one after the other, the window thread's
+// processor time during the run as a share of the encoders', and the longest stall of the
+// window's event loop during a run.
 //
-// Usage: bench_run [number of clips, default 8] [seconds per clip, default 3] [rounds, default 3]
+// Usage: bench_run [number of clips, default 8] [seconds per clip, default 3]
+//                  [rounds, an even number, default 4]
+#include "benchfigures.h"
+#include "benchservices.h"
+
 #include "app/application.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
-#include "conversion/conversionrun.h"
 #include "conversion/outputname.h"
-#include "platform/platform.h"
 #include "settings/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
@@ -27,9 +28,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -38,42 +37,6 @@
 #endif
 
 namespace {
-
-// The run's end message is answered with OK; anything else is counted as unexpected.
-class Answers : public Platform::Services
-{
-public:
-    QStringList messages;
-    int unexpected = 0;
-    int messageBox(QWidget *, const QString &text, const QString &, Platform::MessageIcon,
-                   Platform::MessageButtons) override
-    {
-        messages << text;
-        return Platform::IdOk;
-    }
-    void showMessage(const QString &text) override
-    {
-        messages << text;
-        ++unexpected;
-    }
-    bool shellOpen(QWidget *, const QString &) override { return ++unexpected, false; }
-    // Asked only to show what the program could open; no dialog.
-    bool canShellOpen(const QString &) override { return false; }
-    bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
-    {
-        return ++unexpected, false;
-    }
-    QStringList getOpenFileNames(QWidget *, const QString &) override
-    {
-        return ++unexpected, QStringList();
-    }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return ++unexpected, QString();
-    }
-    void powerOff() override { ++unexpected; }
-    void showBalloonTip(QWidget *, int, const QString &, const QString &) override { ++unexpected; }
-};
 
 // Processor seconds of this thread, and of the waited-for child processes.
 double threadCpu()
@@ -99,30 +62,6 @@ double childrenCpu()
 #endif
 }
 
-// Starts the run and turns the event loop until it has ended; `longestStallMs` gets the most a
-// timer due every few milliseconds was late meanwhile, which is how long the window froze.
-void runToEnd(double &longestStallMs)
-{
-    constexpr int TickMs = 5;
-    QElapsedTimer since;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(TickMs);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestStallMs = std::max(longestStallMs, double(since.nsecsElapsed()) / 1e6 - TickMs);
-        since.start();
-    });
-    MainForm->tbtnStartClick();
-    if (!MainForm->Run)
-        return;
-    QEventLoop loop;
-    QObject::connect(MainForm->Run, &TConversionRun::ended, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    since.start();
-    ticker.start();
-    loop.exec();
-}
-
 bool runStraight(const QString &program, const QString &arguments)
 {
     QProcess process;
@@ -135,21 +74,35 @@ bool runStraight(const QString &program, const QString &arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Converts the list as a user does, with Start, and comes back when the run has said it is
+// over. Whether Start returns at once or only after the run, the run ends with its message.
+void startAndWait(Bench::Services &answers)
+{
+    const int before = answers.messageBoxes;
+    QEventLoop loop;
+    answers.onMessageBox = [&] { loop.quit(); };
+    MainForm->tbtnStartClick();
+    if (answers.messageBoxes == before)
+        loop.exec();
+    answers.onMessageBox = nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    Answers answers;
+    // The run's end message is answered with OK.
+    Bench::Services answers(Platform::IdOk);
     Platform::setServices(&answers);
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8;
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
-    const int rounds = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 3;
+    const int rounds = Bench::evenRounds(argc, argv, 3, 4);
 
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (ffmpeg.isEmpty() || count < 1 || seconds < 1 || rounds < 1) {
+    if (ffmpeg.isEmpty() || count < 1 || seconds < 1) {
         std::fprintf(stderr, "needs ffmpeg on the PATH and positive numbers\n");
         return 1;
     }
@@ -196,7 +149,7 @@ int main(int argc, char *argv[])
     // The command lines the run gives the encoder, built as it builds them.
     const QString profileArguments = MainForm->ProfileArguments();
     QStringList commandLines;
-    QStringList probeLines;
+    QStringList outputs;
     for (int i = 0; i < count; ++i) {
         ltvItemData task;
         ReadTask(*MainForm->ltvTaskItems, i, tfAll, task);
@@ -204,7 +157,7 @@ int main(int argc, char *argv[])
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
                                 task, MainForm->ProfileExt, i, false);
         commandLines << BuildTaskCommandLine(task, profileArguments, output);
-        probeLines << QStringLiteral(" -i ") + QuoteArgument(output);
+        outputs << output;
     }
     std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, to \"%s\", %d rounds\n", count,
                 seconds, qPrintable(profile), rounds);
@@ -213,49 +166,72 @@ int main(int argc, char *argv[])
     // The encoder loads its libraries once before anything is timed.
     runStraight(encoder, commandLines.first());
 
-    double runWall = 0;
-    double straightWall = 0;
-    double guiCpu = 0;
-    double longestStallMs = 0;
-    double encoderCpu = 0;
     int failures = 0;
+    const auto countFailures = [&] {
+        for (int i = 0; i < count; ++i) {
+            if (MainForm->ltvTaskItems->SubItem(i, tfStatus) != QLatin1String("Complete"))
+                ++failures;
+        }
+    };
+    const QString batch = QStringLiteral("%1 clips of %2 s").arg(count).arg(seconds);
     // Each way goes first in turn, so a drift of the machine's load weighs on both alike.
     for (int round = 0; round < rounds; ++round) {
+        double runWall = 0;
+        double straightWall = 0;
+        double probeWall = 0;
+        double guiCpu = 0;
+        double encoderCpu = 0;
         for (int step = 0; step < 2; ++step) {
             QElapsedTimer timer;
             if ((round + step) % 2 == 0) {
                 const double gui = threadCpu();
                 const double children = childrenCpu();
                 timer.start();
-                runToEnd(longestStallMs);
-                runWall += double(timer.nsecsElapsed()) / 1e9;
-                guiCpu += threadCpu() - gui;
-                encoderCpu += childrenCpu() - children;
-                for (int i = 0; i < count; ++i) {
-                    if (MainForm->ltvTaskItems->SubItem(i, tfStatus) != QLatin1String("Complete"))
-                        ++failures;
-                }
+                startAndWait(answers);
+                runWall = double(timer.nsecsElapsed()) / 1e9;
+                guiCpu = threadCpu() - gui;
+                encoderCpu = childrenCpu() - children;
+                countFailures();
             } else {
                 timer.start();
-                for (int i = 0; i < count; ++i) {
-                    if (!runStraight(encoder, commandLines.at(i)))
+                for (const QString &arguments : std::as_const(commandLines)) {
+                    if (!runStraight(encoder, arguments))
                         ++failures;
-                    // The probe names no output, so the encoder ends with an error by design.
-                    runStraight(encoder, probeLines.at(i));
                 }
-                straightWall += double(timer.nsecsElapsed()) / 1e9;
+                straightWall = double(timer.nsecsElapsed()) / 1e9;
+                // The run probes each output it made; what that costs by itself shows how much
+                // of the run's time beyond the conversions it explains.
+                timer.start();
+                for (const QString &output : std::as_const(outputs))
+                    runStraight(encoder, QStringLiteral(" -i ") + QuoteArgument(output));
+                probeWall = double(timer.nsecsElapsed()) / 1e9;
             }
         }
+        std::printf("round %d: through the run %.3f s, straight %.3f s (and %.3f s probing the"
+                    " outputs), window thread CPU %.3f s, encoders' CPU %.3f s\n",
+                    round + 1, runWall, straightWall, probeWall, guiCpu, encoderCpu);
+        Bench::figure("run.1ratio", "<= 1.02", "x", runWall / straightWall,
+                      QStringLiteral("batch through Start vs straight (%1)").arg(batch));
+        Bench::figure("run.1ratioprobed", "-", "x", runWall / (straightWall + probeWall),
+                      QStringLiteral("  the same vs straight with a probe of each output"));
+        Bench::figure("run.2cpu", "< 1", "%", 100.0 * guiCpu / encoderCpu,
+                      QStringLiteral("window thread CPU / encoders' CPU during the run"));
     }
 
-    std::printf("through the run: %8.3f s per batch\n", runWall / rounds);
-    std::printf("straight, probed:%8.3f s per batch\n", straightWall / rounds);
-    std::printf("run / straight:  %8.4f (target <= 1.03)\n", runWall / straightWall);
-    std::printf("window thread CPU %.3f s, encoders' CPU %.3f s per batch: %.2f %%\n",
-                guiCpu / rounds, encoderCpu / rounds, 100.0 * guiCpu / encoderCpu);
-    std::printf("longest stall of the window's event loop during the run: %.1f ms "
-                "(target < 50)\n",
-                longestStallMs);
+    // The stalls are watched in runs of their own: the watching timer costs the window thread
+    // a little processor time, which the rounds above leave out of its share.
+    for (int round = 0; round < rounds; ++round) {
+        Bench::StallWatch watch;
+        watch.start();
+        startAndWait(answers);
+        const double stall = watch.stop();
+        countFailures();
+        std::printf("round %d: longest stall %.1f ms over %d timeouts\n", round + 1, stall,
+                    watch.ticks());
+        Bench::figure("run.3stall", "<= 50", "ms", stall,
+                      QStringLiteral("longest event-loop stall during a run"));
+    }
+
     if (failures)
         std::printf("warning: %d conversions did not complete\n", failures);
     if (answers.unexpected)

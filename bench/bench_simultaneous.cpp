@@ -5,6 +5,7 @@
 //
 // Usage: bench_simultaneous [clips, default 8] [seconds per clip, default 4] [rounds, default 2]
 #include "app/application.h"
+#include "benchfigures.h"
 #include "conversion/conversionrun.h"
 #include "platform/platform.h"
 #include "settings/settingform.h"
@@ -65,6 +66,8 @@ struct Profile
 {
     const char *name;
     double goal; // the most two at once may take, as a share of one at a time
+    const char *id; // the figure's name in the benchmark table
+    const char *goalText;
 };
 
 // Seconds for one batch with `simultaneous` encoders; failed conversions are counted.
@@ -111,9 +114,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const Profile profiles[] = {{"11 MP3 - Audio Only", 0.6},
-                                {"10 3GP - Mobile Phone", 0.6},
-                                {"01 MP4 - H264 AAC", 1.05}};
+    const Profile profiles[] = {{"11 MP3 - Audio Only", 0.6, "sim.mp3", "<= 0.6"},
+                                {"10 3GP - Mobile Phone", 0.6, "sim.mpeg4", "<= 0.6"},
+                                {"01 MP4 - H264 AAC", 1.05, "sim.h264", "<= 1.05"}};
     QTemporaryDir programDir;
     QTemporaryDir mediaDir;
     QTemporaryDir outputDir;
@@ -182,6 +185,9 @@ int main(int argc, char *argv[])
             one += times[0];
             two += times[1];
             ratios.push_back(times[1] / times[0]);
+            Bench::figure(profile.id, profile.goalText, "ratio", ratios.back(),
+                          QStringLiteral("two at once vs one at a time, %1")
+                                  .arg(QString::fromLatin1(profile.name)));
         }
         const double ratio = two / one;
         allMet = allMet && ratio <= profile.goal;
