@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 
 #include "app/appglobals.h"
+#include "conversion/outputfiles.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
 #include "tasks/tasklistmodel.h"
@@ -111,6 +112,9 @@ void TMainForm::AddFolder(const QString &folder)
     // filters match without regard to case unless told otherwise.
     QStringList names = dir.entryList(InputMask.split(QLatin1Char(';'), Qt::SkipEmptyParts),
                                       QDir::Files, QDir::Unsorted);
+    // A conversion that a crash left unfinished keeps its output's extension, but it is a
+    // broken file: queueing it would only convert garbage.
+    names.removeIf([](const QString &name) { return IsTemporaryOutputName(name); });
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;

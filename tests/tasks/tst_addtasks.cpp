@@ -93,7 +93,7 @@ void TestAddTasks::init()
          {"a.avi", "b.mpg", "notes.txt", "c.M2TS", "song.wma", "a.mkv.txt", "folder/x.avi",
           "folder/Y.MPG", "folder/z.txt", "folder/.hidden.avi", "folder/sub/w.avi", "folder/b.mpg",
           "folder/a.wmv", "folder/c.MKV", "folder/d.webm", "folder/e.mp3", "folder/f.Flac",
-          "folder/g.mkv.txt", "folder/h.tsx"})
+          "folder/g.mkv.txt", "folder/h.tsx", "folder/x.unfinished-k3j9q2.avi"})
         touch(QString::fromLatin1(name));
 }
 
@@ -305,7 +305,7 @@ void TestAddTasks::addDirFiltersAndSorts()
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("folder")));
     MainForm->sbtnAddDir->click();
     // Only files lying directly in the folder, not hidden, of the accepted types in any case,
-    // by name without regard to case.
+    // by name without regard to case; a conversion left unfinished by a crash is no input.
     QCOMPARE(captions(), folderFiles());
     QVERIFY(selectedRows().isEmpty());
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QString());
