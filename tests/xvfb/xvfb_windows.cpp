@@ -209,8 +209,12 @@ void TestXvfbWindows::settingsDialogStaysOnTop()
     QCOMPARE(managedTitle(SettingForm), QStringLiteral("Settings"));
     screenShot(QStringLiteral("settings-general"));
     clickMainWindow();
-    const QList<WId> order = stacking();
-    QVERIFY(order.contains(MainForm->winId()) && order.contains(SettingForm->winId()));
+    // The window manager lists a window only once it has managed it, later on a loaded machine.
+    QList<WId> order;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (order = stacking(),
+             order.contains(MainForm->winId()) && order.contains(SettingForm->winId())),
+            20000);
     QVERIFY2(order.indexOf(SettingForm->winId()) > order.indexOf(MainForm->winId()),
              "the main window came up over the settings dialog");
     screenShot(QStringLiteral("settings-after-click-on-main"));
@@ -227,7 +231,11 @@ void TestXvfbWindows::aboutBoxAndSizeDialog()
     QCOMPARE(managedTitle(AboutForm), QStringLiteral("About"));
     screenShot(QStringLiteral("about"));
     clickMainWindow();
-    const QList<WId> order = stacking();
+    QList<WId> order;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (order = stacking(),
+             order.contains(MainForm->winId()) && order.contains(AboutForm->winId())),
+            20000);
     QVERIFY(order.indexOf(AboutForm->winId()) > order.indexOf(MainForm->winId()));
     AboutForm->btnOKClick();
 
