@@ -159,10 +159,23 @@ class Program:
             subprocess.run(["import", "-window", "root", os.path.join(folder, name + ".png")])
 
     @staticmethod
+    def move_pointer(x, y):
+        # Not "mousemove --sync": it waits 15 s for a move that never comes when the pointer is
+        # there already (Stop lies where Start was).
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+        def arrived():
+            out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                                 text=True, check=True).stdout
+            where = dict(line.split("=", 1) for line in out.split())
+            return where.get("X") == str(x) and where.get("Y") == str(y)
+        wait_for(f"the pointer at {x},{y}", arrived, 20)
+
+    @staticmethod
     def click(node):
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = box.x + box.width // 2, box.y + box.height // 2
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        Program.move_pointer(x, y)
         time.sleep(0.2)
         # Held a moment, as a hand does: a busy window may take the press in a later turn.
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
@@ -226,8 +239,9 @@ class RealWindowSuite(unittest.TestCase):
         wait_for("the output folder opened",
                  lambda: any(p.output.rstrip("/") in r for r in p.shell_requests()), 20)
 
-    # On this machine a real click on Stop during a run does not end it: the batch runs to
-    # "Complete". Expected to fail until that is mended; an unexpected pass fails the suite.
+    # The click on Stop works once it arrives, but finding Stop on the bus during a run takes as
+    # long as the run: the program answers the bus once per encoder wait slice. Expected to
+    # fail until the run leaves the event loop free; an unexpected pass fails the suite.
     @unittest.expectedFailure
     def test_stop_in_the_middle(self):
         # The first clip long enough to be still converting when Stop arrives.
@@ -273,7 +287,7 @@ class RealWindowSuite(unittest.TestCase):
         p.click_text(p.main, "About", BUTTONS)
         about = p.wait_window("About", 30)
         self.assertTrue(about.getState().contains(pyatspi.STATE_SHOWING))
-        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        p.click_text(about, "OK", BUTTONS)
         wait_for("the About window closed", lambda: p.window(name="About") is None, 20)
 
         p.click_text(p.main, "Help", BUTTONS)
