@@ -71,6 +71,9 @@ class Program:
             with open(script, "w") as f:
                 f.write(f'#!/bin/sh\necho "{name} $*" >> "{self.shell_log}"\n')
             os.chmod(script, 0o755)
+        with open(os.path.join(bin_dir, "xdg-mime"), "w") as f:
+            f.write('#!/bin/sh\n[ "$1" = query ] && echo viewer.desktop\n')
+        os.chmod(os.path.join(bin_dir, "xdg-mime"), 0o755)
         self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
 
     @classmethod
@@ -81,6 +84,9 @@ class Program:
         os.symlink(os.path.realpath(os.path.join(PROGRAM_DIR, "vezizi.dll")),
                    os.path.join(folder, "vezizi.dll"))
         shutil.copytree(os.path.join(PROGRAM_DIR, "Profiles"), os.path.join(folder, "Profiles"))
+        # Help opens the compiled help file, which the desktop below has a program for.
+        shutil.copy2(os.path.join(PROGRAM_DIR, "Vantrel.chm"), folder)
+        shutil.copytree(os.path.join(PROGRAM_DIR, "help"), os.path.join(folder, "help"))
         output = os.path.join(root, "out") + os.sep
         os.makedirs(output)
         with open(os.path.join(folder, "Preferences.ini"), "w", newline="\r\n") as f:
