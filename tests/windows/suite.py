@@ -261,9 +261,8 @@ class RealWindowSuite(unittest.TestCase):
         box = p.wait_window("Cancel")
         p.control(box, "The Coversion is canceled.")
         p.click_text(box, "OK", BUTTONS)
-        # The run ended with the first task: the others were never started.
-        self.assertEqual(sorted(os.listdir(p.output)), ["long.mp4"])
-        self.assertLess(media_seconds(os.path.join(p.output, "long.mp4")), 120)
+        # The stopped task's part-written output is gone, and no later task left one.
+        self.assertEqual(os.listdir(p.output), [])
         # The program goes on: the window closes normally.
         self.assertEqual(p.close_main_window(), 0)
 
