@@ -138,6 +138,8 @@ void TMainForm::createTaskPane()
     auto *hint = new QLabel(QStringLiteral("Add files or folders, or drop them here."), panbg);
     hint->setGeometry(0, 185, 519, 20);
     hint->setAlignment(Qt::AlignCenter);
+    // The splash covers the empty list only: About and Help stay in reach before any task.
+    panSmallToolbar->raise();
 
     panToolbar = panel(panMain, QStringLiteral("panToolbar"), QRect(10, 380, 542, 62), Backdrop);
     sbtnAddFile = flatButton(panToolbar, QStringLiteral("sbtnAddFile"), QStringLiteral("Add File"),

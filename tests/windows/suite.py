@@ -71,6 +71,9 @@ class Program:
             with open(script, "w") as f:
                 f.write(f'#!/bin/sh\necho "{name} $*" >> "{self.shell_log}"\n')
             os.chmod(script, 0o755)
+        with open(os.path.join(bin_dir, "xdg-mime"), "w") as f:
+            f.write('#!/bin/sh\n[ "$1" = query ] && echo viewer.desktop\n')
+        os.chmod(os.path.join(bin_dir, "xdg-mime"), 0o755)
         self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
 
     @classmethod
@@ -81,6 +84,9 @@ class Program:
         os.symlink(os.path.realpath(os.path.join(PROGRAM_DIR, "vezizi.dll")),
                    os.path.join(folder, "vezizi.dll"))
         shutil.copytree(os.path.join(PROGRAM_DIR, "Profiles"), os.path.join(folder, "Profiles"))
+        # Help opens the compiled help file, which the desktop below has a program for.
+        shutil.copy2(os.path.join(PROGRAM_DIR, "Vantrel.chm"), folder)
+        shutil.copytree(os.path.join(PROGRAM_DIR, "help"), os.path.join(folder, "help"))
         output = os.path.join(root, "out") + os.sep
         os.makedirs(output)
         with open(os.path.join(folder, "Preferences.ini"), "w", newline="\r\n") as f:
@@ -159,10 +165,23 @@ class Program:
             subprocess.run(["import", "-window", "root", os.path.join(folder, name + ".png")])
 
     @staticmethod
+    def move_pointer(x, y):
+        # Not "mousemove --sync": it waits 15 s for a move that never comes when the pointer is
+        # there already (Stop lies where Start was).
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+        def arrived():
+            out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                                 text=True, check=True).stdout
+            where = dict(line.split("=", 1) for line in out.split())
+            return where.get("X") == str(x) and where.get("Y") == str(y)
+        wait_for(f"the pointer at {x},{y}", arrived, 20)
+
+    @staticmethod
     def click(node):
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = box.x + box.width // 2, box.y + box.height // 2
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        Program.move_pointer(x, y)
         time.sleep(0.2)
         # Held a moment, as a hand does: a busy window may take the press in a later turn.
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
@@ -229,7 +248,7 @@ class RealWindowSuite(unittest.TestCase):
     def test_stop_in_the_middle(self):
         # The first clip long enough to be still converting when Stop arrives.
         long_clip = os.path.join(self.root, "long.avi")
-        make_clip(long_clip, 120, "640x480")
+        make_clip(long_clip, 300, "640x480")
         p = self.program.start(long_clip, *self.clips(2, 2))
         p.click_text(p.main, "Start", BUTTONS)
         wait_for("the encoder's first output", lambda: os.listdir(p.output))
@@ -270,7 +289,7 @@ class RealWindowSuite(unittest.TestCase):
         p.click_text(p.main, "About", BUTTONS)
         about = p.wait_window("About", 30)
         self.assertTrue(about.getState().contains(pyatspi.STATE_SHOWING))
-        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        p.click_text(about, "OK", BUTTONS)
         wait_for("the About window closed", lambda: p.window(name="About") is None, 20)
 
         p.click_text(p.main, "Help", BUTTONS)
