@@ -46,6 +46,7 @@ private slots:
     void columnSpreading();
     void listResizeSpreadsTheChange();
     void aboutBox();
+    void commandButtonsUncoveredOnAnEmptyList();
     void help_data();
     void help();
     void captions();
@@ -168,6 +169,21 @@ void TestChrome::listResizeSpreadsTheChange()
     MainForm->ltvTaskResize();
     QCOMPARE(list->columnWidth(0), 300);
     QCOMPARE(list->Tag, 619);
+}
+
+void TestChrome::commandButtonsUncoveredOnAnEmptyList()
+{
+    // The splash over an empty list must not swallow the clicks meant for the tool bars.
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    QVERIFY(MainForm->panbg->isVisible());
+    for (QToolButton *button :
+         {MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnUp, MainForm->sbtnDown,
+          MainForm->sbtnAbout, MainForm->sbtnHelp, MainForm->sbtnAddFile, MainForm->sbtnAddDir}) {
+        const QPoint centre = button->mapTo(MainForm, button->rect().center());
+        QWidget *hit = MainForm->childAt(centre);
+        QVERIFY2(hit == button || button->isAncestorOf(hit), qPrintable(button->objectName()));
+    }
 }
 
 void TestChrome::aboutBox()
