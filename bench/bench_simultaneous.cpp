@@ -6,6 +6,7 @@
 // Usage: bench_simultaneous [clips, default 8] [seconds per clip, default 4] [rounds, default 2]
 #include "app/application.h"
 #include "benchfigures.h"
+#include "benchservices.h"
 #include "conversion/conversionrun.h"
 #include "platform/platform.h"
 #include "settings/settingform.h"
@@ -31,36 +32,6 @@
 #include <vector>
 
 namespace {
-
-// The run's end message is answered with OK; anything else is counted as unexpected.
-class Answers : public Platform::Services
-{
-public:
-    int unexpected = 0;
-    int messageBox(QWidget *, const QString &, const QString &, Platform::MessageIcon,
-                   Platform::MessageButtons) override
-    {
-        return Platform::IdOk;
-    }
-    void showMessage(const QString &) override { ++unexpected; }
-    bool shellOpen(QWidget *, const QString &) override { return ++unexpected, false; }
-    // Asked only to show what the program could open; no dialog.
-    bool canShellOpen(const QString &) override { return false; }
-    bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
-    {
-        return ++unexpected, false;
-    }
-    QStringList getOpenFileNames(QWidget *, const QString &) override
-    {
-        return ++unexpected, QStringList();
-    }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return ++unexpected, QString();
-    }
-    void powerOff() override { ++unexpected; }
-    void showBalloonTip(QWidget *, int, const QString &, const QString &) override { ++unexpected; }
-};
 
 struct Profile
 {
@@ -97,7 +68,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    Answers answers;
+    // The run's end message is answered with OK; anything else is counted as unexpected.
+    Bench::Services answers(Platform::IdOk);
     Platform::setServices(&answers);
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8;
