@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (fuzz/) with clang in build-fuzz/ and runs each one for a
 # number of seconds, starting from its saved corpus in fuzz/corpus/<harness>/.
-# Usage: fuzz.sh [seconds per harness, default 60] [harness...]
+# Usage: fuzz.sh [seconds per harness, default 60; 0 runs the saved corpus only] [harness...]
 # New inputs go to build-fuzz/found/<harness>/ (the saved corpus is not changed); a broken
 # property or a sanitizer report stops the harness, leaves crash-* or timeout-* in build-fuzz/
 # and fails the script.
@@ -40,8 +40,8 @@ for harness in "${harnesses[@]}"; do
     mkdir -p "$corpus" "$found"
     # A tenth of a second per input is plenty; far longer means a loop that does not end.
     options=(-timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=0)
-    if grep -qx "$harness" <<<"$waiting"; then
-        echo "== $harness: saved corpus only (its property waits for a mend)"
+    if [ "$seconds" = 0 ] || grep -qx "$harness" <<<"$waiting"; then
+        echo "== $harness: saved corpus only"
         "./$harness" "${options[@]}" -runs=0 "$corpus" || failed+=("$harness")
     else
         echo "== $harness: $seconds s"
