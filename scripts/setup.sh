@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
+packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
           ffmpeg libgl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
           gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine)
 case "${1:-}" in
@@ -35,6 +35,6 @@ case "${1:-}" in --sanitizers|--fuzz) exit 0 ;; esac
 
 build="$root/build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)"
