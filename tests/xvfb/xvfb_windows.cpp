@@ -117,7 +117,7 @@ void TestXvfbWindows::initTestCase()
         QProcess make;
         make.setProcessChannelMode(QProcess::MergedChannels);
         make.start(ffmpeg,
-                   {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=4:size=320x240:rate=25",
+                   {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=12:size=640x480:rate=25",
                     "-c:v", "mpeg4", path});
         QVERIFY(make.waitForFinished(60000));
         QVERIFY2(make.exitCode() == 0, make.readAll().constData());
