@@ -8,7 +8,7 @@
 #include "benchfigures.h"
 
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
 #include "conversion/outputname.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
 

@@ -9,7 +9,7 @@
 #include "benchservices.h"
 #include "conversion/conversionrun.h"
 #include "platform/platform.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
 

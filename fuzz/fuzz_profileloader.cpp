@@ -4,7 +4,8 @@
 #include "fuzzinput.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profileloader.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/profilegrids.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include <QApplication>
 

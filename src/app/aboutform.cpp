@@ -1,6 +1,6 @@
 #include "app/aboutform.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "app/artwork.h"
 #include "app/dialogwindow.h"
 #include "app/mainform.h"

@@ -2,8 +2,8 @@
 
 #include "app/aboutform.h"
 #include "app/mainform.h"
-#include "profiles/sizeform.h"
-#include "settings/settingform.h"
+#include "profiles/ui/sizeform.h"
+#include "settings/ui/settingform.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,15 +1,15 @@
 #include "app/mainform.h"
 
-#include "app/appglobals.h"
-#include "app/inputtypes.h"
+#include "settings/appglobals.h"
+#include "tasks/inputtypes.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "conversion/encoder.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
-#include "profiles/valuelisteditor.h"
-#include "tasks/tasklistview.h"
+#include "profiles/ui/valuelisteditor.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "app/mainform.h"
 
 #include "app/mainformchrome.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -6,10 +6,10 @@
 #include "app/placedwidget.h"
 #include "app/programlook.h"
 
-#include "profiles/gridsection.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/gridsection.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // The main window's collapsible sections: "Output", "Video", "Audio", "Advanced".
 #include "app/mainform.h"
 
-#include "profiles/gridsection.h"
+#include "profiles/ui/gridsection.h"
 
 #include <QEvent>
 #include <QToolButton>

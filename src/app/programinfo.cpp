@@ -1,6 +1,6 @@
 #include "app/programinfo.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "app/mainform.h"
 
 #include <QGuiApplication>

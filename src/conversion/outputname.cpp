@@ -1,6 +1,6 @@
 #include "conversion/outputname.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "tasks/taskrecord.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "profiles/profilecatalogue.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 
 #include <QDir>
 #include <QFileInfo>

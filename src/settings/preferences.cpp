@@ -1,6 +1,6 @@
 #include "settings/preferences.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "profiles/newinifiles.h"
 
 #include <QThread>

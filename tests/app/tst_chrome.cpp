@@ -1,15 +1,15 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "app/application.h"
 #include "app/helpfile.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
-#include "profiles/sizeform.h"
+#include "profiles/ui/sizeform.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
-#include "tasks/tasklistview.h"
+#include "settings/ui/settingform.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QDir>
 #include <QLabel>

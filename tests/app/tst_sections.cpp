@@ -1,9 +1,9 @@
 #include "testmain.h"
 
 #include "app/application.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
 #include <QToolButton>
 

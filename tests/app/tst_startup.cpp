@@ -1,13 +1,13 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "app/application.h"
-#include "profiles/sizeform.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/sizeform.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
-#include "tasks/tasklistview.h"
+#include "settings/ui/settingform.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "app/aboutform.h"
 #include "app/application.h"
 #include "app/programlook.h"
-#include "profiles/sizeform.h"
+#include "profiles/ui/sizeform.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

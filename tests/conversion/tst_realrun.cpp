@@ -2,10 +2,10 @@
 
 #include "app/application.h"
 #include "conversion/conversionrun.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"

@@ -6,9 +6,9 @@
 #include "app/application.h"
 #include "conversion/conversionrun.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 

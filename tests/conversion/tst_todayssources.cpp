@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
 

@@ -4,7 +4,7 @@
 #include "preview/previewplayer.h"
 #include "programfolder.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QAction>
 #include <QLabel>

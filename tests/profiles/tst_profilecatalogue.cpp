@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
 

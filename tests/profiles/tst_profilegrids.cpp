@@ -2,8 +2,9 @@
 
 #include "app/application.h"
 #include "profiles/profileloader.h"
-#include "profiles/sizeform.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/profilegrids.h"
+#include "profiles/ui/sizeform.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 
 #include <QComboBox>

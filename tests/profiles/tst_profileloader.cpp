@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "profiles/profileloader.h"
+#include "profiles/ui/profilegrids.h"
 
 #include "conversion/argumentbuilder.h"
 #include "profiles/newinifiles.h"

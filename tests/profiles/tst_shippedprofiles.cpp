@@ -4,6 +4,7 @@
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
+#include "profiles/ui/profilegrids.h"
 #include "programfolder.h"
 
 #include <QComboBox>

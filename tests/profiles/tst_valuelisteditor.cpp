@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

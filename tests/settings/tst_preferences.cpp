@@ -1,11 +1,11 @@
 #include "testmain.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "app/application.h"
 #include "profiles/newinifiles.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "testmain.h"
 
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
 
 #include <QAction>

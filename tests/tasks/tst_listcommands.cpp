@@ -1,10 +1,10 @@
 #include "testmain.h"
 
 #include "app/application.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
 
 #include <QAction>

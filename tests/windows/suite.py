@@ -4,6 +4,7 @@ Each test copies the program folder, writes its preferences, starts the program 
 user: clicks through xdotool at the place the accessibility bus gives for a control's text.
 """
 import configparser
+import glob
 import os
 import shutil
 import subprocess
@@ -81,6 +82,8 @@ class Program:
         folder = os.path.join(root, "program")
         os.makedirs(folder)
         shutil.copy2(os.path.join(PROGRAM_DIR, "vantrel"), folder)
+        for library in glob.glob(os.path.join(PROGRAM_DIR, "libvantrel*")):
+            shutil.copy2(library, folder)
         os.symlink(os.path.realpath(os.path.join(PROGRAM_DIR, "vezizi.dll")),
                    os.path.join(folder, "vezizi.dll"))
         shutil.copytree(os.path.join(PROGRAM_DIR, "Profiles"), os.path.join(folder, "Profiles"))

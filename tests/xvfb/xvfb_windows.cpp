@@ -6,9 +6,9 @@
 #include "app/aboutform.h"
 #include "app/application.h"
 #include "app/artwork.h"
-#include "profiles/sizeform.h"
+#include "profiles/ui/sizeform.h"
 #include "programfolder.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
 

@@ -5,7 +5,7 @@
 
 #include "conversion/conversionrun.h"
 #include "platform/platform.h"
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "settings/preferences.h"
 
 #include <QWidget>

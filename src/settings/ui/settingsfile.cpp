@@ -1,4 +1,4 @@
-#include "settings/settingsfile.h"
+#include "settings/ui/settingsfile.h"
 
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"

@@ -3,12 +3,12 @@
 // dialog.
 #include "app/mainform.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "app/dialogwindow.h"
 #include "profiles/newinifiles.h"
 #include "settings/preferences.h"
-#include "settings/settingform.h"
-#include "settings/settingsfile.h"
+#include "settings/ui/settingform.h"
+#include "settings/ui/settingsfile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "app/mainform.h"
 
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
 // The settings dialog's "General" page: the preferences, "Load Default" and the folder button.
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
-#include "settings/settingsfile.h"
+#include "settings/ui/settingsfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include <QApplication>
 #include <QComboBox>

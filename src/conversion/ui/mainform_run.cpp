@@ -2,17 +2,17 @@
 // binding of a run object's reports to the bars, the labels and the task list.
 #include "app/mainform.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
-#include "profiles/valuelisteditor.h"
-#include "settings/settingform.h"
+#include "profiles/ui/valuelisteditor.h"
+#include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
 
 #include <QComboBox>

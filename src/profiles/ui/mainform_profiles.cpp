@@ -5,8 +5,9 @@
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
-#include "profiles/sizeform.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/profilegrids.h"
+#include "profiles/ui/sizeform.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 
 #include <QDir>
 #include <QFileInfo>

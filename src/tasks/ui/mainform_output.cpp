@@ -3,10 +3,10 @@
 #include "app/mainform.h"
 
 #include "platform/platform.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "tasks/outputsettings.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
 
 #include <QApplication>

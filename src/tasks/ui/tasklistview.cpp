@@ -1,4 +1,4 @@
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 
 #include "tasks/tasklistmodel.h"
 

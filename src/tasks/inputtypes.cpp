@@ -1,4 +1,4 @@
-#include "app/inputtypes.h"
+#include "tasks/inputtypes.h"
 
 QStringList DefaultInputExtensions()
 {

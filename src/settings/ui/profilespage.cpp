@@ -1,14 +1,15 @@
 // The settings dialog's "Profiles" page: choosing a profile, its three grids, saving the grids
 // into the profile (OK) or into a copy of it ("Save as...").
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
 #include "platform/platform.h"
-#include "profiles/gridsection.h"
+#include "profiles/ui/gridsection.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
+#include "profiles/ui/profilegrids.h"
 #include "settings/profilesaver.h"
-#include "settings/settingsfile.h"
+#include "settings/ui/settingsfile.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The settings dialog's construction: its pages, controls and bindings.
-#include "settings/settingform.h"
+#include "settings/ui/settingform.h"
 
 #include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "app/placedwidget.h"
-#include "profiles/gridsection.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/gridsection.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

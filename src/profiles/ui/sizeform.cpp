@@ -1,10 +1,10 @@
-#include "profiles/sizeform.h"
+#include "profiles/ui/sizeform.h"
 
 #include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include <QHideEvent>
 #include <QLabel>

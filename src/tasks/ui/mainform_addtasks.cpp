@@ -2,12 +2,12 @@
 // command line all end in AddTask and AddFolder.
 #include "app/mainform.h"
 
-#include "app/appglobals.h"
+#include "settings/appglobals.h"
 #include "conversion/outputfiles.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/tasklistview.h"
+#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "profiles/gridsection.h"
+#include "profiles/ui/gridsection.h"
 
-#include "profiles/valuelisteditor.h"
+#include "profiles/ui/valuelisteditor.h"
 
 #include <QLabel>
 #include <QToolButton>
