@@ -2,6 +2,7 @@
 
 #include "app/picturebutton.h"
 #include "conversion/runend.h"
+#include "tasks/mediainfo.h"
 
 #include <QString>
 #include <QStringList>
@@ -135,6 +136,7 @@ public:
     QString ProbeFrameSize;
     QString ProbeStart;
     QString ProbeEnd;
+    TMediaInfo ProbeInfo; // the file's streams, for the run and the "Size" column
     // A probe still running after this long is ended; the task keeps what the report gave.
     int ProbeTimeoutMs = 30000;
 

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The sub-item shown in the "Size" column.
+constexpr int FrameSizeSubItem = 1;
+
 // Above this many runs of selected rows, Remove takes them out in one pass.
 constexpr std::size_t ManyRuns = 64;
 
@@ -160,6 +163,19 @@ void TTaskListModel::SetHint(int row, const QString &hint)
     rowChanged(row);
 }
 
+TMediaInfo TTaskListModel::MediaInfo(int row) const
+{
+    return valid(row) ? m_rows[row]->media : TMediaInfo();
+}
+
+void TTaskListModel::SetMediaInfo(int row, const TMediaInfo &info)
+{
+    if (!valid(row))
+        return;
+    m_rows[row]->media = info;
+    rowChanged(row);
+}
+
 bool TTaskListModel::Selected(int row) const
 {
     return valid(row) && m_rows[row]->selected;
@@ -205,10 +221,22 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !valid(index.row()))
         return {};
     const Row &row = *m_rows[index.row()];
-    if (role == Qt::DisplayRole)
-        return index.column() == 0 ? row.caption : row.subItems.at(index.column() - 1);
-    if (role == Qt::ToolTipRole && !row.hint.isEmpty())
-        return row.hint;
+    const bool sizeColumn = index.column() == 1 + FrameSizeSubItem;
+    if (role == Qt::DisplayRole) {
+        if (index.column() == 0)
+            return row.caption;
+        const QString size = sizeColumn ? SizeColumnText(row.media) : QString();
+        return size.isEmpty() ? row.subItems.at(index.column() - 1) : size;
+    }
+    if (role == Qt::ToolTipRole) {
+        QStringList lines;
+        if (sizeColumn)
+            lines << SizeColumnLine(row.media);
+        lines << row.hint;
+        lines.removeAll(QString());
+        if (!lines.isEmpty())
+            return lines.join(QStringLiteral("\n\n"));
+    }
     return {};
 }
 

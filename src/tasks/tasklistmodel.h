@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tasks/mediainfo.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -40,6 +42,10 @@ public:
     // Shown when the pointer rests on the row (a failed task's last encoder lines, say).
     QString Hint(int row) const;
     void SetHint(int row, const QString &hint);
+    // What the probe found in the task's input. The "Size" column shows the size from it when
+    // it has one (the sub-item keeps the probe's cut text), and its hint the probe's whole line.
+    TMediaInfo MediaInfo(int row) const;
+    void SetMediaInfo(int row, const TMediaInfo &info);
 
     bool Selected(int row) const;
     void SetSelected(int row, bool selected);
@@ -63,6 +69,7 @@ private:
         QString caption;
         QStringList subItems;
         QString hint;
+        TMediaInfo media;
         bool selected = false;
     };
     bool valid(int row) const { return row >= 0 && row < Count(); }

@@ -82,20 +82,22 @@ void TestTodaysSources::convert_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("streams"); // codec names, as the probe lists them
+    QTest::addColumn<QString>("size"); // what the list's "Size" column shows
     const QString video = QStringLiteral("01 MP4 - H264 AAC");
     QTest::newRow("MKV, default profile")
-            << "camera.MKV" << video << "camera.mp4" << QStringList({"h264", "aac"});
-    QTest::newRow("WebM, default profile")
-            << "web clip.webm" << video << "web clip.mp4" << QStringList({"h264", "aac"});
+            << "camera.MKV" << video << "camera.mp4" << QStringList({"h264", "aac"}) << "160x120";
+    QTest::newRow("WebM, default profile") << "web clip.webm" << video << "web clip.mp4"
+                                           << QStringList({"h264", "aac"}) << "160x120";
     // A video profile writes its container with the sound alone.
     QTest::newRow("FLAC, default profile")
-            << "song.flac" << video << "song.mp4" << QStringList({"aac"});
+            << "song.flac" << video << "song.mp4" << QStringList({"aac"}) << "Audio";
     QTest::newRow("FLAC, sound profile") << "song.flac"
                                          << "11 MP3 - Audio Only"
-                                         << "song.mp3" << QStringList({"mp3"});
-    QTest::newRow("MKV, lossless sound profile") << "camera.MKV"
-                                                 << "17 FLAC - Lossless Audio"
-                                                 << "camera.flac" << QStringList({"flac"});
+                                         << "song.mp3" << QStringList({"mp3"}) << "Audio";
+    QTest::newRow("MKV, lossless sound profile")
+            << "camera.MKV"
+            << "17 FLAC - Lossless Audio"
+            << "camera.flac" << QStringList({"flac"}) << "160x120";
 }
 
 void TestTodaysSources::convert()
@@ -104,6 +106,7 @@ void TestTodaysSources::convert()
     QFETCH(QString, profile);
     QFETCH(QString, output);
     QFETCH(QStringList, streams);
+    QFETCH(QString, size);
     fakePlatform().reset();
     ProgramFolder folder;
     QVERIFY(folder.installRealEncoder());
@@ -116,6 +119,11 @@ void TestTodaysSources::convert()
     MainForm->show();
     QCOMPARE(MainForm->ltvTaskItems->Count(), 1);
     QVERIFY2(!MainForm->ltvTaskItems->SubItem(0, tfDuration).isEmpty(), "the probe read a length");
+    // The column shows the picture's size, or that there is sound only; its hint the probe's line.
+    const QModelIndex sizeCell = MainForm->ltvTaskItems->index(0, 2);
+    QCOMPARE(sizeCell.data(Qt::DisplayRole).toString(), size);
+    QVERIFY2(sizeCell.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Stream #0:")),
+             qPrintable(sizeCell.data(Qt::ToolTipRole).toString()));
     const int index = MainForm->cmbProfile->findText(profile);
     QVERIFY(index >= 0);
     MainForm->cmbProfile->setCurrentIndex(index);

@@ -2,13 +2,13 @@
 // command line all end in AddTask and AddFolder.
 #include "app/mainform.h"
 
-#include "settings/appglobals.h"
 #include "conversion/outputfiles.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
+#include "settings/appglobals.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -103,6 +103,7 @@ void TMainForm::AddTask(const QString &path)
     record.ClipStartTime = ProbeStart;
     record.ClipEndTime = ProbeEnd;
     WriteTask(*ltvTaskItems, row, tfAll, record);
+    ltvTaskItems->SetMediaInfo(row, ProbeInfo);
 }
 
 void TMainForm::AddFolder(const QString &folder)

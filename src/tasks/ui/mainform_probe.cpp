@@ -3,6 +3,7 @@
 
 #include "conversion/commandline.h"
 #include "conversion/encoder.h"
+#include "tasks/mediainfo.h"
 #include "tasks/probereport.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,9 @@ void TMainForm::ProbeMedia(const QString &path)
     ProbeStart = QStringLiteral("00:00:00.0");
     ProbeEnd.clear();
 
-    const ProbeValues values = CutProbeReport(ProbeReport(path), path);
+    const QString report = ProbeReport(path);
+    ProbeInfo = ParseMediaInfo(report);
+    const ProbeValues values = CutProbeReport(report, path);
     ProbeLength = values.length;
     ProbeFrameSize = values.frameSize;
     ProbeEnd = ProbeLength;
