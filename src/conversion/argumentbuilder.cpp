@@ -7,9 +7,12 @@
 #include "tasks/taskrecord.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,7 +30,48 @@ QString ListValue(const QString &shown, const QString &captions, const QString &
     return shown;
 }
 
+// Switches whose value is a filter chain: a profile may give several rows of one, each a step,
+// and they run as one chain in the order of the rows (the encoder would keep only the last).
+bool isFilterSwitch(const QString &command)
+{
+    return command == QLatin1String("-vf") || command == QLatin1String("-af");
+}
+
+// A picture size as the size lists and the size dialog write it, "<width>x<height>" (the dialog
+// keeps blanks typed around the numbers); both numbers positive.
+bool sizeToken(const QString &value, int &width, int &height)
+{
+    static const QRegularExpression size(QStringLiteral("^\\s*(\\d{1,5})x(\\d{1,5})\\s*$"));
+    const QRegularExpressionMatch m = size.match(value);
+    if (!m.hasMatch())
+        return false;
+    width = m.captured(1).toInt();
+    height = m.captured(2).toInt();
+    return width > 0 && height > 0;
+}
+
+struct Argument
+{
+    QString command;
+    QString value;
+};
+
 } // namespace
+
+QString FitFilter(int width, int height)
+{
+    // The box turns with the picture: its longer side bounds the picture's longer side, so a
+    // size chosen as a quality (1280x720) gives a portrait video 720x1280. The picture keeps the
+    // shape it is shown at (dar, the pixel aspect included), and comes out with square pixels
+    // and even sides, which every encoder takes.
+    const QString big = QString::number(std::max(width, height));
+    const QString small = QString::number(std::min(width, height));
+    const QString boxWidth = QStringLiteral("if(gte(dar\\,1)\\,%1\\,%2)").arg(big, small);
+    const QString boxHeight = QStringLiteral("if(gte(dar\\,1)\\,%1\\,%2)").arg(small, big);
+    return QStringLiteral("scale=w=2*max(1\\,round(min(%1\\,%2*dar)/2))"
+                          ":h=2*max(1\\,round(min(%2\\,%1/dar)/2)),setsar=1")
+            .arg(boxWidth, boxHeight);
+}
 
 void BuildProfileArguments(const QString &profilePath, const GridText &gridText, QString &arguments)
 {
@@ -35,6 +79,7 @@ void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
         return;
 
     auto ini = std::make_unique<TNewInifile>(profilePath);
+    std::vector<Argument> items;
     int grid = 0;
     for (const QString &name : ParameterNames(*ini)) {
         // The grid the loader put the parameter in, so the value is read where it is shown.
@@ -56,10 +101,27 @@ void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
         if (command.isEmpty() || value.isEmpty())
             continue;
         // "\" stands for a switch that takes no value.
-        if (value == QLatin1String("\\"))
-            value.clear();
-        arguments += QLatin1Char(' ') + command + QLatin1Char(' ') + value;
+        if (value == QLatin1String("\\")) {
+            items.push_back({command, QString()});
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        if (command == QLatin1String("-vf") && sizeToken(value, width, height))
+            value = FitFilter(width, height);
+        if (isFilterSwitch(command)) {
+            const auto chain = std::find_if(items.begin(), items.end(), [&](const Argument &a) {
+                return a.command == command && !a.value.isEmpty();
+            });
+            if (chain != items.end()) {
+                chain->value += QLatin1Char(',') + value;
+                continue;
+            }
+        }
+        items.push_back({command, value});
     }
+    for (const Argument &item : items)
+        arguments += QLatin1Char(' ') + item.command + QLatin1Char(' ') + item.value;
     // Only read: a profile that cannot be written (a read-only install) still converts.
     WriteBackAndFree(ini);
 }

@@ -14,6 +14,11 @@ using GridText = std::function<QString(int grid, const QString &name)>;
 // `arguments`: " <switch> <value>" per parameter with both non-empty, " <switch> " for a value
 // of "\". A missing profile file appends nothing. Built once per run.
 //
+// Rows of a filter switch ("-vf", "-af") are steps of one chain: the first such row gives the
+// switch its place, and each later row's value joins it after a comma, in row order. A "-vf"
+// value that is a picture size ("1280x720", as the size lists and the size dialog give it) is
+// the step FitFilter() makes of it.
+//
 // Each value is read from the grid ParameterGrid() puts the parameter in. A list parameter gives
 // the Value item at the position of the first Caption item equal to the grid's text in any
 // letter case, or the text itself when no caption is (a custom size); a caption without a Value
@@ -23,6 +28,11 @@ using GridText = std::function<QString(int grid, const QString &name)>;
 // write it back is ignored (nothing was changed).
 void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
                            QString &arguments);
+
+// The filter step that fits a picture within `width` x `height` (either way round, so the box
+// follows a portrait picture), keeping the shape it is shown at, with square pixels and even
+// sides. Written with the filter syntax's escaped commas, so it is one argument without quotes.
+QString FitFilter(int width, int height);
 
 // The clip length as the encoder gets it: tenths of a second with a point whatever the locale
 // ("5.5"), a whole number when there is no fraction ("12"); rounded to tenths, a half going to

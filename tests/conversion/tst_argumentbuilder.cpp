@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -73,6 +74,7 @@ class TestArgumentBuilder : public QObject
 private slots:
     void profileArguments_data();
     void profileArguments();
+    void fitFilterIsOneArgument();
     void unwritableProfileStillGivesItsArguments();
     void missingProfileAddsNothing();
     void taskCommandLine_data();
@@ -141,6 +143,39 @@ void TestArgumentBuilder::profileArguments_data()
             << QStringList {"1/Qp=video", "2/Qp=audio", "3/Qp=advanced"} << " -qp video";
     QTest::newRow("no Para") << QByteArray("[Main]\n0=Crf\n[Crf]\n" + Crf)
                              << QStringList {"3/Crf=20"} << "";
+
+    // Rows of one filter switch are steps of one chain, in row order, where the first stands.
+    const QByteArray deinterlace = "Sort=3\ncmd=-vf\nList=1\nCaption=Auto,Yes,No,\n"
+                                   "Value=yadif=deint=interlaced,yadif,,\nIndex=0\n";
+    const QByteArray square = "Sort=1\nReadOnly=1\ncmd=-vf\nList=0\nCaption=Yes\n"
+                              "Value=scale=trunc(iw/2)*2:trunc(ih/2)*2,setsar=1\n";
+    const QByteArray volume = "Sort=2\ncmd=-af\nList=1\nCaption=100%,150%,\n"
+                              "Value=,volume=1.5,\n";
+    QTest::newRow("filter rows join into one chain")
+            << profile({{"Deinterlace", deinterlace},
+                        {"Bit Rate", BitRate},
+                        {"Square Pixels", square},
+                        {"Volumn", volume},
+                        {"Tempo", "Sort=2\nReadOnly=1\ncmd=-af\nList=0\nValue=atempo=2\n"}})
+            << QStringList {"3/Deinterlace=Auto", "1/Bit Rate=500 kbps", "2/Volumn=150%"}
+            << " -vf yadif=deint=interlaced,scale=trunc(iw/2)*2:trunc(ih/2)*2,setsar=1 -b:v 500k"
+               " -af volume=1.5,atempo=2";
+    QTest::newRow("an empty step leaves the chain as it is")
+            << profile({{"Deinterlace", deinterlace}, {"Square Pixels", square}})
+            << QStringList {"3/Deinterlace=No"}
+            << " -vf scale=trunc(iw/2)*2:trunc(ih/2)*2,setsar=1";
+    const QByteArray fitSize = "Sort=1\ncmd=-vf\nList=1\nCaption=Original Size,640x480,"
+                               "Custom Size,\nValue=,640x480,,\nIndex=0\n";
+    QTest::newRow("a listed size is fitted within, either way round")
+            << profile({{"Video Size", fitSize}}) << QStringList {"1/Video Size=640x480"}
+            << " -vf " + FitFilter(640, 480);
+    QTest::newRow("a typed size with its blank is fitted too")
+            << profile({{"Video Size", fitSize}, {"Square Pixels", square}})
+            << QStringList {"1/Video Size= 960x540"}
+            << " -vf " + FitFilter(960, 540) + ",scale=trunc(iw/2)*2:trunc(ih/2)*2,setsar=1";
+    QTest::newRow("a size that cannot be fitted passes unchanged")
+            << profile({{"Video Size", fitSize}}) << QStringList {"1/Video Size=0x480"}
+            << " -vf 0x480";
 }
 
 void TestArgumentBuilder::profileArguments()
@@ -161,6 +196,20 @@ void TestArgumentBuilder::profileArguments()
     QString arguments = before;
     BuildProfileArguments(path, gridsShowing(shown), arguments);
     QCOMPARE(arguments, before + expected);
+}
+
+void TestArgumentBuilder::fitFilterIsOneArgument()
+{
+    // The commas of its expressions are escaped for the filter syntax, so the chain splits into
+    // its two steps only, and it is one argument; the box turns with the picture.
+    const QString filter = FitFilter(1280, 720);
+    QCOMPARE(FitFilter(720, 1280), filter);
+    QCOMPARE(SplitCommandLine(QStringLiteral(" -vf ") + filter),
+             QStringList({QStringLiteral("-vf"), filter}));
+    const QStringList steps = filter.split(QRegularExpression(QStringLiteral("(?<!\\\\),")));
+    QCOMPARE(steps.size(), 2);
+    QVERIFY2(steps.at(0).startsWith(QLatin1String("scale=")), qPrintable(filter));
+    QCOMPARE(steps.at(1), QStringLiteral("setsar=1"));
 }
 
 void TestArgumentBuilder::unwritableProfileStillGivesItsArguments()
