@@ -5,6 +5,7 @@
 #include "conversion/encoder.h"
 #include "conversion/outputname.h"
 #include "conversion/progressreport.h"
+#include "conversion/streamplan.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 // Enough of a task's report for its last lines; older output is dropped as it comes.
 constexpr qsizetype ReportTailBytes = 16 * 1024;
+
+// How long a subtitle shown at a clip's end may stay on past it.
+constexpr double SubtitleOverrunSec = 10;
 
 // The first two pieces of every task's report are its heading, never a progress report.
 constexpr int HeadingChunks = 2;
@@ -39,6 +43,7 @@ struct TConversionRun::Task
     int chunks = 0;
     QString temporaryPath; // what the encoder writes; renamed to outputPath once checked
     OutputExpectation expected;
+    QString note; // what the output leaves out of the input, for the tooltip of a good one
     QByteArray report;
     TEncoderProcess *encoder = nullptr; // the conversion, and then the probe of its output
     bool checking = false; // the encoder has ended and its output is being probed
@@ -128,6 +133,16 @@ bool TConversionRun::startTask(int row)
     task.row = row;
     task.fileName = QFileInfo(data.InputFile).fileName();
     task.clip = clipLength(data);
+    const TMediaInfo media = m_tasks.MediaInfo(row);
+    const TStreamPlan plan = PlanStreams(media, m_settings.profileArguments, m_settings.profileExt);
+    if (!plan.refusal.isEmpty()) {
+        // Known to fail before it starts: said at once, and the run goes on with the others.
+        m_done += task.clip;
+        ++m_failed;
+        finishTask(task, QStringLiteral("Failed"), plan.refusal);
+        return m_state == State::Running;
+    }
+    task.note = plan.note;
 
     const bool rename = m_settings.renameChosen && m_settings.renameChosen();
     // A name this run has written, or that another task of it is writing, is taken in either
@@ -136,14 +151,17 @@ bool TConversionRun::startTask(int row)
             m_settings.outputFolder, data, m_settings.profileExt, row, rename, {},
             [this](const QString &path) { return m_runNames.Taken(path) || outputClaimed(path); });
     task.temporaryPath = TemporaryOutputPath(task.outputPath, m_runToken);
-    task.expected = ExpectedOutput(data, m_settings.profileArguments, m_settings.profileExt);
+    task.expected = ExpectedOutput(data, m_settings.profileArguments, m_settings.profileExt, media);
+    // Subtitles carry their own end times, which a clip's end does not cut.
+    if (plan.subtitles > 0)
+        task.expected.overrunSec = SubtitleOverrunSec;
 
     Task *slot = &task;
     TEncoderProcess *encoder = newProcess(task);
     connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
-    if (!encoder->Start(
-                m_settings.encoderPath,
-                BuildTaskCommandLine(data, m_settings.profileArguments, task.temporaryPath))) {
+    if (!encoder->Start(m_settings.encoderPath,
+                        BuildTaskCommandLine(data, m_settings.profileArguments + plan.arguments,
+                                             task.temporaryPath))) {
         delete task.encoder;
         m_running.pop_back();
         m_state = State::Ended;
@@ -256,7 +274,7 @@ void TConversionRun::checkOutput(Task &task, const QString &probeReport)
     const bool replace = !(m_settings.renameChosen && m_settings.renameChosen());
     if (problem.isEmpty() && CommitOutput(task.temporaryPath, task.outputPath, replace, problem)) {
         m_runNames.Add(task.outputPath);
-        finishTask(task, QStringLiteral("Complete"), QString());
+        finishTask(task, QStringLiteral("Complete"), task.note);
         return;
     }
     DiscardOutput(task.temporaryPath);
@@ -264,7 +282,7 @@ void TConversionRun::checkOutput(Task &task, const QString &probeReport)
     finishTask(task, QStringLiteral("Failed"), problem);
 }
 
-void TConversionRun::finishTask(Task &task, const QString &status, const QString &hint)
+void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
 {
     const int row = task.row;
     if (task.encoder) {

@@ -70,7 +70,9 @@ public:
 
 signals:
     // "Converting" (with an empty hint) when a task's encoder is about to start; later
-    // "Complete", "Failed" (the hint says why) or "Stop".
+    // "Complete" (the hint says what the output could not keep of the input, if anything),
+    // "Failed" (the hint says why) or "Stop". A task the profile cannot do with its input goes
+    // to "Failed" without an encoder.
     void taskStatusChanged(int row, const QString &status, const QString &hint);
     // The least advanced running task's bar and the whole run's, in percent.
     void progressChanged(int current, int total);
@@ -90,7 +92,8 @@ private:
     void encoderEnded(Task &task);
     void probeEnded(Task &task);
     void checkOutput(Task &task, const QString &probeReport);
-    void finishTask(Task &task, const QString &status, const QString &hint);
+    // Takes the hint by value: it may be the task's own note, and the task goes here.
+    void finishTask(Task &task, const QString &status, QString hint);
     void endRun(RunEnd how);
     void abandonRunning(const QString &status);
     TEncoderProcess *newProcess(Task &task);

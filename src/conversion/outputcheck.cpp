@@ -1,6 +1,7 @@
 #include "conversion/outputcheck.h"
 
 #include "conversion/commandline.h"
+#include "conversion/streamplan.h"
 #include "tasks/probereport.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
@@ -13,17 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// Types that hold sound only, whatever the profile's switches say.
-bool isAudioOnlyType(const QString &ext)
-{
-    static const QStringList types {
-            QStringLiteral(".mp3"), QStringLiteral(".m4a"),  QStringLiteral(".wav"),
-            QStringLiteral(".aac"), QStringLiteral(".wma"),  QStringLiteral(".ogg"),
-            QStringLiteral(".oga"), QStringLiteral(".opus"), QStringLiteral(".flac"),
-            QStringLiteral(".ac3"), QStringLiteral(".mp2"),  QStringLiteral(".mka")};
-    return types.contains(ext, Qt::CaseInsensitive);
-}
 
 QString seconds(double value)
 {
@@ -47,7 +37,7 @@ bool isProgressLine(const QString &line)
 } // namespace
 
 OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profileArguments,
-                                 const QString &profileExt)
+                                 const QString &profileExt, const TMediaInfo &info)
 {
     OutputExpectation expected;
     if (task.DurationSec > 0) {
@@ -58,9 +48,10 @@ OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profile
             expected.lengthSec = length;
     }
     static const QRegularExpression frameSize(QStringLiteral("\\d+x\\d+"));
-    const bool inputHasVideo = frameSize.match(task.FrameSize).hasMatch();
+    const bool inputHasVideo
+            = info.Known() ? info.Picture() != nullptr : frameSize.match(task.FrameSize).hasMatch();
     const bool videoDisabled = SplitCommandLine(profileArguments).contains(QStringLiteral("-vn"));
-    expected.video = inputHasVideo && !videoDisabled && !isAudioOnlyType(profileExt);
+    expected.video = inputHasVideo && !videoDisabled && !IsSoundOnlyType(profileExt);
     return expected;
 }
 
@@ -83,7 +74,8 @@ QString OutputProblem(qint64 fileSize, const QString &report, const QString &pat
         return QStringLiteral("The output has no length; it cannot be read back.");
     if (expected.lengthSec >= 0) {
         const double tolerance = expected.lengthSec > 25 ? expected.lengthSec * 0.02 : 0.5;
-        if (std::abs(length - expected.lengthSec) > tolerance + 1e-9)
+        const double over = length - expected.lengthSec;
+        if (over > tolerance + expected.overrunSec + 1e-9 || -over > tolerance + 1e-9)
             return QStringLiteral("The output is %1 s long; %2 s were expected.")
                     .arg(seconds(length), seconds(expected.lengthSec));
     }

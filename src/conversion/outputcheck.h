@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tasks/mediainfo.h"
+
 #include <QString>
 
 struct ltvItemData;
@@ -11,13 +13,17 @@ struct OutputExpectation
 {
     double lengthSec = -1; // the clip's length as the output should have it; < 0 when unknown
     bool video = false; // the output must hold a video stream
+    // How much longer than the clip the output may be: a subtitle shown at a clip's end keeps its
+    // own end, so an output keeping subtitles can run on by that much.
+    double overrunSec = 0;
 };
 
 // The task's clip, cut to the input's probed end (an end typed past it cannot be produced), and
-// whether a video stream must come out: when the input has one (its probed size is a frame
-// size) and the profile neither disables video (-vn) nor writes an audio-only type.
+// whether a video stream must come out: when the input has moving pictures and the profile
+// neither disables video (-vn) nor writes an audio-only type. The input's streams tell whether
+// it has pictures (a cover is none); without them, its probed size being a frame size does.
 OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profileArguments,
-                                 const QString &profileExt);
+                                 const QString &profileExt, const TMediaInfo &info = TMediaInfo());
 
 // Whether the encoder's report on a file lists a video stream.
 bool ReportHasVideo(const QString &report);
@@ -26,7 +32,7 @@ bool ReportHasVideo(const QString &report);
 // not empty; `fileSize` is its size, -1 when it does not exist) shows the expected output. Empty
 // when it does; otherwise the sentence for the task's tooltip, such as "The output is 3.0 s
 // long; 10.0 s were expected.". The length must be within 0.5 s of the expected one, or 2 % of
-// it for clips longer than 25 s.
+// it for clips longer than 25 s (and may run on by the expectation's overrun).
 QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
                       const OutputExpectation &expected);
 

@@ -44,6 +44,7 @@ private slots:
     void problem();
     void expectation_data();
     void expectation();
+    void subtitlesMayRunOn();
     void messageLines();
     void encoderEnd();
 };
@@ -105,20 +106,33 @@ void TestOutputCheck::expectation_data()
     QTest::addColumn<QString>("ext");
     QTest::addColumn<double>("length");
     QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("input"); // the probe's report on the input, when there is one
 
     const QString codec = QStringLiteral(" -c:v libx264");
-    QTest::newRow("whole file") << task(20, 0, 20, " 160x120") << codec << ".mp4" << 20.0 << true;
-    QTest::newRow("clip") << task(20, 2, 5.5, " 160x120") << codec << ".mp4" << 5.5 << true;
+    QTest::newRow("whole file") << task(20, 0, 20, " 160x120") << codec << ".mp4" << 20.0 << true
+                                << QString();
+    QTest::newRow("clip") << task(20, 2, 5.5, " 160x120") << codec << ".mp4" << 5.5 << true
+                          << QString();
     QTest::newRow("end typed past the file's end")
-            << task(20, 15, 10, " 160x120") << codec << ".mp4" << 5.0 << true;
+            << task(20, 15, 10, " 160x120") << codec << ".mp4" << 5.0 << true << QString();
     QTest::newRow("input length unknown")
-            << task(-1, 0, -1, " 160x120") << codec << ".mp4" << -1.0 << true;
+            << task(-1, 0, -1, " 160x120") << codec << ".mp4" << -1.0 << true << QString();
     QTest::newRow("input without video")
-            << task(20, 0, 20, " 44100 Hz") << codec << ".mp4" << 20.0 << false;
+            << task(20, 0, 20, " 44100 Hz") << codec << ".mp4" << 20.0 << false << QString();
     QTest::newRow("video disabled") << task(20, 0, 20, " 160x120") << " -vn  -c:a aac"
-                                    << ".mp4" << 20.0 << false;
+                                    << ".mp4" << 20.0 << false << QString();
+    // What the file holds outweighs its probed size text, which for a song is its cover's.
+    const QString song
+            = QStringLiteral("  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 192 kb/s\n"
+                             "  Stream #0:1: Video: mjpeg, yuvj444p(pc), 600x600 [SAR 1:1 DAR 1:1] "
+                             "(attached pic)\n");
+    QTest::newRow("song with a cover") << task(20, 0, 20, " 600x600 [SAR 1:1 DAR 1:1]") << codec
+                                       << ".mp4" << 20.0 << false << song;
+    QTest::newRow("streams known, picture among them")
+            << task(20, 0, 20, "") << codec << ".mp4" << 20.0 << true
+            << "  Stream #0:0: Video: h264, yuv420p, 640x360\n";
     QTest::newRow("audio-only type")
-            << task(20, 0, 20, " 160x120") << codec << ".MP3" << 20.0 << false;
+            << task(20, 0, 20, " 160x120") << codec << ".MP3" << 20.0 << false << QString();
 }
 
 void TestOutputCheck::expectation()
@@ -128,9 +142,23 @@ void TestOutputCheck::expectation()
     QFETCH(QString, ext);
     QFETCH(double, length);
     QFETCH(bool, video);
-    const OutputExpectation expected = ExpectedOutput(record, arguments, ext);
+    QFETCH(QString, input);
+    const OutputExpectation expected
+            = ExpectedOutput(record, arguments, ext, ParseMediaInfo(input));
     QCOMPARE(expected.lengthSec, length);
     QCOMPARE(expected.video, video);
+}
+
+void TestOutputCheck::subtitlesMayRunOn()
+{
+    // A subtitle shown at a clip's end keeps its own end; a short output is still short.
+    OutputExpectation expected {1.0, true, 10.0};
+    QCOMPARE(OutputProblem(500, report("00:00:01.82"), Path, expected), QString());
+    QCOMPARE(OutputProblem(500, report("00:00:00.30"), Path, expected),
+             QStringLiteral("The output is 0.3 s long; 1.0 s were expected."));
+    expected.overrunSec = 0;
+    QCOMPARE(OutputProblem(500, report("00:00:01.82"), Path, expected),
+             QStringLiteral("The output is 1.8 s long; 1.0 s were expected."));
 }
 
 void TestOutputCheck::messageLines()

@@ -2,10 +2,12 @@
 
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
+#include "conversion/streamplan.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilegrids.h"
 #include "programfolder.h"
+#include "tasks/mediainfo.h"
 #include "tasks/taskrecord.h"
 
 #include <QDir>
@@ -96,6 +98,7 @@ private:
     QTemporaryDir m_media;
     QStringList m_profiles;
     QString m_clip;
+    TMediaInfo m_clipInfo;
 };
 
 void TestProfileConversion::initTestCase()
@@ -122,6 +125,9 @@ void TestProfileConversion::initTestCase()
                   "ffv1", "-pix_fmt", "bgr0", "-c:a", "pcm_s16le", "-y", m_clip},
                  output),
              output.constData());
+    run(m_ffmpeg, {"-hide_banner", "-i", m_clip}, output);
+    m_clipInfo = ParseMediaInfo(QString::fromLocal8Bit(output));
+    QVERIFY(m_clipInfo.Picture());
 }
 
 void TestProfileConversion::convert_data()
@@ -156,7 +162,14 @@ void TestProfileConversion::convert()
     task.ClipDurationSec = 1;
     const QString output
             = QDir::toNativeSeparators(m_media.filePath(RemoveFileExt(profileName) + profileExt));
-    const QString commandLine = BuildTaskCommandLine(task, arguments, output);
+    // The stream choices the run adds for this input. Only a copying profile may refuse it
+    // (FFV1 and PCM cannot go into MP4 as they are); the run then converts nothing.
+    const TStreamPlan plan = PlanStreams(m_clipInfo, arguments, profileExt);
+    if (!plan.refusal.isEmpty()) {
+        QVERIFY2(arguments.contains(QLatin1String("-c:v copy")), qPrintable(plan.refusal));
+        return;
+    }
+    const QString commandLine = BuildTaskCommandLine(task, arguments + plan.arguments, output);
     QByteArray report;
     QVERIFY2(run(m_ffmpeg, SplitCommandLine(commandLine), report),
              qPrintable(commandLine + QLatin1Char('\n') + QString::fromUtf8(report.right(1500))));
@@ -174,10 +187,10 @@ void TestProfileConversion::convert()
     QVERIFY2(!expectedFormat.isEmpty(), qPrintable("no container known for " + profileExt));
     QCOMPARE(format.value(QStringLiteral("format_name")).toString(), expectedFormat);
 
-    QStringList streams;
+    QStringList streamTypes;
     for (const QJsonValue &value : probe.value(QStringLiteral("streams")).toArray()) {
         const QJsonObject stream = value.toObject();
-        streams << stream.value(QStringLiteral("codec_type")).toString();
+        streamTypes << stream.value(QStringLiteral("codec_type")).toString();
         const QString codec = stream.value(QStringLiteral("codec_name")).toString();
         // Players and phones take H.264 and H.265 only with 4:2:0 colour.
         if (codec == QLatin1String("h264") || codec == QLatin1String("hevc"))
@@ -191,8 +204,9 @@ void TestProfileConversion::convert()
                      QStringLiteral("hvc1"));
     }
     const QStringList items = SplitCommandLine(arguments);
-    QCOMPARE(streams.contains(QStringLiteral("video")), !items.contains(QStringLiteral("-vn")));
-    QCOMPARE(streams.contains(QStringLiteral("audio")), !items.contains(QStringLiteral("-an")));
+    QCOMPARE(streamTypes.contains(QStringLiteral("video")),
+             !items.contains(QStringLiteral("-vn")) && !IsSoundOnlyType(profileExt));
+    QCOMPARE(streamTypes.contains(QStringLiteral("audio")), !items.contains(QStringLiteral("-an")));
 
     // MP4 and MOV files start playing before they are fully downloaded only with their index
     // in front of the media data.

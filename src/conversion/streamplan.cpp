@@ -1,0 +1,315 @@
+#include "conversion/streamplan.h"
+
+#include "conversion/commandline.h"
+#include "tasks/mediainfo.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace {
+
+// How a type takes subtitles.
+enum class Subtitles {
+    None, // not at all
+    MovText, // text ones, as mov_text
+    WebVtt, // text ones, as WebVTT
+    Matroska, // most as they are; other text ones as SRT
+    DvdOnly // DVD picture subtitles as they are
+};
+
+struct Container
+{
+    QString name; // as the tooltip names it
+    int audioTracks = -1; // how many it holds; -1 any number
+    Subtitles subtitles = Subtitles::None;
+    bool covers = false; // carries a cover picture beside the sound
+    bool soundOnly = false;
+    bool languages = true; // stores the language of each stream
+    bool macLanguages = false; // only the old Macintosh language list (QuickTime)
+    // Codecs it can hold as they are; empty: not checked (a copy into it is simply tried).
+    QStringList videoCodecs;
+    QStringList audioCodecs;
+};
+
+Container containerFor(const QString &profileExt)
+{
+    const QString type = profileExt.mid(profileExt.startsWith(QLatin1Char('.')) ? 1 : 0).toLower();
+    Container c;
+    c.name = type.toUpper();
+    if (type == QLatin1String("mp4") || type == QLatin1String("m4v")) {
+        c.subtitles = Subtitles::MovText;
+        c.videoCodecs = QStringList {"h264",  "hevc",       "av1",        "vp9",
+                                     "mpeg4", "mpeg2video", "mpeg1video", "mjpeg"};
+        c.audioCodecs = QStringList {"aac", "mp3", "mp2", "ac3", "eac3", "opus", "alac", "dts"};
+    } else if (type == QLatin1String("mov")) {
+        c.subtitles = Subtitles::MovText;
+        c.macLanguages = true;
+    } else if (type == QLatin1String("avi")) {
+        c.languages = false;
+    } else if (type == QLatin1String("mkv")) {
+        c.subtitles = Subtitles::Matroska;
+    } else if (type == QLatin1String("webm")) {
+        c.name = QStringLiteral("WebM");
+        c.subtitles = Subtitles::WebVtt;
+    } else if (type == QLatin1String("vob") || type == QLatin1String("mpg")
+               || type == QLatin1String("mpeg")) {
+        c.subtitles = Subtitles::DvdOnly;
+        c.languages = false;
+    } else if (type == QLatin1String("flv")) {
+        c.audioTracks = 1;
+    } else if (type == QLatin1String("gif")) {
+        c.audioTracks = 0;
+    } else if (IsSoundOnlyType(profileExt)) {
+        c.soundOnly = true;
+        c.audioTracks = type == QLatin1String("mka") ? -1 : 1;
+        c.covers = type == QLatin1String("mp3") || type == QLatin1String("m4a")
+                || type == QLatin1String("flac");
+    }
+    return c;
+}
+
+// The value of the last occurrence of a switch among the arguments, or empty.
+QString lastValue(const QStringList &arguments, const QStringList &switches)
+{
+    QString value;
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (switches.contains(arguments.at(i)))
+            value = arguments.at(i + 1);
+    }
+    return value;
+}
+
+QString counted(int n, const char *one, const char *many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+}
+
+QString map(const TMediaStream &stream)
+{
+    return QStringLiteral(" -map 0:") + QString::number(stream.index);
+}
+
+// The codec a subtitle stream gets in the container, "copy" to keep it as it is; empty when the
+// container cannot hold it.
+QString subtitleCodec(const TMediaStream &stream, Subtitles way)
+{
+    static const QStringList matroska {
+            "subrip", "ass", "ssa", "webvtt", "dvd_subtitle", "hdmv_pgs_subtitle", "dvb_subtitle"};
+    switch (way) {
+    case Subtitles::MovText:
+        return stream.IsTextSubtitle() ? QStringLiteral("mov_text") : QString();
+    case Subtitles::WebVtt:
+        return stream.IsTextSubtitle() ? QStringLiteral("webvtt") : QString();
+    case Subtitles::Matroska:
+        if (matroska.contains(stream.codec))
+            return QStringLiteral("copy");
+        return stream.IsTextSubtitle() ? QStringLiteral("srt") : QString();
+    case Subtitles::DvdOnly:
+        return stream.codec == QLatin1String("dvd_subtitle") ? QStringLiteral("copy") : QString();
+    case Subtitles::None:
+        break;
+    }
+    return QString();
+}
+
+// A language as QuickTime's list names it, where it uses the other of a language's two ISO
+// 639-2 codes ("fra" for "fre", "ger" for "deu"); empty when the code needs no change.
+QString quickTimeLanguage(const QString &language)
+{
+    static const QHash<QString, QString> other {
+            {"fre", "fra"}, {"deu", "ger"}, {"nld", "dut"}, {"ell", "gre"}, {"zho", "chi"},
+            {"cze", "ces"}, {"isl", "ice"}, {"fas", "per"}, {"rum", "ron"}, {"slo", "slk"},
+            {"cym", "wel"}, {"sqi", "alb"}, {"hye", "arm"}, {"eus", "baq"}, {"mya", "bur"},
+            {"kat", "geo"}, {"mkd", "mac"}, {"msa", "may"}, {"bod", "tib"}};
+    return other.value(language);
+}
+
+QString subtitleNote(int dropped, const Container &c, bool textOnes)
+{
+    QString why;
+    if (c.subtitles == Subtitles::None)
+        why = dropped == 1 ? QStringLiteral("%1 cannot hold it.")
+                           : QStringLiteral("%1 cannot hold them.");
+    else if (textOnes)
+        why = QStringLiteral("%1 cannot hold text subtitles.");
+    else
+        why = QStringLiteral("%1 cannot hold picture subtitles of their format.");
+    return counted(dropped, "subtitle stream was not kept: ", "subtitle streams were not kept: ")
+            + why.arg(c.name);
+}
+
+} // namespace
+
+bool IsSoundOnlyType(const QString &ext)
+{
+    static const QStringList types {".mp3", ".m4a",  ".wav",  ".aac", ".wma", ".ogg",
+                                    ".oga", ".opus", ".flac", ".ac3", ".mp2", ".mka"};
+    return types.contains(ext, Qt::CaseInsensitive);
+}
+
+TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
+                        const QString &profileExt)
+{
+    TStreamPlan plan;
+    const Container c = containerFor(profileExt);
+    const QStringList arguments = SplitCommandLine(profileArguments);
+    const bool noVideo = c.soundOnly || arguments.contains(QStringLiteral("-vn"));
+    const bool noAudio = arguments.contains(QStringLiteral("-an"));
+    const bool noSubtitles = arguments.contains(QStringLiteral("-sn"));
+    const bool copyVideo
+            = lastValue(arguments, {"-c:v", "-vcodec", "-codec:v"}) == QLatin1String("copy");
+    const bool copyAudio
+            = lastValue(arguments, {"-c:a", "-acodec", "-codec:a"}) == QLatin1String("copy");
+
+    if (!info.Known()) {
+        // Nothing known of the input: a sound type must still not take a picture for video.
+        if (c.soundOnly)
+            plan.arguments = QStringLiteral(" -vn");
+        return plan;
+    }
+
+    QStringList maps;
+    QStringList codecs;
+    QStringList notes;
+
+    // Pictures: the first (all of them when copying), covers never as video.
+    int picturesLeft = 0;
+    bool firstPicture = true;
+    for (const TMediaStream &stream : info.streams) {
+        if (!stream.IsPicture() || noVideo)
+            continue;
+        if (!firstPicture && !copyVideo) {
+            ++picturesLeft;
+            continue;
+        }
+        firstPicture = false;
+        if (copyVideo && !c.videoCodecs.isEmpty() && !c.videoCodecs.contains(stream.codec)) {
+            plan.refusal = QStringLiteral("%1 cannot hold %2 video as it is: choose a profile "
+                                          "that converts it.")
+                                   .arg(c.name, stream.codec);
+            return plan;
+        }
+        maps << map(stream);
+    }
+    if (picturesLeft > 0)
+        notes << counted(picturesLeft, "further video stream was not kept.",
+                         "further video streams were not kept.");
+
+    // Sound: every track in order, or the default one where the type holds one.
+    QList<const TMediaStream *> tracks;
+    for (const TMediaStream &stream : info.streams) {
+        if (stream.kind == TMediaStream::Audio && !noAudio)
+            tracks << &stream;
+    }
+    if (c.audioTracks >= 0 && tracks.size() > c.audioTracks) {
+        const TMediaStream *kept = nullptr;
+        if (c.audioTracks == 1) {
+            kept = tracks.constFirst();
+            for (const TMediaStream *track : std::as_const(tracks)) {
+                if (track->isDefault) {
+                    kept = track;
+                    break;
+                }
+            }
+        }
+        const int dropped = int(tracks.size()) - (kept ? 1 : 0);
+        // A type without sound (a GIF) leaves it out by its nature, as its profile says.
+        if (kept)
+            notes << counted(dropped, "audio track was not kept: ", "audio tracks were not kept: ")
+                            + QStringLiteral("%1 holds one.").arg(c.name);
+        tracks.clear();
+        if (kept)
+            tracks << kept;
+    }
+    QStringList languages; // language tags the container would otherwise lose
+    bool namedTracks = false;
+    for (int k = 0; k < tracks.size(); ++k) {
+        const TMediaStream *track = tracks.at(k);
+        if (copyAudio && !c.audioCodecs.isEmpty() && !c.audioCodecs.contains(track->codec)) {
+            plan.refusal = QStringLiteral("%1 cannot hold %2 sound as it is: choose a profile "
+                                          "that converts it.")
+                                   .arg(c.name, track->codec);
+            return plan;
+        }
+        maps << map(*track);
+        namedTracks = namedTracks || !track->language.isEmpty();
+        if (c.macLanguages && !quickTimeLanguage(track->language).isEmpty())
+            languages << QStringLiteral(" -metadata:s:a:%1 language=%2")
+                                 .arg(k)
+                                 .arg(quickTimeLanguage(track->language));
+    }
+    if (!c.languages && tracks.size() > 1 && namedTracks)
+        notes << QStringLiteral("The audio tracks' languages were not kept: %1 cannot hold them.")
+                         .arg(c.name);
+
+    // Subtitles, each in the container's own form.
+    int subtitleIndex = 0;
+    int droppedText = 0;
+    int droppedPictures = 0;
+    for (const TMediaStream &stream : info.streams) {
+        if (stream.kind != TMediaStream::Subtitle || noSubtitles)
+            continue;
+        const QString codec = subtitleCodec(stream, c.subtitles);
+        if (codec.isEmpty()) {
+            ++(stream.IsTextSubtitle() ? droppedText : droppedPictures);
+            continue;
+        }
+        maps << map(stream);
+        if (c.macLanguages && !quickTimeLanguage(stream.language).isEmpty())
+            languages << QStringLiteral(" -metadata:s:s:%1 language=%2")
+                                 .arg(subtitleIndex)
+                                 .arg(quickTimeLanguage(stream.language));
+        codecs << QStringLiteral(" -c:s:%1 %2").arg(subtitleIndex++).arg(codec);
+    }
+    if (c.subtitles == Subtitles::None && droppedText + droppedPictures > 0) {
+        notes << subtitleNote(droppedText + droppedPictures, c, false);
+    } else {
+        if (droppedText > 0)
+            notes << subtitleNote(droppedText, c, true);
+        if (droppedPictures > 0)
+            notes << subtitleNote(droppedPictures, c, false);
+    }
+
+    // The cover: kept as a cover where the type carries one.
+    const TMediaStream *cover = info.Cover();
+    if (cover && c.covers) {
+        maps << map(*cover);
+        const bool stored
+                = cover->codec == QLatin1String("mjpeg") || cover->codec == QLatin1String("png");
+        codecs << (stored ? QStringLiteral(" -c:v copy") : QStringLiteral(" -c:v png"))
+               << QStringLiteral(" -disposition:v:0 attached_pic");
+    } else if (cover && c.soundOnly) {
+        notes << QStringLiteral("The cover picture was not kept: %1 cannot carry one.").arg(c.name);
+    } else if (cover && !noVideo) {
+        // A video type could, but a still picture is no video: it is left out.
+        notes << QStringLiteral("The cover picture was not kept.");
+    }
+
+    // Attachments (the fonts of styled subtitles) go where they are understood.
+    if (c.subtitles == Subtitles::Matroska) {
+        for (const TMediaStream &stream : info.streams) {
+            if (stream.kind == TMediaStream::Attachment)
+                maps << map(stream);
+        }
+    }
+
+    plan.note = notes.join(QLatin1Char(' '));
+    plan.subtitles = subtitleIndex;
+    // One picture, one sound and nothing else: the encoder's own choice is the same, and the
+    // command line stays as the profile alone makes it.
+    const bool ordinary = !c.soundOnly && !cover && info.Count(TMediaStream::Video) <= 1
+            && info.Count(TMediaStream::Audio) <= 1 && info.Count(TMediaStream::Subtitle) == 0
+            && info.Count(TMediaStream::Attachment) == 0;
+    if (ordinary) {
+        plan.arguments = languages.join(QString());
+        return plan;
+    }
+    if (maps.isEmpty()) {
+        // Nothing of the input fits (a song into a GIF): the encoder is left nothing to write
+        // and says so, rather than picking the cover for video.
+        plan.arguments = QStringLiteral(" -vn");
+        return plan;
+    }
+    plan.arguments = maps.join(QString()) + codecs.join(QString()) + languages.join(QString());
+    return plan;
+}
