@@ -6,7 +6,7 @@
 #include "conversion/outputname.h"
 #include "conversion/progressreport.h"
 #include "conversion/streamplan.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
 #include <QFileInfo>
@@ -51,7 +51,7 @@ struct TConversionRun::Task
     QByteArray probeReport;
 };
 
-TConversionRun::TConversionRun(const TTaskListModel &tasks, RunSettings settings, QObject *parent)
+TConversionRun::TConversionRun(const TTaskList &tasks, RunSettings settings, QObject *parent)
     : QObject(parent)
     , m_tasks(tasks)
     , m_settings(std::move(settings))
@@ -84,7 +84,7 @@ void TConversionRun::Start()
         ltvItemData task;
         ReadTask(m_tasks, row, tfClipDuration, task);
         m_total += clipLength(task);
-        inputs << m_tasks.Caption(row);
+        inputs << m_tasks.At(row).inputFile;
     }
     // No output of this run lands on another's or on an input still to be converted.
     m_runNames = TRunOutputNames(inputs);
@@ -133,7 +133,7 @@ bool TConversionRun::startTask(int row)
     task.row = row;
     task.fileName = QFileInfo(data.InputFile).fileName();
     task.clip = clipLength(data);
-    const TMediaInfo media = m_tasks.MediaInfo(row);
+    const TMediaInfo media = m_tasks.At(row).media;
     const TStreamPlan plan = PlanStreams(media, m_settings.profileArguments, m_settings.profileExt);
     if (!plan.refusal.isEmpty()) {
         // Known to fail before it starts: said at once, and the run goes on with the others.

@@ -3,8 +3,9 @@
 #include "app/application.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,10 +118,10 @@ void TestTodaysSources::convert()
     // Taken in from the command line, as a file manager's "Open with" passes it.
     ProgramWindows windows(StartupInfo {folder.programFile(), {input}});
     MainForm->show();
-    QCOMPARE(MainForm->ltvTaskItems->Count(), 1);
-    QVERIFY2(!MainForm->ltvTaskItems->SubItem(0, tfDuration).isEmpty(), "the probe read a length");
+    QCOMPARE(MainForm->Tasks().Count(), 1);
+    QVERIFY2(!TaskText(MainForm->Tasks().At(0), tfDuration).isEmpty(), "the probe read a length");
     // The column shows the picture's size, or that there is sound only; its hint the probe's line.
-    const QModelIndex sizeCell = MainForm->ltvTaskItems->index(0, 2);
+    const QModelIndex sizeCell = MainForm->ltvTask->model()->index(0, 2);
     QCOMPARE(sizeCell.data(Qt::DisplayRole).toString(), size);
     QVERIFY2(sizeCell.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Stream #0:")),
              qPrintable(sizeCell.data(Qt::ToolTipRole).toString()));
@@ -136,7 +137,7 @@ void TestTodaysSources::convert()
     MainForm->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
 
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Complete"));
     QByteArray report;
     const QString written = outputDir.filePath(output);
     QVERIFY2(run(m_ffprobe,

@@ -2,7 +2,8 @@
 // binding of a run object's reports to the bars, the labels and the task list.
 #include "app/mainform.h"
 
-#include "settings/appglobals.h"
+#include "tasks/tasklist.h"
+
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
@@ -10,10 +11,11 @@
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/valuelisteditor.h"
+#include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistmodel.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -27,7 +29,7 @@
 
 void TMainForm::imgStartClick()
 {
-    if (ltvTaskItems->Count() > 0)
+    if (Tasks().Count() > 0)
         tbtnStartClick();
 }
 
@@ -55,7 +57,7 @@ void TMainForm::tbtnStartClick()
         edtOutputdir->setFocus();
         return;
     }
-    if (ltvTaskItems->Count() == 0)
+    if (Tasks().Count() == 0)
         return;
     // Without a profile every task would fail the same way.
     if (cmbProfile->currentText().isEmpty()) {
@@ -150,7 +152,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     settings.simultaneous = SettingForm->GeneralPage().simultaneous;
     settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
     settings.probeTimeoutMs = ProbeTimeoutMs;
-    Run = new TConversionRun(*ltvTaskItems, settings, this);
+    Run = new TConversionRun(Tasks(), settings, this);
     connect(Run, &TConversionRun::taskStatusChanged, this, &TMainForm::RunTaskStatus);
     connect(Run, &TConversionRun::progressChanged, this, &TMainForm::RunProgress);
     connect(Run, &TConversionRun::convertingChanged, this, &TMainForm::RunConverting);
@@ -160,10 +162,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
 
 void TMainForm::RunTaskStatus(int row, const QString &status, const QString &hint)
 {
-    ltvItemData task;
-    task.Status = status;
-    WriteTask(*ltvTaskItems, row, tfStatus, task);
-    ltvTaskItems->SetHint(row, hint);
+    Tasks().SetStatus(row, StatusFromText(status), hint);
 }
 
 void TMainForm::RunProgress(int current, int total)
