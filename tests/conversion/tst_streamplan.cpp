@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/streamplan.h"
 #include "tasks/mediainfo.h"
@@ -195,5 +195,5 @@ void TestStreamPlan::plan()
     QCOMPARE(plan.refusal, refusal);
 }
 
-VANTREL_TEST_MAIN(TestStreamPlan)
+VANTREL_CORE_TEST_MAIN(TestStreamPlan)
 #include "tst_streamplan.moc"

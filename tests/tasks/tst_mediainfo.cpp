@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "tasks/mediainfo.h"
 
@@ -170,5 +170,5 @@ void TestMediaInfo::parse()
         QVERIFY2(SizeColumnLine(info).startsWith(line), qPrintable(SizeColumnLine(info)));
 }
 
-VANTREL_TEST_MAIN(TestMediaInfo)
+VANTREL_CORE_TEST_MAIN(TestMediaInfo)
 #include "tst_mediainfo.moc"
