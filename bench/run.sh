@@ -4,8 +4,9 @@
 # only the median did ("median"), or not even that ("NO").
 #
 # Usage: bench/run.sh [build folder]  (default: build)
-# BENCH_ROUNDS sets the rounds of every benchmark (an even number, default 4). Each benchmark's
-# own output is kept in <build folder>/bench/logs/.
+# BENCH_ROUNDS sets the rounds of every benchmark (an even number, default 4) but
+# bench_keepstreams, which always makes two. Each benchmark's own output is kept in
+# <build folder>/bench/logs/.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -31,9 +32,11 @@ run_bench bench_addfolder 40 "$rounds"
 run_bench bench_listcommands "$rounds"
 run_bench bench_clip "$rounds"
 run_bench bench_simultaneous 8 4 "$rounds"
+# Converting 60 s of 1080p takes minutes a round; two rounds show a ratio this far from its goal.
+run_bench bench_keepstreams 2
 
 cat "$logs/bench_run.log" "$logs/bench_addfolder.log" "$logs/bench_listcommands.log" \
-    "$logs/bench_clip.log" "$logs/bench_simultaneous.log" | grep '^FIGURE	' | awk -F '\t' '
+    "$logs/bench_clip.log" "$logs/bench_simultaneous.log" "$logs/bench_keepstreams.log" | grep '^FIGURE	' | awk -F '\t' '
 function meets(value, goal,    op, limit) {
     split(goal, part, " ")
     op = part[1]
