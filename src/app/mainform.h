@@ -2,6 +2,7 @@
 
 #include "app/picturebutton.h"
 #include "conversion/runend.h"
+#include "profiles/profile.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@ class TAdvListView;
 class TConversionRun;
 class TEncoderProcess;
 class TPreviewGraph;
+class TProfileGrids;
 class TTaskListModel;
 class TValueListEditor;
 
@@ -56,6 +58,7 @@ public:
     // Opens the help document through the shell.
     void tbtnHelpClick();
     // Grid numbers: 0 vleOutput, 1 vleVideo, 2 vleAudio, 3 vleAdvanced; others change nothing.
+    // The parameter grids' values go into the working profile at once.
     void SetGridValue(int grid, const QString &key, const QString &value);
     TValueListEditor *Grid(int number) const;
 
@@ -139,12 +142,17 @@ public:
     int ProbeTimeoutMs = 30000;
 
     // --- Profiles ------------------------------------------------------------------------
-    QString ProfileExt; // "." + the loaded profile's type; empty before the first load
+    // The working profile: what vleVideo, vleAudio and vleAdvanced show and edit.
+    const TProfile &Profile() const { return m_profile; }
+    // Replaces the working profile and shows it in the grids.
+    void SetProfile(const TProfile &profile);
+    // "." + the loaded profile's type; empty before the first load.
+    QString ProfileExt() const { return m_profile.Ext(); }
     void bindProfileHandlers();
     // Loads the profile chosen in cmbProfile. Bound to the user's pick; preferences and the
     // settings dialog call it directly after setting the list's position.
     void cmbProfileChange();
-    // Fills vleVideo, vleAudio and vleAdvanced from the profile and sets ProfileExt. Throws
+    // Reads the profile into the working profile and shows it, which sets ProfileExt. Throws
     // EListError for an "Index" outside its list and EIniFileError for file access.
     void LoadProfile(const QString &path);
     void vleVideoDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
@@ -307,6 +315,8 @@ private:
     void createBottomPane();
 
     StartupInfo m_startup;
+    TProfile m_profile;
+    TProfileGrids *m_profileGrids = nullptr;
 };
 
 extern TMainForm *MainForm;

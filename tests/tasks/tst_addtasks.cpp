@@ -170,7 +170,10 @@ void TestAddTasks::recordOfANewTask()
     QFETCH(QString, name);
     QFETCH(QString, newFileName);
     start();
-    MainForm->ProfileExt = QStringLiteral(".mp4");
+    // Output names take the extension of the profile loaded last.
+    TProfile mp4;
+    mp4.path = QStringLiteral("mp4.apf");
+    MainForm->SetProfile(mp4);
     const QString path = media(name);
     MainForm->AddTask(path);
 
@@ -292,7 +295,8 @@ void TestAddTasks::addFileOrderAndSelection()
     QCOMPARE(shown.isEmpty(), !selected);
     if (selected)
         QCOMPARE(shown,
-                 QFileInfo(paths(expected).constFirst()).completeBaseName() + MainForm->ProfileExt);
+                 QFileInfo(paths(expected).constFirst()).completeBaseName()
+                         + MainForm->ProfileExt());
 }
 
 void TestAddTasks::addDirFiltersAndSorts()

@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
-#include "profiles/ui/valuelisteditor.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
@@ -118,13 +117,7 @@ void TMainForm::UnlockControls()
 QString TMainForm::ProfileArguments() const
 {
     QString arguments;
-    BuildProfileArguments(
-            ProfilePath(cmbProfile->currentText()),
-            [this](int grid, const QString &name) {
-                const TValueListEditor *editor = Grid(grid);
-                return editor ? editor->Values(name) : QString();
-            },
-            arguments);
+    BuildProfileArguments(ProfilePath(cmbProfile->currentText()), m_profile, arguments);
     return arguments;
 }
 
@@ -146,7 +139,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     settings.encoderPath = EncoderPath;
     settings.profileArguments = profileArguments;
     settings.outputFolder = edtOutputdir->text();
-    settings.profileExt = ProfileExt;
+    settings.profileExt = ProfileExt();
     settings.simultaneous = SettingForm->GeneralPage().simultaneous;
     settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
     settings.probeTimeoutMs = ProbeTimeoutMs;

@@ -96,7 +96,7 @@ void TMainForm::AddTask(const QString &path)
     record.FrameSize = ProbeFrameSize;
     record.Status = QStringLiteral("OK");
     record.NewFileName = RemoveFileExt(fileNamePart(path));
-    record.OutputExt = ProfileExt;
+    record.OutputExt = ProfileExt();
     record.FileStartTime = ProbeStart;
     record.FileEndTime = ProbeEnd;
     record.ClipDuration = ProbeLength;
