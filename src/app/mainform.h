@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QAction;
 class QDragEnterEvent;
@@ -316,7 +318,8 @@ private:
 
     StartupInfo m_startup;
     TProfile m_profile;
-    TProfileGrids *m_profileGrids = nullptr;
+    // Gone before the profile it edits.
+    std::unique_ptr<TProfileGrids> m_profileGrids;
 };
 
 extern TMainForm *MainForm;

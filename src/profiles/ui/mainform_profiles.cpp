@@ -26,7 +26,7 @@ void paintParameterCell(const TValueListEditor &grid, int col, int row, QColor &
 
 void TMainForm::bindProfileHandlers()
 {
-    m_profileGrids = new TProfileGrids(m_profile, vleVideo, vleAudio, vleAdvanced, this);
+    m_profileGrids = std::make_unique<TProfileGrids>(m_profile, vleVideo, vleAudio, vleAdvanced);
     // Only the user's pick; code that moves the list's position runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     vleVideo->SetDrawCellHandler([this](int col, int row, const QRect &rect, auto &colors) {

@@ -10,14 +10,14 @@ struct TProfile;
 // Three parameter grids (video, audio, advanced) showing a profile's rows, each in the grid of
 // its number, and editing them: every change made in a grid (a pick, a typed value, a value set
 // by code) goes into the profile at once, so the profile is always what the grids show. The
-// profile belongs to the grids' owner; it takes in the rows the grids show when this is made
-// (their design-time rows).
+// profile belongs to the grids' owner and must outlive this; it takes in the rows the grids show
+// when this is made (their design-time rows).
 class TProfileGrids : public QObject
 {
     Q_OBJECT
 public:
     TProfileGrids(TProfile &profile, TValueListEditor *video, TValueListEditor *audio,
-                  TValueListEditor *advanced, QObject *parent);
+                  TValueListEditor *advanced, QObject *parent = nullptr);
 
     // Reads the profile file into the profile (ReadProfile()) and shows it. A missing file
     // changes nothing and gives false. When the read throws, what was read is shown before the

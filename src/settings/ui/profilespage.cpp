@@ -19,7 +19,7 @@
 
 void TSettingForm::bindProfileHandlers()
 {
-    m_profileGrids = new TProfileGrids(m_profile, vleVideo, vleAudio, vleAdvanced, this);
+    m_profileGrids = std::make_unique<TProfileGrids>(m_profile, vleVideo, vleAudio, vleAdvanced);
     // Only the user's pick; "&Detail" sets the position and runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     connect(btnSaveAs, &QPushButton::clicked, this, &TSettingForm::btnSaveAsClick);

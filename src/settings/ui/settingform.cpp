@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/placedwidget.h"
 #include "profiles/ui/gridsection.h"
+#include "profiles/ui/profilegrids.h"
 #include "profiles/ui/valuelisteditor.h"
 
 #include <QCheckBox>
@@ -57,6 +58,8 @@ TSettingForm::TSettingForm(QWidget *parent)
     MakeMainWindowDialog(this);
     FormCreate();
 }
+
+TSettingForm::~TSettingForm() = default;
 
 void TSettingForm::createGeneralPage()
 {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -26,6 +28,7 @@ class TSettingForm : public QWidget
     Q_OBJECT
 public:
     explicit TSettingForm(QWidget *parent = nullptr);
+    ~TSettingForm() override;
 
     // --- Dialog (settingform.cpp) -----------------------------------------------------------
     void FormCreate();
@@ -110,7 +113,8 @@ private:
     void repaintGrids();
 
     TProfile m_profile;
-    TProfileGrids *m_profileGrids = nullptr;
+    // Gone before the profile it edits.
+    std::unique_ptr<TProfileGrids> m_profileGrids;
 };
 
 extern TSettingForm *SettingForm;
