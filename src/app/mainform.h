@@ -26,10 +26,12 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TAdvListView;
+class TBatch;
 class TConversionRun;
 class TEncoderProcess;
 class TPreviewGraph;
 class TProfileGrids;
+class TTaskList;
 class TTaskListModel;
 class TValueListEditor;
 
@@ -49,6 +51,10 @@ class TMainForm : public QWidget
 public:
     explicit TMainForm(const StartupInfo &startup, QWidget *parent = nullptr);
     ~TMainForm() override;
+
+    // What the window shows and edits.
+    TBatch &Batch() const { return *m_batch; }
+    TTaskList &Tasks() const;
 
     // --- Application shell ---------------------------------------------------------------
     void FormCreate();
@@ -234,7 +240,6 @@ public:
     // --- Controls ------------------------------------------------------------------------
     QWidget *panTop = nullptr;
     QWidget *panMain = nullptr;
-    TTaskListModel *ltvTaskItems = nullptr;
     TAdvListView *ltvTask = nullptr;
     QWidget *panSmallToolbar = nullptr;
     QToolButton *sbtnDelete = nullptr;
@@ -320,6 +325,7 @@ private:
     TProfile m_profile;
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
+    std::unique_ptr<TBatch> m_batch;
 };
 
 extern TMainForm *MainForm;

@@ -7,10 +7,10 @@
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,13 +64,13 @@ private:
 
 QString status(int row)
 {
-    return MainForm->ltvTaskItems->SubItem(row, tfStatus);
+    return TaskText(MainForm->Tasks().At(row), tfStatus);
 }
 
 QStringList statuses()
 {
     QStringList result;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
         result << status(row);
     return result;
 }
@@ -223,8 +223,7 @@ void TestRun::addTask(const QString &path, const QString &length)
     task.ClipDuration = length;
     task.ClipStartTime = QStringLiteral("00:00:00.0");
     task.ClipEndTime = length;
-    const int row = MainForm->ltvTaskItems->AddRow(path);
-    WriteTask(*MainForm->ltvTaskItems, row, tfAll, task);
+    MainForm->Tasks().Append(TaskFromRecord(task));
 }
 
 void TestRun::addTasks(const QStringList &names)
@@ -303,7 +302,7 @@ void TestRun::fullRun()
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
-    QVERIFY(MainForm->ltvTaskItems->Hint(0).isEmpty());
+    QVERIFY(MainForm->Tasks().At(0).hint.isEmpty());
 }
 
 void TestRun::stopDuringTheSecondOfThree()
@@ -424,12 +423,14 @@ void TestRun::failedTaskShowsWhy()
     run();
 
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
-    QCOMPARE(MainForm->ltvTaskItems->data(MainForm->ltvTaskItems->index(0, 0), Qt::ToolTipRole)
+    QCOMPARE(MainForm->ltvTask->model()
+                     ->index(0, 0)
+                     .data(Qt::ToolTipRole)
                      .toString()
                      .split(QLatin1Char('\n'))
                      .last(),
              QStringLiteral("No space left"));
-    QVERIFY(MainForm->ltvTaskItems->Hint(1).isEmpty());
+    QVERIFY(MainForm->Tasks().At(1).hint.isEmpty());
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).caption, QStringLiteral("Complete"));
     QCOMPARE(boxes().at(0).text,
@@ -473,7 +474,7 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(fakePlatform().plainMessages, QStringList({"Error on CreateProcess()"}));
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
-    QVERIFY2(MainForm->ltvTaskItems->Hint(0).contains(MainForm->EncoderPath),
+    QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->EncoderPath),
              "the tooltip names the file that could not be started");
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(!MainForm->timerTime->isActive());

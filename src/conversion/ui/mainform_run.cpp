@@ -2,17 +2,19 @@
 // binding of a run object's reports to the bars, the labels and the task list.
 #include "app/mainform.h"
 
-#include "settings/appglobals.h"
+#include "tasks/tasklist.h"
+
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
+#include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistmodel.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -26,7 +28,7 @@
 
 void TMainForm::imgStartClick()
 {
-    if (ltvTaskItems->Count() > 0)
+    if (Tasks().Count() > 0)
         tbtnStartClick();
 }
 
@@ -54,7 +56,7 @@ void TMainForm::tbtnStartClick()
         edtOutputdir->setFocus();
         return;
     }
-    if (ltvTaskItems->Count() == 0)
+    if (Tasks().Count() == 0)
         return;
     // Without a profile every task would fail the same way.
     if (cmbProfile->currentText().isEmpty()) {
@@ -143,7 +145,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     settings.simultaneous = SettingForm->GeneralPage().simultaneous;
     settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
     settings.probeTimeoutMs = ProbeTimeoutMs;
-    Run = new TConversionRun(*ltvTaskItems, settings, this);
+    Run = new TConversionRun(Tasks(), settings, this);
     connect(Run, &TConversionRun::taskStatusChanged, this, &TMainForm::RunTaskStatus);
     connect(Run, &TConversionRun::progressChanged, this, &TMainForm::RunProgress);
     connect(Run, &TConversionRun::convertingChanged, this, &TMainForm::RunConverting);
@@ -153,10 +155,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
 
 void TMainForm::RunTaskStatus(int row, const QString &status, const QString &hint)
 {
-    ltvItemData task;
-    task.Status = status;
-    WriteTask(*ltvTaskItems, row, tfStatus, task);
-    ltvTaskItems->SetHint(row, hint);
+    Tasks().SetStatus(row, StatusFromText(status), hint);
 }
 
 void TMainForm::RunProgress(int current, int total)
