@@ -115,7 +115,14 @@ class Program:
                                         env=self.env, cwd=self.folder)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         self.main = wait_for("the main window", lambda: self.window(name_prefix="Vantrel"))
+        if files:
+            # The files come in while the window is already up; Start waits for them.
+            wait_for("the files taken in", lambda: self.start_enabled())
         return self
+
+    def start_enabled(self):
+        start = self.control(self.main, "Start", BUTTONS)
+        return start.getState().contains(pyatspi.STATE_SENSITIVE)
 
     def _find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -195,11 +202,23 @@ class Program:
         self.click(self.control(parent, name, roles))
 
     def close_main_window(self):
-        # The window manager's own close, as Alt+F4 asks it, on the window the pointer focused.
+        # The window manager's own close, as Alt+F4 asks it, on the main window made active
+        # first: after a dialog closes, a loaded machine may leave the focus nowhere for a while.
         box = self.main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + 4), str(box.y + 4),
                         "click", "1"], check=True)
-        time.sleep(0.3)
+        for _ in range(20):
+            found = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid),
+                                    "--name", "^Vantrel"], capture_output=True, text=True)
+            windows = found.stdout.split()
+            if windows:
+                subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]],
+                               capture_output=True, timeout=20)
+                active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                        text=True).stdout.strip()
+                if active in windows:
+                    break
+            time.sleep(0.5)
         subprocess.run(["xdotool", "key", "alt+F4"], check=True)
         return self.wait_exit()
 
