@@ -9,12 +9,12 @@
 #include "conversion/argumentbuilder.h"
 #include "conversion/encoder.h"
 #include "conversion/streamplan.h"
-#include "profiles/ui/profilegrids.h"
-#include "profiles/ui/valuelisteditor.h"
+#include "profiles/profile.h"
+#include "profiles/profileloader.h"
 #include "tasks/mediainfo.h"
 #include "tasks/taskrecord.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,27 +24,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr double FileSeconds = 60;
 
-// The profile's arguments at its defaults, as the run builds them from the grids.
+// The profile's arguments at its defaults, as the run builds them.
 QString profileArguments(const QString &path, QString &ext)
 {
-    std::unique_ptr<TValueListEditor> owned[3];
-    TValueListEditor *grids[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        owned[i] = std::make_unique<TValueListEditor>();
-        grids[i] = owned[i].get();
-    }
-    LoadProfileIntoGrids(path, grids, &ext);
+    TProfile profile;
+    if (!ReadProfile(path, profile))
+        return QString();
+    ext = profile.Ext();
     QString arguments;
-    BuildProfileArguments(
-            path, [&grids](int grid, const QString &name) { return grids[grid - 1]->Values(name); },
-            arguments);
+    BuildProfileArguments(path, profile, arguments);
     return arguments;
 }
 
@@ -73,7 +67,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const int rounds = Bench::evenRounds(argc, argv, 1, 4);
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {

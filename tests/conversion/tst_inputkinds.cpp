@@ -2,14 +2,14 @@
 // and interlaced DV, 10-bit video, several tracks and subtitles, songs with a cover), taken
 // through every shipped profile at its defaults by the core's run with the real encoder, and
 // each output probed back.
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
 #include "conversion/conversionrun.h"
+#include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
-#include "profiles/ui/profilegrids.h"
-#include "profiles/ui/valuelisteditor.h"
+#include "profiles/profileloader.h"
 #include "programfolder.h"
 #include "tasks/mediainfo.h"
 #include "tasks/probereport.h"
@@ -283,20 +283,13 @@ void TestInputKinds::convert_data()
 void TestInputKinds::convert()
 {
     QFETCH(QString, profileName);
-    const QString profile = m_folder.filePath(QStringLiteral("Profiles/") + profileName);
-    std::unique_ptr<TValueListEditor> owned[3];
-    TValueListEditor *grids[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        owned[i] = std::make_unique<TValueListEditor>();
-        grids[i] = owned[i].get();
-    }
-    QString ext;
-    LoadProfileIntoGrids(profile, grids, &ext);
+    const QString path = m_folder.filePath(QStringLiteral("Profiles/") + profileName);
+    // The profile at its defaults, as the grids show it once it is chosen.
+    TProfile profile;
+    QVERIFY(ReadProfile(path, profile));
+    const QString ext = profile.Ext();
     QString arguments;
-    BuildProfileArguments(
-            profile,
-            [&grids](int grid, const QString &name) { return grids[grid - 1]->Values(name); },
-            arguments);
+    BuildProfileArguments(path, profile, arguments);
     const QStringList items = SplitCommandLine(arguments);
     const bool copies = arguments.contains(QLatin1String("-c:v copy"));
     const bool dvd = items.contains(QStringLiteral("-s"));
@@ -460,5 +453,5 @@ void TestInputKinds::convert()
     }
 }
 
-VANTREL_TEST_MAIN(TestInputKinds)
+VANTREL_CORE_TEST_MAIN(TestInputKinds)
 #include "tst_inputkinds.moc"
