@@ -3,6 +3,7 @@
 #include "app/picturebutton.h"
 #include "conversion/runend.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -201,6 +202,8 @@ public:
     void StopRunForClose();
 
     int RunState = 0; // 0 idle, 1 running, 2 stop requested
+    // The rows whose task the run is converting now, as its statuses tell.
+    QSet<int> RunningRows;
     int ElapsedSeconds = 0;
     int RemainingSeconds = 0;
     // The run in progress; none between runs.
@@ -285,6 +288,7 @@ public:
     QLabel *labCurProgress = nullptr;
     QProgressBar *pgbTotal = nullptr;
     QLabel *labTotalProgress = nullptr;
+    QLabel *labFileCount = nullptr;
     QTimer *timerTime = nullptr;
 
     // Preview

@@ -470,7 +470,7 @@ void TestAddTasks::dropRefused()
     QCoreApplication::sendEvent(MainForm, &move);
     QVERIFY(!move.isAccepted());
 
-    MainForm->ltvTask->setEnabled(false); // as while a run lasts
+    MainForm->ltvTask->SetLocked(true); // as while a run lasts
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(media(QStringLiteral("a.avi")))});
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -2,7 +2,6 @@
 // binding of a run object's reports to the bars, the labels and the task list.
 #include "app/mainform.h"
 
-#include "settings/appglobals.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
@@ -10,10 +9,11 @@
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/valuelisteditor.h"
+#include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -102,7 +102,8 @@ void TMainForm::LockControls()
         control->setEnabled(false);
     imgStart->hide();
     imgStop->show();
-    ltvTask->setEnabled(false);
+    // The list shows the run; only its commands are locked.
+    ltvTask->SetLocked(true);
 }
 
 void TMainForm::UnlockControls()
@@ -110,7 +111,7 @@ void TMainForm::UnlockControls()
     for (QWidget *control : std::initializer_list<QWidget *> {
                  sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
         control->setEnabled(true);
-    ltvTask->setEnabled(true);
+    ltvTask->SetLocked(false);
     imgStart->show();
     imgStop->hide();
 }
@@ -133,6 +134,8 @@ void TMainForm::RunConversion(const QString &profileArguments)
     labConvertingFile->clear();
     labElapsed->clear();
     labRemaining->clear();
+    labFileCount->clear();
+    RunningRows.clear();
     RunProgress(0, 0);
     panBottomCenter->hide();
     panBottomLeft->show();
@@ -164,6 +167,13 @@ void TMainForm::RunTaskStatus(int row, const QString &status, const QString &hin
     task.Status = status;
     WriteTask(*ltvTaskItems, row, tfStatus, task);
     ltvTaskItems->SetHint(row, hint);
+    if (status == QLatin1String("Converting"))
+        RunningRows.insert(row);
+    else
+        RunningRows.remove(row);
+    // Between two tasks the panel keeps naming the last ones.
+    if (!RunningRows.isEmpty())
+        labFileCount->setText(FileCountText(RunningRows.values(), ltvTaskItems->Count()));
 }
 
 void TMainForm::RunProgress(int current, int total)
@@ -177,7 +187,11 @@ void TMainForm::RunProgress(int current, int total)
 
 void TMainForm::RunConverting(const QString &files)
 {
-    labConvertingFile->setText(files);
+    // A long name is cut in the middle, so its end, the type, stays in view; the whole of it
+    // is the tooltip.
+    labConvertingFile->setText(labConvertingFile->fontMetrics().elidedText(
+            files, Qt::ElideMiddle, labConvertingFile->contentsRect().width()));
+    labConvertingFile->setToolTip(files);
 }
 
 void TMainForm::EndRun()

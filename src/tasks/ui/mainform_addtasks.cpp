@@ -2,13 +2,13 @@
 // command line all end in AddTask and AddFolder.
 #include "app/mainform.h"
 
-#include "settings/appglobals.h"
 #include "conversion/outputfiles.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
+#include "settings/appglobals.h"
 #include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -184,7 +184,7 @@ void TMainForm::tbtnAddDirClick()
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ltvTask->isEnabled() && !localPaths(event->mimeData()).isEmpty())
+    if (!ltvTask->Locked() && !localPaths(event->mimeData()).isEmpty())
         acceptWithoutMove(event);
     else
         event->ignore();
@@ -192,7 +192,7 @@ void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 
 void TMainForm::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (ltvTask->isEnabled() && !localPaths(event->mimeData()).isEmpty())
+    if (!ltvTask->Locked() && !localPaths(event->mimeData()).isEmpty())
         acceptWithoutMove(event);
     else
         event->ignore();
@@ -201,7 +201,7 @@ void TMainForm::dragMoveEvent(QDragMoveEvent *event)
 void TMainForm::dropEvent(QDropEvent *event)
 {
     const QStringList names = localPaths(event->mimeData());
-    if (!ltvTask->isEnabled() || names.isEmpty() || !acceptWithoutMove(event)) {
+    if (ltvTask->Locked() || names.isEmpty() || !acceptWithoutMove(event)) {
         event->ignore();
         return;
     }
@@ -212,7 +212,7 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::WMDropFiles(const QStringList &names)
 {
-    if (!ltvTask->isEnabled())
+    if (ltvTask->Locked())
         return;
     for (const QString &name : names) {
         if (QFileInfo(name).isDir())

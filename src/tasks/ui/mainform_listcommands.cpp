@@ -52,7 +52,7 @@ void TMainForm::bindTaskCommands()
 void TMainForm::tbtnRemoveClick()
 {
     // The list may not change under a folder being added, as under a run.
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     ltvTaskItems->RemoveSelected();
     // Emptied even when nothing was removed.
@@ -63,7 +63,7 @@ void TMainForm::tbtnRemoveClick()
 
 void TMainForm::tbtnClearClick()
 {
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     ltvTaskItems->Clear();
     SetGridValue(0, QStringLiteral("New FileName"), QString());
@@ -75,14 +75,14 @@ void TMainForm::tbtnClearClick()
 // travelled with the mark.
 void TMainForm::tbtnUpClick()
 {
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     ltvTaskItems->MoveSelected(-1);
 }
 
 void TMainForm::tbtnDownClick()
 {
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     ltvTaskItems->MoveSelected(1);
 }
