@@ -8,7 +8,8 @@
 #include "benchservices.h"
 
 #include "app/application.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
+#include "tasks/taskrecord.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,7 +103,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     // Each way goes first in turn, so a drift of the machine's load weighs on both alike.
     for (int round = 0; round < rounds; ++round) {
-        MainForm->ltvTaskItems->Clear();
+        MainForm->Tasks().Clear();
         QApplication::processEvents();
         double addMs = 0;
         double straightMs = 0;
@@ -121,7 +122,7 @@ int main(int argc, char *argv[])
                 straightMs = perFile(encoder, {"-i"}, files, &longestProbeMs);
             }
         }
-        const int added = MainForm->ltvTaskItems->Count();
+        const int added = MainForm->Tasks().Count();
         if (added != count)
             ++failures;
         std::printf("round %d: %d tasks added, %.2f ms per file; straight probe %.2f ms per file,"
@@ -134,8 +135,8 @@ int main(int argc, char *argv[])
                       QStringLiteral(
                               "longest event-loop stall of a folder add beyond the slowest probe"));
     }
-    const QString length = count ? MainForm->ltvTaskItems->SubItem(0, 0) : QString();
-    const QString size = count ? MainForm->ltvTaskItems->SubItem(0, 1) : QString();
+    const QString length = count ? TaskText(MainForm->Tasks().At(0), 0) : QString();
+    const QString size = count ? TaskText(MainForm->Tasks().At(0), 1) : QString();
     std::printf("first task: length \"%s\", size \"%s\"\n", qPrintable(length), qPrintable(size));
     const int asked = noDialogs.messageBoxes + noDialogs.unexpected;
     if (asked)

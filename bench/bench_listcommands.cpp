@@ -7,9 +7,10 @@
 //                           1000 and 10000]
 #include "benchfigures.h"
 
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistmodel.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,7 +24,7 @@ namespace {
 
 // Rows as an add leaves them: a full path, the probe's texts and the clip's time codes, each
 // text a string of its own as the probe's parsing makes it (shared copies would hide the cost).
-void fill(TTaskListModel &list, int count)
+void fill(TTaskList &list, int count)
 {
     list.Clear();
     const auto own = [](const QString &text) { return QString(text.constData(), text.size()); };
@@ -40,7 +41,7 @@ void fill(TTaskListModel &list, int count)
         task.ClipDuration = own(task.Duration);
         task.ClipStartTime = own(zero);
         task.ClipEndTime = own(task.Duration);
-        WriteTask(list, list.AddRow(task.InputFile), tfAll, task);
+        list.Append(TaskFromRecord(task));
     }
 }
 
@@ -60,11 +61,11 @@ double residentMegabytes()
 // Selects rows through the view, as a user's selection arrives.
 void selectRows(TAdvListView &view, int first, int step)
 {
-    TTaskListModel &list = *view.Items();
+    const QAbstractItemModel &model = *view.model();
     QItemSelection selection;
-    for (int row = first; row < list.Count(); row += step)
-        selection.append(
-                QItemSelectionRange(list.index(row, 0), list.index(row, list.columnCount() - 1)));
+    for (int row = first; row < model.rowCount(); row += step)
+        selection.append(QItemSelectionRange(model.index(row, 0),
+                                             model.index(row, model.columnCount() - 1)));
     view.clearSelection();
     view.selectionModel()->select(selection, QItemSelectionModel::Select);
 }
@@ -81,7 +82,7 @@ double milliseconds(const std::function<void()> &command)
 
 void measure(TAdvListView &view, int count, int round)
 {
-    TTaskListModel &list = *view.Items();
+    TTaskList &list = view.Items()->Tasks();
     struct Case
     {
         const char *name;
@@ -133,8 +134,9 @@ int main(int argc, char *argv[])
         counts = {1000, 10000};
     const int most = *std::max_element(counts.cbegin(), counts.cend());
 
-    TTaskListModel list;
-    TAdvListView view(&list);
+    TTaskList list;
+    TTaskListModel model(list);
+    TAdvListView view(&model);
     view.resize(600, 400);
     view.show();
     QApplication::processEvents();

@@ -13,7 +13,7 @@
 #include "conversion/commandline.h"
 #include "conversion/outputname.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
 #include <QApplication>
@@ -152,7 +152,7 @@ int main(int argc, char *argv[])
     QStringList outputs;
     for (int i = 0; i < count; ++i) {
         ltvItemData task;
-        ReadTask(*MainForm->ltvTaskItems, i, tfAll, task);
+        ReadTask(MainForm->Tasks(), i, tfAll, task);
         const QString output
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
                                 task, MainForm->ProfileExt, i, false);
@@ -169,7 +169,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     const auto countFailures = [&] {
         for (int i = 0; i < count; ++i) {
-            if (MainForm->ltvTaskItems->SubItem(i, tfStatus) != QLatin1String("Complete"))
+            if (TaskText(MainForm->Tasks().At(i), tfStatus) != QLatin1String("Complete"))
                 ++failures;
         }
     };

@@ -10,7 +10,7 @@
 #include "conversion/conversionrun.h"
 #include "platform/platform.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
 #include <QApplication>
@@ -55,8 +55,8 @@ double convert(int simultaneous, int &failures)
         loop.exec();
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row) {
-        if (MainForm->ltvTaskItems->SubItem(row, tfStatus) != QLatin1String("Complete"))
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
+        if (TaskText(MainForm->Tasks().At(row), tfStatus) != QLatin1String("Complete"))
             ++failures;
     }
     return seconds;

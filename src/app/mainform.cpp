@@ -1,14 +1,15 @@
 #include "app/mainform.h"
 
-#include "settings/appglobals.h"
-#include "tasks/inputtypes.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
+#include "conversion/batch.h"
 #include "conversion/encoder.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/valuelisteditor.h"
+#include "settings/appglobals.h"
+#include "tasks/inputtypes.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                       | Qt::WindowCloseButtonHint)
     , m_startup(startup)
+    , m_batch(std::make_unique<TBatch>())
 {
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
@@ -43,8 +45,16 @@ TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
     bindChromeHandlers();
 }
 
+TTaskList &TMainForm::Tasks() const
+{
+    return m_batch->Tasks();
+}
+
 TMainForm::~TMainForm()
 {
+    // The controls show the batch, so they go first: the batch is a member and would otherwise
+    // be gone before the toolkit deletes the children.
+    qDeleteAll(findChildren<QObject *>(Qt::FindDirectChildrenOnly));
     if (MainForm == this)
         MainForm = nullptr;
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QAction;
 class QDragEnterEvent;
@@ -24,9 +26,11 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TAdvListView;
+class TBatch;
 class TConversionRun;
 class TEncoderProcess;
 class TPreviewGraph;
+class TTaskList;
 class TTaskListModel;
 class TValueListEditor;
 
@@ -46,6 +50,10 @@ class TMainForm : public QWidget
 public:
     explicit TMainForm(const StartupInfo &startup, QWidget *parent = nullptr);
     ~TMainForm() override;
+
+    // What the window shows and edits.
+    TBatch &Batch() const { return *m_batch; }
+    TTaskList &Tasks() const;
 
     // --- Application shell ---------------------------------------------------------------
     void FormCreate();
@@ -227,7 +235,6 @@ public:
     // --- Controls ------------------------------------------------------------------------
     QWidget *panTop = nullptr;
     QWidget *panMain = nullptr;
-    TTaskListModel *ltvTaskItems = nullptr;
     TAdvListView *ltvTask = nullptr;
     QWidget *panSmallToolbar = nullptr;
     QToolButton *sbtnDelete = nullptr;
@@ -311,6 +318,7 @@ private:
     void createBottomPane();
 
     StartupInfo m_startup;
+    std::unique_ptr<TBatch> m_batch;
 };
 
 extern TMainForm *MainForm;

@@ -1,6 +1,8 @@
 // The main window's controls, at the places and sizes of its fixed layout.
 #include "app/mainform.h"
 
+#include "tasks/tasklist.h"
+
 #include "app/artwork.h"
 #include "app/picturebutton.h"
 #include "app/placedwidget.h"
@@ -9,7 +11,7 @@
 
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/valuelisteditor.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
@@ -106,8 +108,7 @@ void TMainForm::createTaskPane()
     panMain = panel(this, QStringLiteral("panMain"), QRect(0, 15, 552, 442), Backdrop);
     panel(panMain, QStringLiteral("panMainStrip"), QRect(0, 0, 10, 442), Qt::white);
 
-    ltvTaskItems = new TTaskListModel(this);
-    ltvTask = new TAdvListView(ltvTaskItems, panMain);
+    ltvTask = new TAdvListView(new TTaskListModel(Tasks(), this), panMain);
     ltvTask->setObjectName(QStringLiteral("ltvTask"));
     ltvTask->setGeometry(18, 12, 519, 323);
     ltvTask->header()->setStyleSheet(

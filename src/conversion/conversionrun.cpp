@@ -5,7 +5,7 @@
 #include "conversion/encoder.h"
 #include "conversion/outputname.h"
 #include "conversion/progressreport.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
 #include <QFileInfo>
@@ -46,7 +46,7 @@ struct TConversionRun::Task
     QByteArray probeReport;
 };
 
-TConversionRun::TConversionRun(const TTaskListModel &tasks, RunSettings settings, QObject *parent)
+TConversionRun::TConversionRun(const TTaskList &tasks, RunSettings settings, QObject *parent)
     : QObject(parent)
     , m_tasks(tasks)
     , m_settings(std::move(settings))
@@ -79,7 +79,7 @@ void TConversionRun::Start()
         ltvItemData task;
         ReadTask(m_tasks, row, tfClipDuration, task);
         m_total += clipLength(task);
-        inputs << m_tasks.Caption(row);
+        inputs << m_tasks.At(row).inputFile;
     }
     // No output of this run lands on another's or on an input still to be converted.
     m_runNames = TRunOutputNames(inputs);

@@ -14,7 +14,7 @@
 #include <list>
 
 class TEncoderProcess;
-class TTaskListModel;
+class TTaskList;
 
 // What a run works with, fixed when it starts.
 struct RunSettings
@@ -55,7 +55,7 @@ public:
     // How many of a failed task's last report lines its hint holds.
     static constexpr int FailedTaskHintLines = 10;
 
-    TConversionRun(const TTaskListModel &tasks, RunSettings settings, QObject *parent = nullptr);
+    TConversionRun(const TTaskList &tasks, RunSettings settings, QObject *parent = nullptr);
     ~TConversionRun() override;
 
     // Takes the clip lengths for the total; the first tasks begin when the event loop next
@@ -100,7 +100,7 @@ private:
     void scheduleDisplay();
     void publishDisplay();
 
-    const TTaskListModel &m_tasks;
+    const TTaskList &m_tasks;
     RunSettings m_settings;
     State m_state = State::Idle;
     int m_count = 0;

@@ -2,10 +2,12 @@
 // input file of the selected task, with a position bar and a time label.
 #include "app/mainform.h"
 
+#include "tasks/tasklist.h"
+
 #include "preview/previewplayer.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 #include "tasks/timecode.h"
+#include "tasks/ui/tasklistmodel.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QAction>
 #include <QLabel>
@@ -83,30 +85,30 @@ void TMainForm::bindPreviewHandlers()
 
 void TMainForm::PreviewSelectedTask()
 {
-    const int row = ltvTaskItems->FirstSelected();
+    const int row = Tasks().FirstSelected();
     if (row < 0)
         return;
     if (!FilterGraph->IsActive())
         FilterGraph->Activate();
     FilterGraph->Clear();
     // A file that cannot be rendered plays as an empty, silent preview.
-    FilterGraph->RenderFile(ltvTaskItems->Caption(row));
+    FilterGraph->RenderFile(Tasks().At(row).inputFile);
     FilterGraph->Run();
     tmrTrackBar->start();
 }
 
 void TMainForm::ltvTaskDblClick()
 {
-    if (ltvTaskItems->FirstSelected() >= 0)
+    if (Tasks().FirstSelected() >= 0)
         PreviewSelectedTask();
 }
 
 void TMainForm::sbtnPlayClick()
 {
-    if (ltvTaskItems->Count() == 0)
+    if (Tasks().Count() == 0)
         return;
-    if (ltvTaskItems->FirstSelected() < 0)
-        ltvTaskItems->SetSelected(0, true);
+    if (Tasks().FirstSelected() < 0)
+        Tasks().SetSelected(0, true);
     PreviewSelectedTask();
 }
 

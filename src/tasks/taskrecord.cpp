@@ -1,6 +1,6 @@
 #include "tasks/taskrecord.h"
 
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/timecode.h"
 
 namespace {
@@ -33,6 +33,35 @@ auto &textField(Record &record, int subItem)
     }
 }
 
+// The task's own text field of a sub-item; the status, which the task keeps as a value, has
+// none (nullptr).
+template<typename Task>
+auto taskField(Task &task, int subItem) -> decltype(&task.duration)
+{
+    switch (subItem) {
+    case tfDuration:
+        return &task.duration;
+    case tfFrameSize:
+        return &task.frameSize;
+    case tfNewFileName:
+        return &task.newFileName;
+    case tfOutputExt:
+        return &task.outputExt;
+    case tfFileStartTime:
+        return &task.fileStartTime;
+    case tfFileEndTime:
+        return &task.fileEndTime;
+    case tfClipDuration:
+        return &task.clipDuration;
+    case tfClipStartTime:
+        return &task.clipStartTime;
+    case tfClipEndTime:
+        return &task.clipEndTime;
+    default:
+        return nullptr;
+    }
+}
+
 // The seconds field that belongs to a sub-item, or nullptr when it has none.
 double *secondsField(ltvItemData &record, int subItem)
 {
@@ -54,38 +83,79 @@ double *secondsField(ltvItemData &record, int subItem)
     }
 }
 
-void readSubItem(const TTaskListModel &list, int row, int subItem, ltvItemData &record)
+void readSubItem(const TTask &task, int subItem, ltvItemData &record)
 {
     QString &text = textField(record, subItem);
-    text = list.SubItem(row, subItem);
+    text = TaskText(task, subItem);
     if (double *seconds = secondsField(record, subItem))
         *seconds = TimeCodeToSeconds(text);
 }
 
-} // namespace
-
-void ReadTask(const TTaskListModel &list, int row, int selector, ltvItemData &record)
+void writeSubItem(TTask &task, int subItem, const ltvItemData &record)
 {
-    if (selector == tfAll) {
-        record.InputFile = list.Caption(row);
-        for (int subItem = 0; subItem < TTaskListModel::SubItemCount; ++subItem)
-            readSubItem(list, row, subItem, record);
-    } else if (selector == tfInputFile) {
-        record.InputFile = list.Caption(row);
-    } else if (selector >= 0 && selector < TTaskListModel::SubItemCount) {
-        readSubItem(list, row, selector, record);
-    }
+    const QString &text = textField(record, subItem);
+    if (QString *field = taskField(task, subItem))
+        *field = text;
+    else
+        task.status = StatusFromText(text);
 }
 
-void WriteTask(TTaskListModel &list, int row, int selector, const ltvItemData &record)
+} // namespace
+
+QString TaskText(const TTask &task, int selector)
 {
-    if (selector == tfAll) {
-        list.SetCaption(row, record.InputFile);
-        for (int subItem = 0; subItem < TTaskListModel::SubItemCount; ++subItem)
-            list.SetSubItem(row, subItem, textField(record, subItem));
-    } else if (selector == tfInputFile) {
-        list.SetCaption(row, record.InputFile);
-    } else if (selector >= 0 && selector < TTaskListModel::SubItemCount) {
-        list.SetSubItem(row, selector, textField(record, selector));
-    }
+    if (selector == tfInputFile)
+        return task.inputFile;
+    if (selector == tfStatus)
+        return StatusText(task.status);
+    if (const QString *field = taskField(task, selector))
+        return *field;
+    return {};
+}
+
+ltvItemData TaskRecord(const TTask &task)
+{
+    ltvItemData record;
+    record.InputFile = task.inputFile;
+    for (int subItem = 0; subItem < TaskSubItemCount; ++subItem)
+        readSubItem(task, subItem, record);
+    return record;
+}
+
+TTask TaskFromRecord(const ltvItemData &record)
+{
+    TTask task;
+    task.inputFile = record.InputFile;
+    for (int subItem = 0; subItem < TaskSubItemCount; ++subItem)
+        writeSubItem(task, subItem, record);
+    return task;
+}
+
+void ReadTask(const TTaskList &list, int row, int selector, ltvItemData &record)
+{
+    if (row < 0 || row >= list.Count())
+        return;
+    const TTask &task = list.At(row);
+    if (selector == tfAll)
+        record = TaskRecord(task);
+    else if (selector == tfInputFile)
+        record.InputFile = task.inputFile;
+    else if (selector >= 0 && selector < TaskSubItemCount)
+        readSubItem(task, selector, record);
+}
+
+void WriteTask(TTaskList &list, int row, int selector, const ltvItemData &record)
+{
+    if (selector != tfAll && (selector < tfInputFile || selector >= TaskSubItemCount))
+        return;
+    list.Change(row, [&](TTask &task) {
+        if (selector == tfAll || selector == tfInputFile)
+            task.inputFile = record.InputFile;
+        if (selector == tfAll) {
+            for (int subItem = 0; subItem < TaskSubItemCount; ++subItem)
+                writeSubItem(task, subItem, record);
+        } else if (selector >= 0) {
+            writeSubItem(task, selector, record);
+        }
+    });
 }

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class TTaskListModel;
+struct TTask;
+class TTaskList;
 
 // A copy of one task list row: the row is the store, code works on this copy and writes back
 // the fields it changed.
@@ -28,6 +29,9 @@ struct ltvItemData
     double ClipEndSec = 0;
 };
 
+// A task row's sub-items: the Part's record fields after the input, in their order.
+constexpr int TaskSubItemCount = 10;
+
 // Selectors: -2 every field, -1 the caption, 0..9 one sub-item (with its seconds, if any).
 enum TaskField {
     tfAll = -2,
@@ -44,5 +48,16 @@ enum TaskField {
     tfClipEndTime
 };
 
-void ReadTask(const TTaskListModel &list, int row, int selector, ltvItemData &record);
-void WriteTask(TTaskListModel &list, int row, int selector, const ltvItemData &record);
+// Copies fields of the task at `row` into the record (with their seconds, where they have any);
+// fields the selector does not name keep their values.
+void ReadTask(const TTaskList &list, int row, int selector, ltvItemData &record);
+// Copies texts of the record into the task at `row`; nothing for a selector that names no field.
+void WriteTask(TTaskList &list, int row, int selector, const ltvItemData &record);
+
+// The text of one field of a task as the record holds it: the input for -1, a sub-item for
+// 0..9 (the status as its text); empty for any other selector.
+QString TaskText(const TTask &task, int selector);
+// The whole record of a task, seconds included.
+ltvItemData TaskRecord(const TTask &task);
+// A task holding the record's texts (its status read from the status text); no id yet.
+TTask TaskFromRecord(const ltvItemData &record);

@@ -7,8 +7,7 @@
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/taskrecord.h"
+#include "tasks/tasklist.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QCheckBox>
@@ -69,11 +68,10 @@ void TestKeyboard::init()
     m_folder->installShippedProfiles();
     m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
     // A task in the list, so the list is shown and not the splash over the empty list.
-    ltvItemData task;
-    task.InputFile = m_folder->filePath(QStringLiteral("clip.avi"));
-    task.Duration = QStringLiteral("00:00:05");
-    task.Status = QStringLiteral("OK");
-    WriteTask(*MainForm->ltvTaskItems, MainForm->ltvTaskItems->AddRow(task.InputFile), tfAll, task);
+    TTask task;
+    task.inputFile = m_folder->filePath(QStringLiteral("clip.avi"));
+    task.duration = QStringLiteral("00:00:05");
+    MainForm->Tasks().Append(task);
     MainForm->panbg->hide();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));

@@ -20,8 +20,7 @@
 #include <QToolButton>
 
 #include "conversion/progressreport.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/taskrecord.h"
+#include "tasks/tasklist.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <memory>
@@ -237,23 +236,24 @@ void TestTextFit::mainWindowDuringARun()
 // whole in their columns; the columns filling the list.
 void TestTextFit::taskListRows()
 {
-    TTaskListModel *items = MainForm->ltvTaskItems;
+    TTaskList &tasks = MainForm->Tasks();
     const QStringList statuses = {"Complete", "Converting", "Failed", "Stop", "OK"};
     for (const QString &status : statuses) {
-        ltvItemData task;
-        task.InputFile = QStringLiteral("/home/someone/Videos/holidays/2026/") + status
+        TTask task;
+        task.inputFile = QStringLiteral("/home/someone/Videos/holidays/2026/") + status
                 + QStringLiteral(" a rather long file name.avi");
-        task.Duration = QStringLiteral("01:02:03.40");
-        task.FrameSize = QStringLiteral("1920x1080 [SAR 1:1 DAR 16:9]");
-        task.Status = status;
-        WriteTask(*items, items->AddRow(task.InputFile), tfAll, task);
+        task.duration = QStringLiteral("01:02:03.40");
+        task.frameSize = QStringLiteral("1920x1080 [SAR 1:1 DAR 16:9]");
+        task.status = StatusFromText(status);
+        tasks.Append(task);
     }
     MainForm->panbg->hide();
     TAdvListView *list = MainForm->ltvTask;
+    const QAbstractItemModel *items = list->model();
     QFont bold = list->font();
     bold.setBold(true);
     const int textHeight = qMax(QFontMetrics(bold).height(), list->fontMetrics().height());
-    for (int row = 0; row < items->Count(); ++row) {
+    for (int row = 0; row < tasks.Count(); ++row) {
         const int height = list->visualRect(items->index(row, 0)).height();
         QVERIFY2(height >= textHeight + 4 && height <= textHeight + 10,
                  qPrintable(QStringLiteral("row %1 is %2 pixels for text of %3")

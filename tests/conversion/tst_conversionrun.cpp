@@ -2,7 +2,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/conversionrun.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 
@@ -78,7 +78,7 @@ private:
     QTemporaryDir m_media;
     QString m_output;
     std::unique_ptr<FakeEncoderControl> m_fake;
-    std::unique_ptr<TTaskListModel> m_list;
+    std::unique_ptr<TTaskList> m_list;
     std::unique_ptr<TConversionRun> m_run;
     bool m_rename = false;
 
@@ -112,7 +112,7 @@ void TestConversionRun::init()
     QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
     m_output = m_fake->filePath(QStringLiteral("out")) + QDir::separator();
     QVERIFY(QDir().mkpath(m_output));
-    m_list = std::make_unique<TTaskListModel>();
+    m_list = std::make_unique<TTaskList>();
     m_rename = false;
     m_ends.clear();
     m_failed = -1;
@@ -145,7 +145,7 @@ void TestConversionRun::addTask(const QString &path, const QString &length)
     task.ClipDuration = length;
     task.ClipStartTime = QStringLiteral("00:00:00.0");
     task.ClipEndTime = length;
-    WriteTask(*m_list, m_list->AddRow(path), tfAll, task);
+    m_list->Append(TaskFromRecord(task));
 }
 
 void TestConversionRun::addTasks(const QStringList &names)
@@ -170,7 +170,7 @@ void TestConversionRun::makeRun(int simultaneous)
                 ltvItemData task;
                 task.Status = status;
                 WriteTask(*m_list, row, tfStatus, task);
-                m_list->SetHint(row, hint);
+                m_list->Change(row, [&](TTask &t) { t.hint = hint; });
                 if (status == QLatin1String("Converting")) {
                     m_started << row;
                     m_mostRunning = qMax(m_mostRunning, ++m_runningNow);
@@ -208,7 +208,7 @@ QStringList TestConversionRun::statuses() const
 {
     QStringList result;
     for (int row = 0; row < m_list->Count(); ++row)
-        result << m_list->SubItem(row, tfStatus);
+        result << TaskText(m_list->At(row), tfStatus);
     return result;
 }
 
@@ -243,7 +243,7 @@ void TestConversionRun::oneAtATime()
     QCOMPARE(m_converting, QStringList({"one.avi", "two.avi", "three.avi"}));
     QCOMPARE(m_progress.last(), qMakePair(100, 100));
     for (int row = 0; row < 3; ++row)
-        QVERIFY(m_list->Hint(row).isEmpty());
+        QVERIFY(m_list->At(row).hint.isEmpty());
 }
 
 void TestConversionRun::stopDuringTheSecondOfThree_data()
@@ -365,7 +365,7 @@ void TestConversionRun::bars()
     QCOMPARE(last.first, current);
     QCOMPARE(last.second, total);
     QVERIFY2(statuses() == QStringList(lengths.size(), QStringLiteral("Complete")),
-             qPrintable(m_list->Hint(0) + m_list->Hint(1)));
+             qPrintable(m_list->At(0).hint + m_list->At(1).hint));
 }
 
 void TestConversionRun::outputNames_data()
@@ -481,8 +481,8 @@ void TestConversionRun::failedTasks()
     QStringList hint {reason};
     for (int line = 3; withLines && line <= 12; ++line)
         hint << QStringLiteral("reason %1").arg(line);
-    QCOMPARE(m_list->Hint(0), hint.join(QLatin1Char('\n')));
-    QVERIFY(m_list->Hint(1).isEmpty());
+    QCOMPARE(m_list->At(0).hint, hint.join(QLatin1Char('\n')));
+    QVERIFY(m_list->At(1).hint.isEmpty());
     // No half file is left, and the old output survives the failed overwrite.
     QCOMPARE(outputFiles(), QStringList({"bad.mp4", "good.mp4"}));
     QFile old(m_output + QStringLiteral("bad.mp4"));

@@ -6,7 +6,7 @@
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 
@@ -121,21 +121,21 @@ void TestRealRun::batchWithTheDefaultProfile()
 
     for (const QString &clip : std::as_const(m_clips))
         MainForm->AddTask(clip);
-    QCOMPARE(MainForm->ltvTaskItems->Count(), 3);
+    QCOMPARE(MainForm->Tasks().Count(), 3);
     // The second task only from 0.5 s to 1.5 s.
     ltvItemData task;
-    ReadTask(*MainForm->ltvTaskItems, 1, tfAll, task);
+    ReadTask(MainForm->Tasks(), 1, tfAll, task);
     QVERIFY(qAbs(task.DurationSec - 2.0) < 0.1);
     task.ClipStartTime = QStringLiteral("00:00:00.5");
     task.ClipEndTime = QStringLiteral("00:00:01.5");
     task.ClipDuration = QStringLiteral("00:00:01");
-    WriteTask(*MainForm->ltvTaskItems, 1, tfAll, task);
+    WriteTask(MainForm->Tasks(), 1, tfAll, task);
 
     convert();
 
     QStringList statuses;
     for (int row = 0; row < 3; ++row)
-        statuses << MainForm->ltvTaskItems->SubItem(row, tfStatus);
+        statuses << TaskText(MainForm->Tasks().At(row), tfStatus);
     QCOMPARE(statuses, QStringList({"Complete", "Complete", "Complete"}));
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).text,
@@ -177,16 +177,16 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
         file.write("old");
     }
     ltvItemData task;
-    ReadTask(*MainForm->ltvTaskItems, 0, tfAll, task);
+    ReadTask(MainForm->Tasks(), 0, tfAll, task);
     QCOMPARE(task.OutputExt, QStringLiteral(".mp4"));
     task.ClipStartTime = QStringLiteral("00:00:02");
     task.ClipEndTime = QStringLiteral("00:00:07.5");
     task.ClipDuration = QStringLiteral("00:00:05.5");
-    WriteTask(*MainForm->ltvTaskItems, 0, tfAll, task);
+    WriteTask(MainForm->Tasks(), 0, tfAll, task);
 
     convert();
 
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Complete"));
     QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList({"ten.avi", "ten_1.avi"}));
     QFile kept(old);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -211,8 +211,8 @@ void TestRealRun::failedTaskShowsTheEncodersError()
 
     convert();
 
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Failed"));
-    const QString hint = MainForm->ltvTaskItems->Hint(0);
+    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Failed"));
+    const QString hint = MainForm->Tasks().At(0).hint;
     QVERIFY2(hint.contains(QLatin1String("12x")), qPrintable(hint));
     QVERIFY2(!hint.contains(QLatin1String("configuration:"))
                      && !hint.contains(QLatin1String(" version ")),
@@ -233,13 +233,13 @@ void TestRealRun::fourClipsTwoAtOnce()
     const QStringList inputs = m_clips + QStringList(m_ten);
     for (const QString &input : inputs)
         MainForm->AddTask(input);
-    QCOMPARE(MainForm->ltvTaskItems->Count(), 4);
+    QCOMPARE(MainForm->Tasks().Count(), 4);
 
     convert();
 
     QStringList statuses;
     for (int row = 0; row < 4; ++row)
-        statuses << MainForm->ltvTaskItems->SubItem(row, tfStatus);
+        statuses << TaskText(MainForm->Tasks().At(row), tfStatus);
     QCOMPARE(statuses, QStringList(4, QStringLiteral("Complete")));
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).text,

@@ -7,10 +7,10 @@
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,13 +64,13 @@ private:
 
 QString status(int row)
 {
-    return MainForm->ltvTaskItems->SubItem(row, tfStatus);
+    return TaskText(MainForm->Tasks().At(row), tfStatus);
 }
 
 QStringList statuses()
 {
     QStringList result;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
         result << status(row);
     return result;
 }
@@ -98,12 +98,13 @@ bool controlsLocked()
 {
     for (QWidget *control : std::initializer_list<QWidget *> {
                  MainForm->sbtnAddFile, MainForm->sbtnAddDir, MainForm->sbtnUp, MainForm->sbtnDown,
-                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions,
-                 MainForm->ltvTask}) {
+                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions}) {
         if (control->isEnabled())
             return false;
     }
-    return MainForm->imgStart->isHidden() && !MainForm->imgStop->isHidden();
+    // The list shows the run: locked, not greyed out.
+    return MainForm->ltvTask->Locked() && MainForm->ltvTask->isEnabled()
+            && MainForm->imgStart->isHidden() && !MainForm->imgStop->isHidden();
 }
 
 bool controlsUnlocked()
@@ -223,8 +224,7 @@ void TestRun::addTask(const QString &path, const QString &length)
     task.ClipDuration = length;
     task.ClipStartTime = QStringLiteral("00:00:00.0");
     task.ClipEndTime = length;
-    const int row = MainForm->ltvTaskItems->AddRow(path);
-    WriteTask(*MainForm->ltvTaskItems, row, tfAll, task);
+    MainForm->Tasks().Append(TaskFromRecord(task));
 }
 
 void TestRun::addTasks(const QStringList &names)
@@ -303,7 +303,7 @@ void TestRun::fullRun()
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
-    QVERIFY(MainForm->ltvTaskItems->Hint(0).isEmpty());
+    QVERIFY(MainForm->Tasks().At(0).hint.isEmpty());
 }
 
 void TestRun::stopDuringTheSecondOfThree()
@@ -424,12 +424,14 @@ void TestRun::failedTaskShowsWhy()
     run();
 
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
-    QCOMPARE(MainForm->ltvTaskItems->data(MainForm->ltvTaskItems->index(0, 0), Qt::ToolTipRole)
+    QCOMPARE(MainForm->ltvTask->model()
+                     ->index(0, 0)
+                     .data(Qt::ToolTipRole)
                      .toString()
                      .split(QLatin1Char('\n'))
                      .last(),
              QStringLiteral("No space left"));
-    QVERIFY(MainForm->ltvTaskItems->Hint(1).isEmpty());
+    QVERIFY(MainForm->Tasks().At(1).hint.isEmpty());
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).caption, QStringLiteral("Complete"));
     QCOMPARE(boxes().at(0).text,
@@ -473,7 +475,7 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(fakePlatform().plainMessages, QStringList({"Error on CreateProcess()"}));
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
-    QVERIFY2(MainForm->ltvTaskItems->Hint(0).contains(MainForm->EncoderPath),
+    QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->EncoderPath),
              "the tooltip names the file that could not be started");
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(!MainForm->timerTime->isActive());
@@ -637,15 +639,42 @@ void TestRun::progressPanelLayout()
     QCOMPARE(
             captions,
             QStringList({"Converting:", "Current:", "Time Elapsed:", "Time Remaining:", "Total:"}));
-    QCOMPARE(MainForm->labConvertingFile->geometry().topLeft(), QPoint(75, 12));
-    QCOMPARE(MainForm->labConvertingFile->width(), 249);
+    // Captions where the layout puts them; each value or bar a few pixels after its caption, on
+    // its line, so none runs into its caption.
+    const auto caption = [panel](const QString &text) {
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            if (label->objectName().isEmpty() && label->text() == text)
+                return label->geometry();
+        }
+        return QRect();
+    };
+    const struct
+    {
+        QString caption;
+        QPoint at;
+        QWidget *value;
+    } pairs[] = {{"Converting:", {19, 12}, MainForm->labConvertingFile},
+                 {"Time Elapsed:", {338, 12}, MainForm->labElapsed},
+                 {"Time Remaining:", {485, 12}, MainForm->labRemaining},
+                 {"Current:", {20, 45}, MainForm->pgbCurrent},
+                 {"Total:", {318, 45}, MainForm->pgbTotal}};
+    for (const auto &pair : pairs) {
+        const QRect label = caption(pair.caption);
+        QCOMPARE(label.topLeft(), pair.at);
+        const int gap = pair.value->x() - (label.right() + 1);
+        QVERIFY2(gap >= 3 && gap <= 10, qPrintable(pair.caption));
+    }
+    QCOMPARE(MainForm->labConvertingFile->y(), 12);
+    QVERIFY(MainForm->labConvertingFile->geometry().right() < caption("Time Elapsed:").left() - 3);
     QCOMPARE(MainForm->labConvertingFile->text(), QStringLiteral("No File"));
-    QCOMPARE(MainForm->labElapsed->pos(), QPoint(407, 12));
-    QCOMPARE(MainForm->labRemaining->pos(), QPoint(567, 12));
-    QCOMPARE(MainForm->pgbCurrent->geometry(), QRect(58, 42, 210, 17));
-    QCOMPARE(MainForm->pgbTotal->geometry(), QRect(348, 42, 210, 17));
-    QCOMPARE(MainForm->labCurProgress->pos().x(), 273);
-    QCOMPARE(MainForm->labTotalProgress->pos().x(), 565);
+    QCOMPARE(MainForm->pgbCurrent->geometry().topLeft().y(), 42);
+    QCOMPARE(MainForm->pgbCurrent->size(), QSize(210, 17));
+    QCOMPARE(MainForm->pgbTotal->size(), QSize(210, 17));
+    QVERIFY(MainForm->labCurProgress->x() > MainForm->pgbCurrent->geometry().right() + 3);
+    QVERIFY(MainForm->labTotalProgress->x() > MainForm->pgbTotal->geometry().right() + 3);
+    // Everything inside the panel's visible part, left of the picture buttons.
+    for (QWidget *control : panel->findChildren<QWidget *>())
+        QVERIFY2(control->geometry().right() < 628, qPrintable(control->objectName()));
     QCOMPARE(MainForm->timerTime->interval(), 1000);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());

@@ -7,10 +7,10 @@
 #include "conversion/conversionrun.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +27,8 @@ namespace {
 QStringList statuses()
 {
     QStringList result;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
-        result << MainForm->ltvTaskItems->SubItem(row, tfStatus);
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
+        result << TaskText(MainForm->Tasks().At(row), tfStatus);
     return result;
 }
 
@@ -114,7 +114,7 @@ void TestRunOutputs::addTask(const QString &path, double clipStart, double clipE
     task.ClipStartTime = SecondsToTimeCode(clipStart);
     task.ClipEndTime = SecondsToTimeCode(clipEnd);
     task.ClipDuration = SecondsToTimeCode(clipEnd - clipStart);
-    WriteTask(*MainForm->ltvTaskItems, MainForm->ltvTaskItems->AddRow(task.InputFile), tfAll, task);
+    MainForm->Tasks().Append(TaskFromRecord(task));
 }
 
 void TestRunOutputs::run()

@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
 #include <QCheckBox>
@@ -114,8 +114,8 @@ void TestTodaysSources::convert()
     // Taken in from the command line, as a file manager's "Open with" passes it.
     ProgramWindows windows(StartupInfo {folder.programFile(), {input}});
     MainForm->show();
-    QCOMPARE(MainForm->ltvTaskItems->Count(), 1);
-    QVERIFY2(!MainForm->ltvTaskItems->SubItem(0, tfDuration).isEmpty(), "the probe read a length");
+    QCOMPARE(MainForm->Tasks().Count(), 1);
+    QVERIFY2(!TaskText(MainForm->Tasks().At(0), tfDuration).isEmpty(), "the probe read a length");
     const int index = MainForm->cmbProfile->findText(profile);
     QVERIFY(index >= 0);
     MainForm->cmbProfile->setCurrentIndex(index);
@@ -128,7 +128,7 @@ void TestTodaysSources::convert()
     MainForm->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
 
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Complete"));
     QByteArray report;
     const QString written = outputDir.filePath(output);
     QVERIFY2(run(m_ffprobe,

@@ -3,7 +3,8 @@
 #include "app/application.h"
 #include "preview/previewplayer.h"
 #include "programfolder.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
+#include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QAction>
@@ -115,8 +116,11 @@ void TestPreview::cleanup()
 
 void TestPreview::addTasks(int count)
 {
-    for (int i = 0; i < count; ++i)
-        MainForm->ltvTaskItems->AddRow(QStringLiteral("/videos/clip%1.avi").arg(i));
+    for (int i = 0; i < count; ++i) {
+        TTask task;
+        task.inputFile = QStringLiteral("/videos/clip%1.avi").arg(i);
+        MainForm->Tasks().Append(task);
+    }
 }
 
 void TestPreview::nothingPlaysAtStart()
@@ -171,24 +175,24 @@ void TestPreview::openTask()
 
     addTasks(tasks);
     for (int row : selected)
-        MainForm->ltvTaskItems->SetSelected(row, true);
+        MainForm->Tasks().SetSelected(row, true);
 
     if (via == "sbtnPlay")
         MainForm->sbtnPlay->click();
     else if (via == "mniOpen")
         MainForm->mniOpen->trigger();
     else
-        emit MainForm->ltvTask->doubleClicked(MainForm->ltvTaskItems->index(0, 0));
+        emit MainForm->ltvTask->doubleClicked(MainForm->ltvTask->model()->index(0, 0));
 
     const QStringList expected = played < 0
             ? QStringList()
-            : QStringList {"Activate", "Clear", "Render " + MainForm->ltvTaskItems->Caption(played),
+            : QStringList {"Activate", "Clear", "Render " + MainForm->Tasks().At(played).inputFile,
                            "Run"};
     QCOMPARE(m_graph->log, expected);
     QCOMPARE(MainForm->tmrTrackBar->isActive(), played >= 0);
     QList<int> marks;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row) {
-        if (MainForm->ltvTaskItems->Selected(row))
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
+        if (MainForm->Tasks().Selected(row))
             marks << row;
     }
     QCOMPARE(marks, selectedAfter);
@@ -198,8 +202,8 @@ void TestPreview::activatedOnce()
 {
     addTasks(2);
     MainForm->sbtnPlay->click();
-    MainForm->ltvTaskItems->SetSelected(0, false);
-    MainForm->ltvTaskItems->SetSelected(1, true);
+    MainForm->Tasks().SetSelected(0, false);
+    MainForm->Tasks().SetSelected(1, true);
     MainForm->sbtnPlay->click();
     QCOMPARE(m_graph->log,
              QStringList({"Activate", "Clear", "Render /videos/clip0.avi", "Run", "Clear",

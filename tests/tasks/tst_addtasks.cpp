@@ -6,9 +6,9 @@
 #include "app/application.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QAction>
 #include <QDir>
@@ -89,11 +89,26 @@ void TestAddTasks::init()
     QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
     // The encoder's report is all the files need; they may stay empty.
     m_media = std::make_unique<QTemporaryDir>();
-    for (const char *name :
-         {"a.avi", "b.mpg", "notes.txt", "c.M2TS", "song.wma", "a.mkv.txt", "folder/x.avi",
-          "folder/Y.MPG", "folder/z.txt", "folder/.hidden.avi", "folder/sub/w.avi", "folder/b.mpg",
-          "folder/a.wmv", "folder/c.MKV", "folder/d.webm", "folder/e.mp3", "folder/f.Flac",
-          "folder/g.mkv.txt", "folder/h.tsx", "folder/x.unfinished-k3j9q2.avi"})
+    for (const char *name : {"a.avi",
+                             "b.mpg",
+                             "notes.txt",
+                             "c.M2TS",
+                             "song.wma",
+                             "a.mkv.txt",
+                             "folder/x.avi",
+                             "folder/Y.MPG",
+                             "folder/z.txt",
+                             "folder/.hidden.avi",
+                             "folder/sub/w.avi",
+                             "folder/b.mpg",
+                             "folder/a.wmv",
+                             "folder/c.MKV",
+                             "folder/d.webm",
+                             "folder/e.mp3",
+                             "folder/f.Flac",
+                             "folder/g.mkv.txt",
+                             "folder/h.tsx",
+                             "folder/x.unfinished-k3j9q2.avi"})
         touch(QString::fromLatin1(name));
 }
 
@@ -126,8 +141,8 @@ void TestAddTasks::touch(const QString &relative)
 QStringList TestAddTasks::captions() const
 {
     QStringList result;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
-        result << MainForm->ltvTaskItems->Caption(row);
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
+        result << MainForm->Tasks().At(row).inputFile;
     return result;
 }
 
@@ -142,8 +157,8 @@ QStringList TestAddTasks::folderFiles() const
 QList<int> TestAddTasks::selectedRows() const
 {
     QList<int> rows;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row) {
-        if (MainForm->ltvTaskItems->Selected(row))
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
+        if (MainForm->Tasks().Selected(row))
             rows << row;
     }
     return rows;
@@ -175,7 +190,7 @@ void TestAddTasks::recordOfANewTask()
     MainForm->AddTask(path);
 
     ltvItemData task;
-    ReadTask(*MainForm->ltvTaskItems, 0, tfAll, task);
+    ReadTask(MainForm->Tasks(), 0, tfAll, task);
     QCOMPARE(task.InputFile, path);
     QCOMPARE(task.Duration, QStringLiteral("00:00:05.00"));
     QCOMPARE(task.FrameSize, QStringLiteral(" 320x240"));
@@ -208,7 +223,7 @@ void TestAddTasks::splashPanelHiddenForGood()
     QVERIFY(!MainForm->panbg->isHidden());
     MainForm->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(MainForm->panbg->isHidden());
-    MainForm->ltvTaskItems->Clear();
+    MainForm->Tasks().Clear();
     MainForm->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(MainForm->panbg->isHidden());
 }
@@ -322,7 +337,7 @@ void TestAddTasks::addFolderServesMessagesBetweenFiles()
     QList<int> seen;
     // A command given while a folder is being added runs between two files.
     QMetaObject::invokeMethod(
-            MainForm, [&] { seen << MainForm->ltvTaskItems->Count(); }, Qt::QueuedConnection);
+            MainForm, [&] { seen << MainForm->Tasks().Count(); }, Qt::QueuedConnection);
     MainForm->AddFolder(media(QStringLiteral("folder")));
     QCOMPARE(seen, QList<int>({0}));
     QCOMPARE(captions(), folderFiles());
@@ -339,7 +354,7 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     // The user closes the window once the second file is in; the close is served between files.
     QTimer closer;
     connect(&closer, &QTimer::timeout, MainForm, [&] {
-        if (probesAtClose < 0 && MainForm->ltvTaskItems->Count() == 2) {
+        if (probesAtClose < 0 && MainForm->Tasks().Count() == 2) {
             probesAtClose = int(m_fake->runs().size());
             MainForm->close();
         }
@@ -355,7 +370,7 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(probesAtClose, 2);
     QCOMPARE(m_fake->runs().size(), probesAtClose);
-    QCOMPARE(MainForm->ltvTaskItems->Count(), 2);
+    QCOMPARE(MainForm->Tasks().Count(), 2);
 }
 
 void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
@@ -371,13 +386,13 @@ void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
-        if (!enabledDuring.isEmpty() || MainForm->ltvTaskItems->Count() != 1)
+        if (!enabledDuring.isEmpty() || MainForm->Tasks().Count() != 1)
             return;
         for (QWidget *control : locked)
             enabledDuring << control->isEnabled();
         // Between the first and the second file: every command the lock covers, the way the
         // keys and the menu reach them too.
-        MainForm->ltvTaskItems->SetSelected(0, true);
+        MainForm->Tasks().SetSelected(0, true);
         MainForm->tbtnStartClick();
         MainForm->tbtnSettingClick();
         MainForm->bbtnSettingClick();
@@ -530,9 +545,9 @@ void TestAddTasks::commandLine()
 
     QCOMPARE(captions(), expected);
     // Probed during creation, before any profile applies.
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row) {
-        QCOMPARE(MainForm->ltvTaskItems->SubItem(row, tfDuration), QStringLiteral("00:00:05.00"));
-        QCOMPARE(MainForm->ltvTaskItems->SubItem(row, tfOutputExt), QString());
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
+        QCOMPARE(TaskText(MainForm->Tasks().At(row), tfDuration), QStringLiteral("00:00:05.00"));
+        QCOMPARE(TaskText(MainForm->Tasks().At(row), tfOutputExt), QString());
     }
     QCOMPARE(m_fake->runs().size(), expected.size());
     QVERIFY(fakePlatform().plainMessages.isEmpty());

@@ -3,9 +3,9 @@
 #include "app/application.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QAction>
 #include <QDir>
@@ -64,10 +64,10 @@ ltvItemData task(const QString &name)
 // Caption, the ten sub-items and the hint.
 QStringList rowTexts(int row)
 {
-    QStringList texts {MainForm->ltvTaskItems->Caption(row)};
-    for (int subItem = 0; subItem < TTaskListModel::SubItemCount; ++subItem)
-        texts << MainForm->ltvTaskItems->SubItem(row, subItem);
-    return texts << MainForm->ltvTaskItems->Hint(row);
+    QStringList texts {MainForm->Tasks().At(row).inputFile};
+    for (int subItem = 0; subItem < TaskSubItemCount; ++subItem)
+        texts << TaskText(MainForm->Tasks().At(row), subItem);
+    return texts << MainForm->Tasks().At(row).hint;
 }
 
 QStringList taskTexts(const QString &name)
@@ -81,22 +81,22 @@ QStringList taskTexts(const QString &name)
 void addFiveTasks()
 {
     for (const QString &name : Names) {
-        const int row = MainForm->ltvTaskItems->AddRow(QString());
-        WriteTask(*MainForm->ltvTaskItems, row, tfAll, task(name));
-        MainForm->ltvTaskItems->SetHint(row, "hint " + name);
+        TTask added = TaskFromRecord(task(name));
+        added.hint = "hint " + name;
+        MainForm->Tasks().Append(added);
     }
 }
 
 QList<int> selectedRows()
 {
     QList<int> rows;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row) {
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
         // The view's marks must agree with the store's.
-        if (MainForm->ltvTaskItems->Selected(row)
+        if (MainForm->Tasks().Selected(row)
             != MainForm->ltvTask->selectionModel()->isRowSelected(row, {})) {
             return {-1};
         }
-        if (MainForm->ltvTaskItems->Selected(row))
+        if (MainForm->Tasks().Selected(row))
             rows << row;
     }
     return rows;
@@ -149,10 +149,10 @@ void TestListCommands::removeAndClear()
 
     MainForm->panbg->hide(); // as the first added task does
     addFiveTasks();
-    MainForm->ltvTaskItems->SetSelected(0, true);
+    MainForm->Tasks().SetSelected(0, true);
     MainForm->ltvTaskClick();
     for (int row = 0; row < 5; ++row)
-        MainForm->ltvTaskItems->SetSelected(row, selected.contains(row));
+        MainForm->Tasks().SetSelected(row, selected.contains(row));
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QStringLiteral("a.mp4"));
 
     if (auto *button = MainForm->findChild<QToolButton *>(via)) {
@@ -166,8 +166,8 @@ void TestListCommands::removeAndClear()
     }
 
     QStringList names;
-    for (int row = 0; row < MainForm->ltvTaskItems->Count(); ++row)
-        names << MainForm->ltvTaskItems->SubItem(row, tfNewFileName);
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
+        names << TaskText(MainForm->Tasks().At(row), tfNewFileName);
     QCOMPARE(names, remaining);
     QCOMPARE(MainForm->vleOutput->Strings(),
              QStringList({"New Filename=", "Start Time=", "End Time="}));
@@ -209,7 +209,7 @@ void TestListCommands::moves()
 
     addFiveTasks();
     for (int row : selected)
-        MainForm->ltvTaskItems->SetSelected(row, true);
+        MainForm->Tasks().SetSelected(row, true);
     MainForm->ltvTaskClick();
     const QStringList grid = MainForm->vleOutput->Strings();
 
@@ -246,7 +246,7 @@ void TestListCommands::menuEnabling()
     if (tasks)
         addFiveTasks();
     for (int row : selected)
-        MainForm->ltvTaskItems->SetSelected(row, true);
+        MainForm->Tasks().SetSelected(row, true);
     const QList<QAction *> items = {MainForm->mniOpen, MainForm->mniAddFiles, MainForm->mniAddDirs,
                                     MainForm->mniRemove, MainForm->mniClear};
     // Start from the opposite, so every item must be set.
@@ -306,7 +306,7 @@ QList<int> pairsExchanged()
 QList<int> viewSelectedRows()
 {
     QList<int> rows;
-    const int lastColumn = MainForm->ltvTaskItems->columnCount() - 1;
+    const int lastColumn = MainForm->ltvTask->model()->columnCount() - 1;
     for (const QItemSelectionRange &range : MainForm->ltvTask->selectionModel()->selection()) {
         if (range.left() != 0 || range.right() != lastColumn)
             return {-1};
@@ -366,11 +366,14 @@ void TestListCommands::commandsOnALongList()
     QFETCH(QList<int>, selectedAfter);
     QFETCH(int, removals);
 
-    TTaskListModel *list = MainForm->ltvTaskItems;
+    TTaskList *list = &MainForm->Tasks();
+    QAbstractItemModel *model = MainForm->ltvTask->model();
     for (int n = 0; n < LongList; ++n) {
-        const int row = list->AddRow(QString::number(n));
-        list->SetSubItem(row, tfNewFileName, QString::number(n));
-        list->SetHint(row, QString::number(n));
+        TTask task;
+        task.inputFile = QString::number(n);
+        task.newFileName = QString::number(n);
+        task.hint = QString::number(n);
+        list->Append(task);
     }
     if (selected.isEmpty()) {
         QTest::keyClick(MainForm->ltvTask, Qt::Key_A, Qt::ControlModifier);
@@ -378,15 +381,15 @@ void TestListCommands::commandsOnALongList()
         // As a user's selection arrives: the view's, taken over by the store.
         QItemSelection selection;
         for (int row : selected)
-            selection.append(QItemSelectionRange(list->index(row, 0),
-                                                 list->index(row, list->columnCount() - 1)));
+            selection.append(QItemSelectionRange(model->index(row, 0),
+                                                 model->index(row, model->columnCount() - 1)));
         MainForm->ltvTask->selectionModel()->select(selection, QItemSelectionModel::Select);
     }
     QCOMPARE(list->SelectedCount(), selected.isEmpty() ? LongList : int(selected.size()));
 
-    QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(list, &QAbstractItemModel::modelReset);
-    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     if (command.startsWith(QLatin1String("sbtn")))
         MainForm->findChild<QToolButton *>(command)->click();
     else
@@ -400,11 +403,11 @@ void TestListCommands::commandsOnALongList()
     QList<int> marks;
     for (int row = 0; row < list->Count(); ++row) {
         const QString n = QString::number(order.at(row));
-        if (list->Caption(row) != n || list->SubItem(row, tfNewFileName) != n
-            || list->Hint(row) != n)
+        if (list->At(row).inputFile != n || TaskText(list->At(row), tfNewFileName) != n
+            || list->At(row).hint != n)
             QFAIL(qPrintable(QStringLiteral("row %1 holds task %2, not %3")
                                      .arg(row)
-                                     .arg(list->Caption(row), n)));
+                                     .arg(list->At(row).inputFile, n)));
         if (list->Selected(row))
             marks << row;
     }

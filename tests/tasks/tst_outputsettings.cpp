@@ -3,9 +3,9 @@
 #include "app/application.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -57,16 +57,15 @@ ltvItemData task(const QString &name)
 
 void addTask(const ltvItemData &record)
 {
-    const int row = MainForm->ltvTaskItems->AddRow(record.InputFile);
-    WriteTask(*MainForm->ltvTaskItems, row, tfAll, record);
+    MainForm->Tasks().Append(TaskFromRecord(record));
 }
 
 // Caption, then the ten sub-items.
 QStringList rowTexts(int row)
 {
-    QStringList texts {MainForm->ltvTaskItems->Caption(row)};
-    for (int subItem = 0; subItem < TTaskListModel::SubItemCount; ++subItem)
-        texts << MainForm->ltvTaskItems->SubItem(row, subItem);
+    QStringList texts {MainForm->Tasks().At(row).inputFile};
+    for (int subItem = 0; subItem < TaskSubItemCount; ++subItem)
+        texts << TaskText(MainForm->Tasks().At(row), subItem);
     return texts;
 }
 
@@ -252,7 +251,7 @@ void TestOutputSettings::commitRules()
         addTask(record);
     }
     for (int row : selected)
-        MainForm->ltvTaskItems->SetSelected(row, true);
+        MainForm->Tasks().SetSelected(row, true);
     QList<QStringList> expected;
     for (int row = 0; row < 3; ++row)
         expected << rowTexts(row);
@@ -294,12 +293,12 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     clickRow(1);
     QCOMPARE(grid->Strings(), showsB);
     // Selecting without a click leaves the grid alone.
-    MainForm->ltvTaskItems->SetSelected(1, false);
-    MainForm->ltvTaskItems->SetSelected(0, true);
+    MainForm->Tasks().SetSelected(1, false);
+    MainForm->Tasks().SetSelected(0, true);
     QCOMPARE(grid->Strings(), showsB);
     // Deselecting the only selected row by a click empties it.
     clickRow(0, Qt::ControlModifier);
-    QCOMPARE(MainForm->ltvTaskItems->SelectedCount(), 0);
+    QCOMPARE(MainForm->Tasks().SelectedCount(), 0);
     QCOMPARE(grid->Strings(), empty);
 
     // So does a click on the empty area below the rows, which clears the selection.
@@ -307,20 +306,20 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     QCOMPARE(grid->Strings(), showsA);
     QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, {},
                       QPoint(20, MainForm->ltvTask->viewport()->height() - 5));
-    QCOMPARE(MainForm->ltvTaskItems->SelectedCount(), 0);
+    QCOMPARE(MainForm->Tasks().SelectedCount(), 0);
     QTRY_COMPARE(grid->Strings(), empty);
 
     // Several selected: the first one is shown.
     clickRow(1);
     clickRow(0, Qt::ControlModifier);
-    QCOMPARE(MainForm->ltvTaskItems->SelectedCount(), 2);
+    QCOMPARE(MainForm->Tasks().SelectedCount(), 2);
     QCOMPARE(grid->Strings(), showsA);
 
     // A committed extension is the task's own; the grid still shows the profile's.
     MainForm->SetGridValue(0, QStringLiteral("New Filename"), QStringLiteral("a.mkv"));
     emit grid->validate(TValueListEditor::ValueColumn, 0, QStringLiteral("New Filename"),
                         QStringLiteral("a.mkv"));
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfOutputExt), QStringLiteral(".mkv"));
+    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfOutputExt), QStringLiteral(".mkv"));
     // The commit also stored the times in the program's own form.
     clickRow(0);
     QCOMPARE(grid->Strings(),
@@ -378,8 +377,8 @@ void TestOutputSettings::leavingTheEditorCommits()
     QTest::keyClicks(editor, QStringLiteral("0:0:30"));
     MainForm->ltvTask->setFocus();
     QVERIFY(!openEditor(grid));
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfClipStartTime), QStringLiteral("00:00:30"));
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(0, tfClipDuration), QStringLiteral("00:08:30"));
+    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfClipStartTime), QStringLiteral("00:00:30"));
+    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfClipDuration), QStringLiteral("00:08:30"));
     QCOMPARE(grid->Values(QStringLiteral("Start Time")), QStringLiteral("0:0:30"));
 }
 
@@ -416,7 +415,7 @@ void TestOutputSettings::windowGoesRightAfterAnEmptyAreaClick()
     showWindow();
     addTask(task(QStringLiteral("a")));
     clickRow(0);
-    QCOMPARE(MainForm->ltvTaskItems->SelectedCount(), 1);
+    QCOMPARE(MainForm->Tasks().SelectedCount(), 1);
     QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, {},
                       QPoint(20, MainForm->ltvTask->viewport()->height() - 5));
     m_windows.reset();

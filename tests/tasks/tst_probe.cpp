@@ -4,7 +4,8 @@
 #include "app/application.h"
 #include "conversion/encoder.h"
 #include "programfolder.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
+#include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 
 #include <QElapsedTimer>
@@ -263,14 +264,14 @@ void TestProbe::realEncoder()
     QVERIFY(m_folder->installRealEncoder());
     const QString path = QDir::toNativeSeparators(m_clips.filePath(name));
     MainForm->AddTask(path);
-    QCOMPARE(MainForm->ltvTaskItems->Count(), 1);
-    const QString length = MainForm->ltvTaskItems->SubItem(0, 0);
+    QCOMPARE(MainForm->Tasks().Count(), 1);
+    const QString length = TaskText(MainForm->Tasks().At(0), 0);
     QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d\d$)"))
                      .match(length)
                      .hasMatch(),
              qPrintable(length));
     QVERIFY2(qAbs(TimeCodeToSeconds(length) - seconds) < 0.1, qPrintable(length));
-    const QString size = MainForm->ltvTaskItems->SubItem(0, 1);
+    const QString size = TaskText(MainForm->Tasks().At(0), 1);
     QVERIFY2(QRegularExpression(frameSize).match(size).hasMatch(), qPrintable(size));
 }
 

@@ -2,8 +2,7 @@
 
 #include "app/application.h"
 #include "programfolder.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/taskrecord.h"
+#include "tasks/tasklist.h"
 #include "tasks/ui/tasklistdelegate.h"
 #include "tasks/ui/tasklistview.h"
 
@@ -51,14 +50,12 @@ void TestTaskListView::cleanup()
 
 int TestTaskListView::addTask(const QString &path, const QString &status)
 {
-    ltvItemData task;
-    task.InputFile = path;
-    task.Duration = QStringLiteral("00:01:00");
-    task.FrameSize = QStringLiteral("640x480");
-    task.Status = status;
-    const int row = MainForm->ltvTaskItems->AddRow(path);
-    WriteTask(*MainForm->ltvTaskItems, row, tfAll, task);
-    return row;
+    TTask task;
+    task.inputFile = path;
+    task.duration = QStringLiteral("00:01:00");
+    task.frameSize = QStringLiteral("640x480");
+    task.status = StatusFromText(status);
+    return MainForm->Tasks().Append(task);
 }
 
 void TestTaskListView::statusColours()
@@ -112,9 +109,9 @@ void TestTaskListView::rowToolTipInTheList()
 {
     const QString path = m_folder->filePath(QStringLiteral("holidays/day one at the beach.avi"));
     const int row = addTask(path, QStringLiteral("Failed"));
-    MainForm->ltvTaskItems->SetHint(row, QStringLiteral("The encoder stopped"));
+    MainForm->Tasks().SetStatus(row, TaskStatus::Failed, QStringLiteral("The encoder stopped"));
     TAdvListView *list = MainForm->ltvTask;
-    const QRect cell = list->visualRect(MainForm->ltvTaskItems->index(row, 2));
+    const QRect cell = list->visualRect(list->model()->index(row, 2));
     QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(list->viewport(), &help);
     QTRY_VERIFY(QToolTip::isVisible());
@@ -129,12 +126,12 @@ void TestTaskListView::lockedDuringARun()
     for (int i = 0; i < 3; ++i)
         addTask(m_folder->filePath(QStringLiteral("%1.avi").arg(i)), QStringLiteral("OK"));
     TAdvListView *list = MainForm->ltvTask;
-    TTaskListModel *items = MainForm->ltvTaskItems;
+    TTaskList *items = &MainForm->Tasks();
     items->SetSelected(0, true);
     MainForm->LockControls();
     QVERIFY(list->isEnabled());
     QVERIFY(list->Locked());
-    const QPoint second = list->visualRect(items->index(1, 0)).center();
+    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
     QVERIFY(items->Selected(0));

@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
 class TestTaskRecord : public QObject
@@ -34,15 +34,23 @@ ltvItemData sampleRecord()
     return record;
 }
 
+TTask taskOf(const QString &input)
+{
+    TTask task;
+    task.inputFile = input;
+    task.status = TaskStatus::None;
+    return task;
+}
+
 } // namespace
 
 void TestTaskRecord::readAllComputesSeconds()
 {
-    TTaskListModel list;
-    list.AddRow(QString());
+    TTaskList list;
+    list.Append(TTask());
     WriteTask(list, 0, tfAll, sampleRecord());
-    QCOMPARE(list.Caption(0), QStringLiteral("/v/a.avi"));
-    QCOMPARE(list.SubItem(0, 1), QStringLiteral(" 640x480"));
+    QCOMPARE(list.At(0).inputFile, QStringLiteral("/v/a.avi"));
+    QCOMPARE(TaskText(list.At(0), 1), QStringLiteral(" 640x480"));
 
     ltvItemData record;
     ReadTask(list, 0, tfAll, record);
@@ -67,8 +75,8 @@ void TestTaskRecord::readOneFieldLeavesTheOthers()
 {
     QFETCH(int, selector);
     QFETCH(bool, durationRead);
-    TTaskListModel list;
-    list.AddRow(QString());
+    TTaskList list;
+    list.Append(TTask());
     WriteTask(list, 0, tfAll, sampleRecord());
 
     ltvItemData record;
@@ -85,8 +93,8 @@ void TestTaskRecord::readOneFieldLeavesTheOthers()
 
 void TestTaskRecord::writeStoresTextsOnly()
 {
-    TTaskListModel list;
-    list.AddRow(QString());
+    TTaskList list;
+    list.Append(TTask());
     ltvItemData record = sampleRecord();
     record.DurationSec = 999; // disagrees with its text; only the text is stored
     WriteTask(list, 0, tfAll, record);
@@ -97,33 +105,38 @@ void TestTaskRecord::writeStoresTextsOnly()
 
 void TestTaskRecord::writeOneSubItem()
 {
-    TTaskListModel list;
-    list.AddRow(QStringLiteral("/v/a.avi"));
+    TTaskList list;
+    list.Append(taskOf(QStringLiteral("/v/a.avi")));
     ltvItemData record = sampleRecord();
     record.InputFile = QStringLiteral("/other.avi");
     WriteTask(list, 0, tfStatus, record);
-    QCOMPARE(list.SubItem(0, 2), QStringLiteral("OK"));
-    QCOMPARE(list.Caption(0), QStringLiteral("/v/a.avi"));
-    QCOMPARE(list.SubItem(0, 0), QString());
+    QCOMPARE(TaskText(list.At(0), 2), QStringLiteral("OK"));
+    QCOMPARE(list.At(0).inputFile, QStringLiteral("/v/a.avi"));
+    QCOMPARE(TaskText(list.At(0), 0), QString());
     WriteTask(list, 0, 12, record);
     WriteTask(list, 0, tfInputFile, record);
-    QCOMPARE(list.Caption(0), QStringLiteral("/other.avi"));
-    QCOMPARE(list.SubItem(0, 3), QString());
+    QCOMPARE(list.At(0).inputFile, QStringLiteral("/other.avi"));
+    QCOMPARE(TaskText(list.At(0), 3), QString());
+    // The status is kept as a value and shown as its text.
+    record.Status = QStringLiteral("Stop");
+    WriteTask(list, 0, tfStatus, record);
+    QCOMPARE(list.At(0).status, TaskStatus::Stopped);
+    QCOMPARE(TaskText(list.At(0), tfStatus), QStringLiteral("Stop"));
 }
 
 void TestTaskRecord::selectionMarks()
 {
-    TTaskListModel list;
+    TTaskList list;
     for (int i = 0; i < 4; ++i)
-        list.AddRow(QString::number(i));
+        list.Append(taskOf(QString::number(i)));
     QCOMPARE(list.FirstSelected(), -1);
     list.SetSelected(3, true);
     list.SetSelected(1, true);
     QCOMPARE(list.FirstSelected(), 1);
     QCOMPARE(list.SelectedCount(), 2);
-    list.DeleteRow(1);
+    list.RemoveRows(1, 1);
     QCOMPARE(list.FirstSelected(), 2);
-    QCOMPARE(list.Caption(2), QStringLiteral("3"));
+    QCOMPARE(list.At(2).inputFile, QStringLiteral("3"));
 }
 
 VANTREL_TEST_MAIN(TestTaskRecord)

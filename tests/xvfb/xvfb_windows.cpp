@@ -9,7 +9,7 @@
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
 #include <QCheckBox>
@@ -143,7 +143,7 @@ void TestXvfbWindows::cleanupTestCase()
 
 void TestXvfbWindows::mainWindowIdleWithThreeTasks()
 {
-    QCOMPARE(MainForm->ltvTaskItems->Count(), 3);
+    QCOMPARE(MainForm->Tasks().Count(), 3);
     QCOMPARE(managedTitle(MainForm), QStringLiteral("Vantrel Batch Video Converter V3.0"));
     screenShot(QStringLiteral("main-idle"));
     const QImage client = MainForm->screen()->grabWindow(MainForm->winId()).toImage();
@@ -190,7 +190,7 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
     watch.stop();
     QVERIFY2(shot, "the run ended before a second had passed");
-    QCOMPARE(MainForm->ltvTaskItems->SubItem(2, tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(TaskText(MainForm->Tasks().At(2), tfStatus), QStringLiteral("Complete"));
 }
 
 void TestXvfbWindows::clickMainWindow()

@@ -11,8 +11,11 @@
 namespace {
 
 const QColor CaptionColor(235, 235, 235);
-// Between a caption and the value or bar it names.
+// Between a caption and the value it names, and on each side of a bar.
 constexpr int CaptionGap = 6;
+constexpr int BarGap = 4;
+// Where the picture buttons' panel begins: nothing of the progress panel may reach under it.
+constexpr int PanelRight = 628;
 
 QLabel *progressLabel(QWidget *parent, const QString &name, const QString &text, int x, int y)
 {
@@ -42,7 +45,7 @@ QProgressBar *progressBar(QWidget *parent, const QString &name, const QLabel *ca
 {
     auto *bar = new QProgressBar(parent);
     bar->setObjectName(name);
-    bar->setGeometry(caption->geometry().right() + 1 + CaptionGap, y, 210, 17);
+    bar->setGeometry(caption->geometry().right() + 1 + BarGap, y, 210, 17);
     bar->setRange(0, 100);
     bar->setValue(0);
     // The percentage has its own label beside the bar.
@@ -69,6 +72,7 @@ void TMainForm::bindConversionHandlers()
             = progressLabel(panBottomLeft, QString(), QStringLiteral("Time Remaining:"), 485, top);
     labRemaining = valueLabel(panBottomLeft, QStringLiteral("labRemaining"),
                               QStringLiteral("00:00:00"), remaining, 56);
+    labRemaining->setFixedWidth(qMin(56, PanelRight - 1 - labRemaining->x()));
     // The file's name must leave the elapsed time's caption clear.
     labConvertingFile->setFixedWidth(elapsed->x() - CaptionGap - labConvertingFile->x());
 
@@ -77,19 +81,19 @@ void TMainForm::bindConversionHandlers()
     pgbCurrent = progressBar(panBottomLeft, QStringLiteral("pgbCurrent"), current, 42);
     labCurProgress
             = progressLabel(panBottomLeft, QStringLiteral("labCurProgress"), QStringLiteral("0%"),
-                            pgbCurrent->geometry().right() + 1 + 5, bottom);
-    labCurProgress->setFixedWidth(36);
-    const int totalX = qMax(318, labCurProgress->geometry().right() + 1 + CaptionGap);
+                            pgbCurrent->geometry().right() + 1 + BarGap, bottom);
+    // The percentage has the room up to the next caption; the text-fit test holds "100%" to it.
+    const int totalX = 318;
+    labCurProgress->setFixedWidth(totalX - BarGap - 1 - labCurProgress->x());
     const QLabel *total
             = progressLabel(panBottomLeft, QString(), QStringLiteral("Total:"), totalX, bottom);
     pgbTotal = progressBar(panBottomLeft, QStringLiteral("pgbTotal"), total, 42);
     labTotalProgress
             = progressLabel(panBottomLeft, QStringLiteral("labTotalProgress"), QStringLiteral("0%"),
-                            pgbTotal->geometry().right() + 1 + 5, bottom);
-    for (QLabel *percent : {labCurProgress, labTotalProgress}) {
+                            pgbTotal->geometry().right() + 1 + BarGap, bottom);
+    labTotalProgress->setFixedWidth(labCurProgress->width());
+    for (QLabel *percent : {labCurProgress, labTotalProgress})
         percent->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-        percent->setFixedWidth(36);
-    }
     // Which of the batch's files is being converted, in the panel's lower part.
     labFileCount = progressLabel(panBottomLeft, QStringLiteral("labFileCount"), QString(), 19, 68);
     labFileCount->setFixedSize(300, labCurProgress->height());

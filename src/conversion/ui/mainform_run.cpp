@@ -2,6 +2,8 @@
 // binding of a run object's reports to the bars, the labels and the task list.
 #include "app/mainform.h"
 
+#include "tasks/tasklist.h"
+
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
@@ -11,8 +13,8 @@
 #include "profiles/ui/valuelisteditor.h"
 #include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
-#include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
@@ -27,7 +29,7 @@
 
 void TMainForm::imgStartClick()
 {
-    if (ltvTaskItems->Count() > 0)
+    if (Tasks().Count() > 0)
         tbtnStartClick();
 }
 
@@ -55,7 +57,7 @@ void TMainForm::tbtnStartClick()
         edtOutputdir->setFocus();
         return;
     }
-    if (ltvTaskItems->Count() == 0)
+    if (Tasks().Count() == 0)
         return;
     // Without a profile every task would fail the same way.
     if (cmbProfile->currentText().isEmpty()) {
@@ -153,7 +155,7 @@ void TMainForm::RunConversion(const QString &profileArguments)
     settings.simultaneous = SettingForm->GeneralPage().simultaneous;
     settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
     settings.probeTimeoutMs = ProbeTimeoutMs;
-    Run = new TConversionRun(*ltvTaskItems, settings, this);
+    Run = new TConversionRun(Tasks(), settings, this);
     connect(Run, &TConversionRun::taskStatusChanged, this, &TMainForm::RunTaskStatus);
     connect(Run, &TConversionRun::progressChanged, this, &TMainForm::RunProgress);
     connect(Run, &TConversionRun::convertingChanged, this, &TMainForm::RunConverting);
@@ -163,17 +165,14 @@ void TMainForm::RunConversion(const QString &profileArguments)
 
 void TMainForm::RunTaskStatus(int row, const QString &status, const QString &hint)
 {
-    ltvItemData task;
-    task.Status = status;
-    WriteTask(*ltvTaskItems, row, tfStatus, task);
-    ltvTaskItems->SetHint(row, hint);
+    Tasks().SetStatus(row, StatusFromText(status), hint);
     if (status == QLatin1String("Converting"))
         RunningRows.insert(row);
     else
         RunningRows.remove(row);
     // Between two tasks the panel keeps naming the last ones.
     if (!RunningRows.isEmpty())
-        labFileCount->setText(FileCountText(RunningRows.values(), ltvTaskItems->Count()));
+        labFileCount->setText(FileCountText(RunningRows.values(), Tasks().Count()));
 }
 
 void TMainForm::RunProgress(int current, int total)

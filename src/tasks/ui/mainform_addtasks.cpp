@@ -2,12 +2,14 @@
 // command line all end in AddTask and AddFolder.
 #include "app/mainform.h"
 
+#include "tasks/tasklist.h"
+
 #include "conversion/outputfiles.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
 #include "settings/appglobals.h"
-#include "tasks/tasklistmodel.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QDir>
@@ -83,26 +85,25 @@ bool TMainForm::HasInputExtension(const QString &path, const QStringList &extens
 void TMainForm::AddTask(const QString &path)
 {
     panbg->hide();
-    for (int row = 0; row < ltvTaskItems->Count(); ++row) {
-        if (ltvTaskItems->Caption(row) == path)
+    for (int row = 0; row < Tasks().Count(); ++row) {
+        if (Tasks().At(row).inputFile == path)
             return;
     }
-    const int row = ltvTaskItems->AddRow(path);
     ProbeMedia(path);
 
-    ltvItemData record;
-    record.InputFile = path;
-    record.Duration = ProbeLength;
-    record.FrameSize = ProbeFrameSize;
-    record.Status = QStringLiteral("OK");
-    record.NewFileName = RemoveFileExt(fileNamePart(path));
-    record.OutputExt = ProfileExt;
-    record.FileStartTime = ProbeStart;
-    record.FileEndTime = ProbeEnd;
-    record.ClipDuration = ProbeLength;
-    record.ClipStartTime = ProbeStart;
-    record.ClipEndTime = ProbeEnd;
-    WriteTask(*ltvTaskItems, row, tfAll, record);
+    TTask task;
+    task.inputFile = path;
+    task.duration = ProbeLength;
+    task.frameSize = ProbeFrameSize;
+    task.status = TaskStatus::Ok;
+    task.newFileName = RemoveFileExt(fileNamePart(path));
+    task.outputExt = ProfileExt;
+    task.fileStartTime = ProbeStart;
+    task.fileEndTime = ProbeEnd;
+    task.clipDuration = ProbeLength;
+    task.clipStartTime = ProbeStart;
+    task.clipEndTime = ProbeEnd;
+    Tasks().Append(task);
 }
 
 void TMainForm::AddFolder(const QString &folder)
@@ -164,9 +165,9 @@ void TMainForm::tbtnAddFileClick()
             AddTask(files.at(i));
         AddTask(files.constFirst());
     }
-    if (ltvTaskItems->Count() == 1) {
-        ltvTaskItems->SetSelected(0, true);
-        ltvTask->selectionModel()->setCurrentIndex(ltvTaskItems->index(0, 0),
+    if (Tasks().Count() == 1) {
+        Tasks().SetSelected(0, true);
+        ltvTask->selectionModel()->setCurrentIndex(ltvTask->model()->index(0, 0),
                                                    QItemSelectionModel::NoUpdate);
         ltvTaskClick();
     }

@@ -1,7 +1,9 @@
 // Remove, Clear, Move Up and Move Down on the task list, the list's context menu and keys.
 #include "app/mainform.h"
 
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
+
+#include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QAction>
@@ -54,7 +56,7 @@ void TMainForm::tbtnRemoveClick()
     // The list may not change under a folder being added, as under a run.
     if (Adding() || ltvTask->Locked())
         return;
-    ltvTaskItems->RemoveSelected();
+    Tasks().RemoveSelected();
     // Emptied even when nothing was removed.
     SetGridValue(0, QStringLiteral("New FileName"), QString());
     SetGridValue(0, QStringLiteral("Start Time"), QString());
@@ -65,7 +67,7 @@ void TMainForm::tbtnClearClick()
 {
     if (Adding() || ltvTask->Locked())
         return;
-    ltvTaskItems->Clear();
+    Tasks().Clear();
     SetGridValue(0, QStringLiteral("New FileName"), QString());
     SetGridValue(0, QStringLiteral("Start Time"), QString());
     SetGridValue(0, QStringLiteral("End Time"), QString());
@@ -77,22 +79,22 @@ void TMainForm::tbtnUpClick()
 {
     if (Adding() || ltvTask->Locked())
         return;
-    ltvTaskItems->MoveSelected(-1);
+    Tasks().MoveSelected(-1);
 }
 
 void TMainForm::tbtnDownClick()
 {
     if (Adding() || ltvTask->Locked())
         return;
-    ltvTaskItems->MoveSelected(1);
+    Tasks().MoveSelected(1);
 }
 
 void TMainForm::ppmTaskPopup()
 {
-    const bool selected = ltvTaskItems->FirstSelected() >= 0;
+    const bool selected = Tasks().FirstSelected() >= 0;
     mniOpen->setEnabled(selected);
     mniRemove->setEnabled(selected && !Adding());
-    mniClear->setEnabled(ltvTaskItems->Count() > 0 && !Adding());
+    mniClear->setEnabled(Tasks().Count() > 0 && !Adding());
     mniAddFiles->setEnabled(true);
     mniAddDirs->setEnabled(true);
 }

@@ -2,12 +2,14 @@
 // by a click in the task list and written back to the task when an edited value is committed.
 #include "app/mainform.h"
 
+#include "tasks/tasklist.h"
+
 #include "platform/platform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "tasks/outputsettings.h"
-#include "tasks/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistmodel.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -71,7 +73,7 @@ void TMainForm::bindOutputSettings()
 
 void TMainForm::ltvTaskClick()
 {
-    const int index = ltvTaskItems->FirstSelected();
+    const int index = Tasks().FirstSelected();
     if (index < 0) {
         SetGridValue(0, NewFileNameKey, QString());
         SetGridValue(0, StartTimeKey, QString());
@@ -79,7 +81,7 @@ void TMainForm::ltvTaskClick()
         return;
     }
     ltvItemData task;
-    ReadTask(*ltvTaskItems, index, tfAll, task);
+    ReadTask(Tasks(), index, tfAll, task);
     // The grid shows the extension of the profile in force, whatever the task was given.
     SetGridValue(0, NewFileNameKey, task.NewFileName + ProfileExt);
     SetGridValue(0, StartTimeKey, task.ClipStartTime);
@@ -88,18 +90,18 @@ void TMainForm::ltvTaskClick()
 
 void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
 {
-    const int index = ltvTaskItems->FirstSelected();
+    const int index = Tasks().FirstSelected();
     if (index < 0)
         return;
     ltvItemData task;
-    ReadTask(*ltvTaskItems, index, tfAll, task);
+    ReadTask(Tasks(), index, tfAll, task);
     ApplyOutputSettings(task, vleOutput->Values(QStringLiteral("New Filename")),
                         vleOutput->Values(StartTimeKey), vleOutput->Values(EndTimeKey));
     // Field by field: the status and the probed range may be changed by a run meanwhile and
     // must not be overwritten with this copy. The grid keeps the text as the user typed it.
     for (const int field :
          {tfNewFileName, tfOutputExt, tfClipDuration, tfClipStartTime, tfClipEndTime}) {
-        WriteTask(*ltvTaskItems, index, field, task);
+        WriteTask(Tasks(), index, field, task);
     }
 }
 

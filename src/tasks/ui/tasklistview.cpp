@@ -1,7 +1,8 @@
 #include "tasks/ui/tasklistview.h"
 
-#include "tasks/tasklistmodel.h"
+#include "tasks/tasklist.h"
 #include "tasks/ui/tasklistdelegate.h"
+#include "tasks/ui/tasklistmodel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,8 +35,8 @@ TAdvListView::TAdvListView(TTaskListModel *model, QWidget *parent)
     header()->setStretchLastSection(false);
     // A scroll bar coming or going changes the room the columns have.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TAdvListView::fillWidth);
-    connect(model, &TTaskListModel::selectionMarkChanged, this, &TAdvListView::markChanged);
-    connect(model, &TTaskListModel::selectionMarksChanged, this, &TAdvListView::marksChanged);
+    connect(&model->Tasks(), &TTaskList::selectionMarkChanged, this, &TAdvListView::markChanged);
+    connect(&model->Tasks(), &TTaskList::selectionMarksChanged, this, &TAdvListView::marksChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TAdvListView::viewSelectionChanged);
 }
@@ -140,11 +141,11 @@ void TAdvListView::viewSelectionChanged(const QItemSelection &selected,
     // Whole rows are selected, so a row is in at most one of the two.
     for (const QItemSelectionRange &range : deselected) {
         for (int row = range.top(); row <= range.bottom(); ++row)
-            m_items->SetSelected(row, false);
+            m_items->Tasks().SetSelected(row, false);
     }
     for (const QItemSelectionRange &range : selected) {
         for (int row = range.top(); row <= range.bottom(); ++row)
-            m_items->SetSelected(row, true);
+            m_items->Tasks().SetSelected(row, true);
     }
     m_syncing = false;
 }
@@ -159,12 +160,13 @@ void TAdvListView::marksChanged()
     m_syncing = true;
     QItemSelection selection;
     const int lastColumn = m_items->columnCount() - 1;
-    const int count = m_items->Count();
+    const TTaskList &tasks = m_items->Tasks();
+    const int count = tasks.Count();
     for (int row = 0; row < count; ++row) {
-        if (!m_items->Selected(row))
+        if (!tasks.Selected(row))
             continue;
         int last = row;
-        while (last + 1 < count && m_items->Selected(last + 1))
+        while (last + 1 < count && tasks.Selected(last + 1))
             ++last;
         selection.append(
                 QItemSelectionRange(m_items->index(row, 0), m_items->index(last, lastColumn)));
