@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
+packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6multimedia6
           ffmpeg libgl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
           gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine)
 case "${1:-}" in

@@ -137,7 +137,8 @@ void TestTaskListView::lockedDuringARun()
     QVERIFY(items->Selected(0));
     QVERIFY(!items->Selected(1));
     QSignalSpy menu(list, &QWidget::customContextMenuRequested);
-    QContextMenuEvent context(QContextMenuEvent::Mouse, second);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, second,
+                              list->viewport()->mapToGlobal(second));
     QApplication::sendEvent(list->viewport(), &context);
     QCOMPARE(menu.count(), 0);
     list->setFocus();
