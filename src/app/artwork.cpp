@@ -135,6 +135,20 @@ void drawGlyph(QPainter &p, GlyphKind kind, qreal s)
         p.drawLine(QPointF(8.6, 8.4), QPointF(8, 9.6));
         p.drawPoint(QPointF(8, 11.8));
         break;
+    // The player's marks are solid shapes.
+    case GlyphKind::Play:
+        p.setBrush(p.pen().color());
+        p.drawPolygon(QPolygonF({{4.5, 2.5}, {13, 8}, {4.5, 13.5}}));
+        break;
+    case GlyphKind::Pause:
+        p.setBrush(p.pen().color());
+        p.drawRect(QRectF(4, 3, 2.5, 10));
+        p.drawRect(QRectF(9.5, 3, 2.5, 10));
+        break;
+    case GlyphKind::Stop:
+        p.setBrush(p.pen().color());
+        p.drawRect(QRectF(3.5, 3.5, 9, 9));
+        break;
     }
 }
 

@@ -11,7 +11,20 @@
 QPixmap StartPicture(int state);
 QPixmap StopPicture(int state);
 
-enum class GlyphKind { AddFile, AddDir, Settings, Delete, Clear, MoveUp, MoveDown, About, Help };
+enum class GlyphKind {
+    AddFile,
+    AddDir,
+    Settings,
+    Delete,
+    Clear,
+    MoveUp,
+    MoveDown,
+    About,
+    Help,
+    Play,
+    Pause,
+    Stop
+};
 // A line glyph of `size` pixels in `color`, with a paler disabled form.
 QIcon Glyph(GlyphKind kind, int size, const QColor &color);
 

@@ -139,8 +139,17 @@ void CentreOnMainWindow(QWidget *dialog)
 {
     if (!MainForm)
         return;
-    // A top-level widget's position is its frame's.
-    dialog->move(centredAt(MainForm->frameGeometry().center(), framedSize(dialog, MainForm)));
+    const QPoint frame
+            = centredAt(MainForm->frameGeometry().center(), framedSize(dialog, MainForm));
+    if (dialog->frameGeometry().size() != dialog->size()) {
+        // A framed window's position is its frame's.
+        dialog->move(frame);
+        return;
+    }
+    // Before its first showing a window is placed by its client area: inside the frame it will
+    // get, as far in as the main window's frame reaches.
+    const QRect main = MainForm->frameGeometry();
+    dialog->move(frame + MainForm->geometry().topLeft() - main.topLeft());
 }
 
 void CentreOnScreen(QWidget *window)

@@ -172,13 +172,18 @@ void TMainForm::createProfilePane()
     panProfile = panel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
     panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), Qt::white);
     panPreview = panel(panProfile, QStringLiteral("panPreview"), QRect(0, 0, 250, 225), Backdrop);
-    auto *caption = label(panProfile, QStringLiteral("Profile"), QPoint(8, 222));
+    // The caption has a band of its own above the sections, clear of the preview's buttons, so
+    // it reads as the sections' title and not as a button's label.
+    QWidget *band = panel(panProfile, QStringLiteral("panProfileCaption"), QRect(0, 226, 237, 18),
+                          QColor(33, 64, 104));
+    auto *caption = label(band, QStringLiteral("Profile"), QPoint(8, 0));
     caption->setStyleSheet(
             QStringLiteral("color: %1; font-weight: bold;").arg(CaptionColor.name()));
     caption->adjustSize();
+    caption->move(8, (band->height() - caption->height()) / 2);
 
     sbxProfile = MakePlaced<QScrollArea>(panProfile, QStringLiteral("sbxProfile"),
-                                         QRect(0, 238, 237, 196));
+                                         QRect(0, 244, 237, 190));
     sbxProfile->setFrameShape(QFrame::NoFrame);
     sbxProfile->setWidgetResizable(true);
     sbxProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

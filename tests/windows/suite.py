@@ -389,6 +389,7 @@ class RealWindowSuite(unittest.TestCase):
         # F5 converts the list; the message at the end answers Enter.
         p.key("Vantrel", "F5")
         p.wait_window("Complete")
+        p.screenshot("complete-message")
         p.key("Complete", "Return")
         wait_for("the message closed", lambda: p.window(name="Complete") is None, 20)
         self.assertAlmostEqual(media_seconds(os.path.join(p.output, "clip1.mp4")), 2.0,
@@ -403,6 +404,7 @@ class RealWindowSuite(unittest.TestCase):
         p.key("Vantrel", "shift+F5")
         box = p.wait_window("Cancel")
         p.control(box, "The Coversion is canceled.")
+        p.screenshot("cancel-message")
         p.key("Cancel", "Return")
         wait_for("the message closed", lambda: p.window(name="Cancel") is None, 20)
         self.assertEqual(os.listdir(p.output), [])

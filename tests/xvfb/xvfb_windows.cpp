@@ -174,7 +174,7 @@ void TestXvfbWindows::mainWindowIdleWithThreeTasks()
     QVERIFY(near(at(client, QPoint(18 + 180, 15 + 12 + 4)), QColor(202, 227, 255)));
     QVERIFY(!near(at(client, QPoint(18 - 3, 15 + 100)), Qt::white));
     // The "Output" section's header at the top of the profile column's scroll box.
-    QVERIFY(near(at(client, QPoint(552 + 150, 15 + 238 + 9)), QColor(91, 172, 242)));
+    QVERIFY(near(at(client, QPoint(552 + 150, 15 + 244 + 9)), QColor(91, 172, 242)));
     // The start picture at (16, 16) of the right bottom panel, as drawn.
     const QImage start = StartPicture(0).toImage();
     for (const QPoint &point : {QPoint(100, 20), QPoint(34, 32), QPoint(66, 55)}) {
@@ -277,8 +277,9 @@ void TestXvfbWindows::aboutBoxAndSizeDialog()
 // The title bars and the task bar take a window's icon from its _NET_WM_ICON property.
 void TestXvfbWindows::everyWindowShowsTheProgramIcon()
 {
-    for (QWidget *window : {static_cast<QWidget *>(MainForm), static_cast<QWidget *>(AboutForm),
-                            static_cast<QWidget *>(SettingForm), static_cast<QWidget *>(SizeForm)}) {
+    for (QWidget *window :
+         {static_cast<QWidget *>(MainForm), static_cast<QWidget *>(AboutForm),
+          static_cast<QWidget *>(SettingForm), static_cast<QWidget *>(SizeForm)}) {
         const QString icon = run(QStringLiteral("xprop"),
                                  {QStringLiteral("-id"), QString::number(window->winId()),
                                   QStringLiteral("_NET_WM_ICON")});
