@@ -3,13 +3,11 @@
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "conversion/batch.h"
-#include "conversion/encoder.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "settings/appglobals.h"
-#include "tasks/inputtypes.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
@@ -32,7 +30,6 @@ TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
     createControls();
     connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
     connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
-    Encoder = new TEncoderProcess(this);
     bindTaskHandlers();
     FormCreate();
     bindTaskCommands();
@@ -63,7 +60,7 @@ void TMainForm::FormCreate()
 {
     AppDir = ProgramFolderOf(m_startup.programFile);
     edtOutputdir->setText(AppDir);
-    EncoderPath = AppDir + QStringLiteral("vezizi.dll");
+    Batch().SetProgramFolder(AppDir);
 
     // Reading the version also writes the file back, so it exists after the first start; in a
     // folder the user may only read, that write-back fails without a word.
@@ -78,10 +75,6 @@ void TMainForm::FormCreate()
         Platform::ShowMessage(error.message());
     }
     SetProductInfo(*this);
-
-    InputExtensions = DefaultInputExtensions();
-    InputMask = BuildInputMask(InputExtensions);
-    OpenDialogFilter = BuildOpenFilter(InputExtensions);
 
     for (const QString &name : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf")))
         cmbProfile->addItem(RemoveFileExt(name));

@@ -28,7 +28,6 @@ class QVBoxLayout;
 class TAdvListView;
 class TBatch;
 class TConversionRun;
-class TEncoderProcess;
 class TPreviewGraph;
 class TTaskList;
 class TTaskListModel;
@@ -68,11 +67,6 @@ public:
     void SetGridValue(int grid, const QString &key, const QString &value);
     TValueListEditor *Grid(int number) const;
 
-    QString EncoderPath;
-    QStringList InputExtensions;
-    QString InputMask;
-    QString OpenDialogFilter;
-
     // The collapsible sections of the parameter column; each is bound to its header's button
     // and to a double click on the header.
     void bindSectionHandlers();
@@ -110,42 +104,25 @@ public:
     void tbtnDownClick();
     void ppmTaskPopup();
     void ltvTaskKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Adds one file as a task unless a task has that very path; probes it first.
+    // Adds one file as a task unless a task has that very path; the file is probed first,
+    // beside the window, and its task comes in when the probe ends.
     void AddTask(const QString &path);
-    // Adds the accepted files lying directly in the folder, by name, letter case ignored. The
-    // window is served between two files; meanwhile Start, Settings and the list commands are
-    // locked, and closing the window ends the add.
+    // Adds the accepted files lying directly in the folder, by name, letter case ignored.
     void AddFolder(const QString &folder);
-    // Whether a folder is being added (AddFolder may nest, through a drop made meanwhile).
-    bool Adding() const { return AddingFolders > 0; }
-    int AddingFolders = 0;
-    // Set when the window closes during an add: no add probes another file after that.
-    bool AddClosing = false;
+    // Whether files are still coming in: Start, Settings and the list commands wait meanwhile.
+    bool Adding() const;
     // The controls that must wait for an add, disabled or enabled again.
     void LockControlsForAdd(bool locked);
-    // Whether the extension of the path's file name, lower-cased, is one of `extensions`.
-    static bool HasInputExtension(const QString &path, const QStringList &extensions);
     void tbtnAddFileClick();
     void tbtnAddDirClick();
     // Dropped files and folders, taken in after the drop has been answered.
     void WMDropFiles(const QStringList &names);
     // The files and folders named on the command line, or in a ".tmp" list file named first.
     void TakeCommandLine(const QStringList &parameters);
-    // Runs the encoder on the file and leaves its length and frame size in the Probe fields.
-    void ProbeMedia(const QString &path);
-    // The encoder's whole report on a file (` -i "<path>"`); empty when it cannot be started.
-    QString ProbeReport(const QString &path);
     void bindTaskHandlers();
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-
-    QString ProbeLength;
-    QString ProbeFrameSize;
-    QString ProbeStart;
-    QString ProbeEnd;
-    // A probe still running after this long is ended; the task keeps what the report gave.
-    int ProbeTimeoutMs = 30000;
 
     // --- Profiles ------------------------------------------------------------------------
     QString ProfileExt; // "." + the loaded profile's type; empty before the first load
@@ -177,10 +154,6 @@ public:
     void bbtnSettingClick();
 
     // --- Conversion ----------------------------------------------------------------------
-    // The one encoder process, used by the probe and the run in turn; owned by the form.
-    TEncoderProcess *Encoder = nullptr;
-    // Ends the encoder process started last, if it still runs.
-    void TerminateEncoder();
     void bindConversionHandlers();
     // The Start command: checks the output folder, then starts converting every task in list
     // order and returns; the run goes on through the event loop. Ignored while a run is going.

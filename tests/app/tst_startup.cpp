@@ -1,11 +1,12 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "settings/appglobals.h"
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
+#include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
 
@@ -75,7 +76,7 @@ void TestStartup::programFolderAndEncoder()
     start();
     QCOMPARE(AppDir, m_folder->path());
     QVERIFY(AppDir.endsWith(QDir::separator()));
-    QCOMPARE(MainForm->EncoderPath, m_folder->path() + QStringLiteral("vezizi.dll"));
+    QCOMPARE(MainForm->Batch().EncoderPath(), m_folder->path() + QStringLiteral("vezizi.dll"));
     QCOMPARE(MainForm->findChild<QLineEdit *>(QStringLiteral("edtOutputdir"))->text(), AppDir);
     // The store's release writes the preferences back: the file exists after the first start.
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("Preferences.ini"))));
@@ -86,7 +87,7 @@ void TestStartup::inputTypesAndFilter()
 {
     start();
     // The eight classic types first, in their order, then today's containers and sound files.
-    QCOMPARE(MainForm->InputExtensions,
+    QCOMPARE(MainForm->Batch().InputExtensions(),
              QStringList({".avi", ".mpg",  ".mpeg", ".mp4",  ".wmv", ".mov",  ".vob",
                           ".asf", ".mkv",  ".webm", ".m4v",  ".ts",  ".m2ts", ".mts",
                           ".flv", ".3gp",  ".ogv",  ".dv",   ".mp3", ".m4a",  ".aac",
@@ -94,8 +95,8 @@ void TestStartup::inputTypesAndFilter()
     const QString mask = QStringLiteral(
             "*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;*.mkv;*.webm;*.m4v;*.ts;*.m2ts;"
             "*.mts;*.flv;*.3gp;*.ogv;*.dv;*.mp3;*.m4a;*.aac;*.wav;*.flac;*.ogg;*.opus;*.wma;");
-    QCOMPARE(MainForm->InputMask, mask);
-    QCOMPARE(MainForm->OpenDialogFilter,
+    QCOMPARE(MainForm->Batch().InputMask(), mask);
+    QCOMPARE(MainForm->Batch().OpenDialogFilter(),
              QStringLiteral("All Support Files(") + mask + QStringLiteral(")|") + mask
                      + QStringLiteral("|AVI Files (*.avi)|*.avi|MPG Files (*.mpg)|*.mpg|"
                                       "MPEG Files (*.mpeg)|*.mpeg|MP4 Files (*.mp4)|*.mp4|"

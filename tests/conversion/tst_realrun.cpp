@@ -6,6 +6,7 @@
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
+#include "tasks/probereport.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
@@ -121,6 +122,7 @@ void TestRealRun::batchWithTheDefaultProfile()
 
     for (const QString &clip : std::as_const(m_clips))
         MainForm->AddTask(clip);
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     QCOMPARE(MainForm->Tasks().Count(), 3);
     // The second task only from 0.5 s to 1.5 s.
     ltvItemData task;
@@ -147,12 +149,12 @@ void TestRealRun::batchWithTheDefaultProfile()
     for (int i = 0; i < 3; ++i) {
         const QString path = QDir::toNativeSeparators(output.filePath(names.at(i)));
         QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
-        MainForm->ProbeMedia(path);
-        QVERIFY2(MainForm->ProbeFrameSize.trimmed().startsWith(QLatin1String("160x120")),
-                 qPrintable(MainForm->ProbeFrameSize));
-        const double length = TimeCodeToSeconds(MainForm->ProbeLength);
+        const ProbeValues probed = probeFile(systemFfmpeg(), path);
+        QVERIFY2(probed.frameSize.trimmed().startsWith(QLatin1String("160x120")),
+                 qPrintable(probed.frameSize));
+        const double length = TimeCodeToSeconds(probed.length);
         QVERIFY2(qAbs(length - lengths[i]) < 0.15,
-                 qPrintable(names.at(i) + QStringLiteral(": ") + MainForm->ProbeLength));
+                 qPrintable(names.at(i) + QStringLiteral(": ") + probed.length));
     }
 }
 
@@ -164,6 +166,7 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     // old output of the same name that is to be kept.
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
     MainForm->AddTask(m_ten);
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     MainForm->cmbProfile->setCurrentIndex(
             MainForm->cmbProfile->findText(QStringLiteral("06 AVI - Xvid MP3")));
     MainForm->cmbProfileChange();
@@ -192,11 +195,10 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("old"));
     const QString path = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten_1.avi")));
-    MainForm->ProbeMedia(path);
-    QVERIFY2(MainForm->ProbeFrameSize.contains(QLatin1String("160x120")),
-             qPrintable(MainForm->ProbeFrameSize));
-    const double length = TimeCodeToSeconds(MainForm->ProbeLength);
-    QVERIFY2(qAbs(length - 5.5) <= 0.1, qPrintable(MainForm->ProbeLength));
+    const ProbeValues probed = probeFile(systemFfmpeg(), path);
+    QVERIFY2(probed.frameSize.contains(QLatin1String("160x120")), qPrintable(probed.frameSize));
+    const double length = TimeCodeToSeconds(probed.length);
+    QVERIFY2(qAbs(length - 5.5) <= 0.1, qPrintable(probed.length));
     m_windows.reset();
 }
 
@@ -206,6 +208,7 @@ void TestRealRun::failedTaskShowsTheEncodersError()
     QTemporaryDir output;
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
     MainForm->AddTask(m_clips.at(1));
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     // A custom frame size the encoder refuses.
     MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
 
@@ -233,6 +236,7 @@ void TestRealRun::fourClipsTwoAtOnce()
     const QStringList inputs = m_clips + QStringList(m_ten);
     for (const QString &input : inputs)
         MainForm->AddTask(input);
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     QCOMPARE(MainForm->Tasks().Count(), 4);
 
     convert();
@@ -253,12 +257,12 @@ void TestRealRun::fourClipsTwoAtOnce()
     const double lengths[] = {2.0, 2.0, 2.0, 10.0};
     for (int i = 0; i < 4; ++i) {
         const QString path = QDir::toNativeSeparators(output.filePath(names.at(i)));
-        MainForm->ProbeMedia(path);
-        QVERIFY2(MainForm->ProbeFrameSize.trimmed().startsWith(QLatin1String("160x120")),
-                 qPrintable(MainForm->ProbeFrameSize));
-        const double length = TimeCodeToSeconds(MainForm->ProbeLength);
+        const ProbeValues probed = probeFile(systemFfmpeg(), path);
+        QVERIFY2(probed.frameSize.trimmed().startsWith(QLatin1String("160x120")),
+                 qPrintable(probed.frameSize));
+        const double length = TimeCodeToSeconds(probed.length);
         QVERIFY2(qAbs(length - lengths[i]) < 0.15,
-                 qPrintable(names.at(i) + QStringLiteral(": ") + MainForm->ProbeLength));
+                 qPrintable(names.at(i) + QStringLiteral(": ") + probed.length));
     }
     m_windows.reset();
 }

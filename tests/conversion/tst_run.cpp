@@ -2,6 +2,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
@@ -475,7 +476,7 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(fakePlatform().plainMessages, QStringList({"Error on CreateProcess()"}));
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
-    QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->EncoderPath),
+    QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->Batch().EncoderPath()),
              "the tooltip names the file that could not be started");
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(!MainForm->timerTime->isActive());

@@ -113,6 +113,7 @@ void TestTodaysSources::convert()
     const QString input = QDir::toNativeSeparators(m_media.filePath(source));
     // Taken in from the command line, as a file manager's "Open with" passes it.
     ProgramWindows windows(StartupInfo {folder.programFile(), {input}});
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     MainForm->show();
     QCOMPARE(MainForm->Tasks().Count(), 1);
     QVERIFY2(!TaskText(MainForm->Tasks().At(0), tfDuration).isEmpty(), "the probe read a length");

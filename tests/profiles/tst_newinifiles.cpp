@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "profiles/newinifiles.h"
 
@@ -667,5 +667,5 @@ void TestNewInifiles::readOnlyFolderIsWrittenInPlace()
 #endif
 }
 
-VANTREL_TEST_MAIN(TestNewInifiles)
+VANTREL_CORE_TEST_MAIN(TestNewInifiles)
 #include "tst_newinifiles.moc"

@@ -1,8 +1,8 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
-#include "settings/appglobals.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
+#include "settings/appglobals.h"
 
 #include <QDir>
 
@@ -109,5 +109,5 @@ void TestProfileCatalogue::profilePathOpensTheListedFile()
     QCOMPARE(ProfilePath(display), ProfileFolder() + file);
 }
 
-VANTREL_TEST_MAIN(TestProfileCatalogue)
+VANTREL_CORE_TEST_MAIN(TestProfileCatalogue)
 #include "tst_profilecatalogue.moc"

@@ -1,5 +1,9 @@
 #include "programfolder.h"
 
+#include "tasks/mediaprobe.h"
+
+#include <QSignalSpy>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,4 +77,14 @@ QString testTool(const QString &name)
 QString sourceDir()
 {
     return QString::fromLocal8Bit(qgetenv("VANTREL_SOURCE_DIR"));
+}
+
+ProbeValues probeFile(const QString &encoder, const QString &path)
+{
+    TMediaProbe probe;
+    QSignalSpy finished(&probe, &TMediaProbe::finished);
+    probe.ProbeMedia(encoder, path, 30000);
+    if (finished.isEmpty() && !finished.wait(60000))
+        return {};
+    return finished.constFirst().constFirst().value<ProbeValues>();
 }

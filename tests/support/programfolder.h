@@ -27,6 +27,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The encoder's probe of a file, waited for (empty values when it gives no answer in time).
+struct ProbeValues;
+ProbeValues probeFile(const QString &encoder, const QString &path);
+
 // Where the system's ffmpeg is, or empty.
 QString systemFfmpeg();
 // A helper program built with the tests (tests/tools), by name.

@@ -4,6 +4,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -30,6 +32,28 @@ namespace {
 const char *const FolderFiles[]
         = {"a.wmv", "b.mpg", "c.MKV", "d.webm", "e.mp3", "f.Flac", "x.avi", "Y.MPG"};
 
+const QString Report = QStringLiteral("print Input #0, avi, from '{input}':\\n"
+                                      "  Duration: 00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n"
+                                      "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\\n\n");
+
+// Processes this test started that still run (Linux: children by their parent's id).
+int runningChildren()
+{
+    int count = 0;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks, so read after its ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1) == self)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 class TestAddTasks : public QObject
@@ -40,22 +64,17 @@ private slots:
     void init();
     void cleanup();
 
-    void recordOfANewTask_data();
-    void recordOfANewTask();
-    void duplicatesAreCaseSensitive();
+    void addTaskForwardsWithTheExtensionInForce();
     void splashPanelHiddenForGood();
-    void hasInputExtension_data();
-    void hasInputExtension();
     void addFileOrderAndSelection_data();
     void addFileOrderAndSelection();
-    void addDirFiltersAndSorts();
-    void addFolderServesMessagesBetweenFiles();
+    void addDirAsksForAFolder();
+    void windowServedWhileFilesComeIn();
     void closingDuringAnAddEndsItAndTheProgram();
     void startSettingsAndListCommandsWaitForAnAdd();
     void dropOfFilesAndFolders();
-    void dropRefused();
-    void commandLine_data();
-    void commandLine();
+    void dropRefusedDuringARun();
+    void commandLineComesInAfterCreation();
     void unreadableListFile();
 
 private:
@@ -65,6 +84,8 @@ private:
     QStringList captions() const;
     QStringList folderFiles() const;
     QList<int> selectedRows() const;
+    // Waits until every file asked for is in the list.
+    bool settle(int ms = 20000) const;
 
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<QTemporaryDir> m_media;
@@ -76,14 +97,13 @@ void TestAddTasks::initTestCase()
 {
     m_fake = std::make_unique<FakeEncoderControl>();
     QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
-    m_fake->setScript(QStringLiteral("print Input #0, avi, from '{input}':\\n"
-                                     "  Duration: 00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n"
-                                     "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\\n\n"));
+    m_fake->setScript(Report);
 }
 
 void TestAddTasks::init()
 {
     fakePlatform().reset();
+    m_fake->setScript(Report);
     m_fake->clearRuns();
     m_folder = std::make_unique<ProgramFolder>();
     QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
@@ -138,6 +158,11 @@ void TestAddTasks::touch(const QString &relative)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
+bool TestAddTasks::settle(int ms) const
+{
+    return QTest::qWaitFor([] { return !MainForm->Adding(); }, ms);
+}
+
 QStringList TestAddTasks::captions() const
 {
     QStringList result;
@@ -164,57 +189,20 @@ QList<int> TestAddTasks::selectedRows() const
     return rows;
 }
 
-void TestAddTasks::recordOfANewTask_data()
+// The tasks come in once probed, with the extension in force when they were asked for.
+void TestAddTasks::addTaskForwardsWithTheExtensionInForce()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("newFileName");
-    QTest::newRow("plain") << "clip.avi"
-                           << "clip";
-    QTest::newRow("dots") << "my.clip.avi"
-                          << "my.clip";
-    QTest::newRow("any type") << "clip.dat"
-                              << "clip";
-    QTest::newRow("no extension") << "clip"
-                                  << "clip";
-    QTest::newRow("colon in the name") << "Episode 1: Pilot.avi"
-                                       << "Episode 1: Pilot";
-}
-
-void TestAddTasks::recordOfANewTask()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, newFileName);
     start();
     MainForm->ProfileExt = QStringLiteral(".mp4");
-    const QString path = media(name);
+    const QString path = media(QStringLiteral("clip.avi"));
     MainForm->AddTask(path);
-
-    ltvItemData task;
-    ReadTask(MainForm->Tasks(), 0, tfAll, task);
-    QCOMPARE(task.InputFile, path);
-    QCOMPARE(task.Duration, QStringLiteral("00:00:05.00"));
-    QCOMPARE(task.FrameSize, QStringLiteral(" 320x240"));
-    QCOMPARE(task.Status, QStringLiteral("OK"));
-    QCOMPARE(task.NewFileName, newFileName);
-    QCOMPARE(task.OutputExt, QStringLiteral(".mp4"));
-    QCOMPARE(task.FileStartTime, QStringLiteral("00:00:00.0"));
-    QCOMPARE(task.FileEndTime, QStringLiteral("00:00:05.00"));
-    QCOMPARE(task.ClipDuration, QStringLiteral("00:00:05.00"));
-    QCOMPARE(task.ClipStartTime, QStringLiteral("00:00:00.0"));
-    QCOMPARE(task.ClipEndTime, QStringLiteral("00:00:05.00"));
+    MainForm->ProfileExt = QStringLiteral(".mkv");
+    QVERIFY(MainForm->Adding());
+    QVERIFY(settle());
+    QCOMPARE(captions(), QStringList({path}));
+    QCOMPARE(MainForm->Tasks().At(0).outputExt, QStringLiteral(".mp4"));
+    QCOMPARE(MainForm->Tasks().At(0).duration, QStringLiteral("00:00:05.00"));
     QCOMPARE(m_fake->runs(), QList<QStringList>({{"-i", path}}));
-}
-
-void TestAddTasks::duplicatesAreCaseSensitive()
-{
-    start();
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
-    QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
-    QCOMPARE(m_fake->runs().size(), 1); // a duplicate is not probed
-    MainForm->AddTask(media(QStringLiteral("A.AVI")));
-    QCOMPARE(captions(),
-             QStringList({media(QStringLiteral("a.avi")), media(QStringLiteral("A.AVI"))}));
 }
 
 void TestAddTasks::splashPanelHiddenForGood()
@@ -223,43 +211,11 @@ void TestAddTasks::splashPanelHiddenForGood()
     QVERIFY(!MainForm->panbg->isHidden());
     MainForm->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(MainForm->panbg->isHidden());
+    QVERIFY(settle());
     MainForm->Tasks().Clear();
     MainForm->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(MainForm->panbg->isHidden());
-}
-
-void TestAddTasks::hasInputExtension_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("accepted");
-    const QString sep = QDir::separator();
-    QTest::newRow("lower") << "a.avi" << true;
-    QTest::newRow("upper") << "A.MPEG" << true;
-    QTest::newRow("last dot counts") << "a.avi.txt" << false;
-    QTest::newRow("a type of today before another extension") << "a.mkv.txt" << false;
-    QTest::newRow("a longer extension") << "a.tsx" << false;
-    QTest::newRow("a shorter extension") << "a.web" << false;
-    QTest::newRow("dot in the folder only") << "v.avi" + sep + "clip" << false;
-    QTest::newRow("no dot") << "avi" << false;
-    QTest::newRow("ends in a dot") << "a.avi." << false;
-    QTest::newRow("hidden file") << sep + ".avi" << true;
-    QTest::newRow("not listed") << "a.srt" << false;
-    // The video containers and sound files of today, in lower case and in capitals.
-    for (const char *extension :
-         {".mkv", ".webm", ".m4v", ".ts", ".m2ts", ".mts", ".flv", ".3gp", ".ogv", ".dv", ".mp3",
-          ".m4a", ".aac", ".wav", ".flac", ".ogg", ".opus", ".wma"}) {
-        const QString name = QStringLiteral("clip") + QLatin1String(extension);
-        QTest::newRow(qPrintable(name)) << name << true;
-        QTest::newRow(qPrintable(name.toUpper())) << name.toUpper() << true;
-    }
-}
-
-void TestAddTasks::hasInputExtension()
-{
-    QFETCH(QString, path);
-    QFETCH(bool, accepted);
-    start();
-    QCOMPARE(TMainForm::HasInputExtension(path, MainForm->InputExtensions), accepted);
+    QVERIFY(settle());
 }
 
 void TestAddTasks::addFileOrderAndSelection_data()
@@ -294,10 +250,12 @@ void TestAddTasks::addFileOrderAndSelection()
     start();
     for (const QString &path : paths(before))
         MainForm->AddTask(path);
+    QVERIFY(settle());
     fakePlatform().openFileAnswers.enqueue(paths(chosen));
     MainForm->sbtnAddFile->click();
+    QVERIFY(settle());
 
-    QCOMPARE(fakePlatform().openFileFilters, QStringList({MainForm->OpenDialogFilter}));
+    QCOMPARE(fakePlatform().openFileFilters, QStringList({MainForm->Batch().OpenDialogFilter()}));
     QCOMPARE(captions(), paths(expected));
     QCOMPARE(selectedRows(), selected ? QList<int>({0}) : QList<int>());
     if (selected)
@@ -310,18 +268,19 @@ void TestAddTasks::addFileOrderAndSelection()
                  QFileInfo(paths(expected).constFirst()).completeBaseName() + MainForm->ProfileExt);
 }
 
-void TestAddTasks::addDirFiltersAndSorts()
+void TestAddTasks::addDirAsksForAFolder()
 {
     start();
     fakePlatform().folderAnswers.enqueue(QString()); // Cancel
     MainForm->sbtnAddDir->click();
+    QVERIFY(!MainForm->Adding());
     QVERIFY(captions().isEmpty());
 
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("folder")));
     MainForm->sbtnAddDir->click();
-    // Only files lying directly in the folder, not hidden, of the accepted types in any case,
-    // by name without regard to case; a conversion left unfinished by a crash is no input.
+    QVERIFY(settle());
     QCOMPARE(captions(), folderFiles());
+    // Nothing is selected and the output grid stays empty, even for a single task.
     QVERIFY(selectedRows().isEmpty());
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QString());
     QCOMPARE(fakePlatform().folderRequests.size(), 2);
@@ -331,35 +290,52 @@ void TestAddTasks::addDirFiltersAndSorts()
     QCOMPARE(fakePlatform().folderRequests.at(1).start, QString());
 }
 
-void TestAddTasks::addFolderServesMessagesBetweenFiles()
+// The window goes on serving the user while the encoder probes: the add returns at once, and
+// the clock keeps ticking while each probe takes a second.
+void TestAddTasks::windowServedWhileFilesComeIn()
 {
+    m_fake->setScript(QStringLiteral("sleep 1000\n") + Report);
     start();
-    QList<int> seen;
-    // A command given while a folder is being added runs between two files.
-    QMetaObject::invokeMethod(
-            MainForm, [&] { seen << MainForm->Tasks().Count(); }, Qt::QueuedConnection);
+    QElapsedTimer timer;
+    timer.start();
     MainForm->AddFolder(media(QStringLiteral("folder")));
-    QCOMPARE(seen, QList<int>({0}));
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(MainForm->Adding());
+    QCOMPARE(MainForm->Tasks().Count(), 0);
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(100);
+    QVERIFY(QTest::qWaitFor([] { return MainForm->Tasks().Count() > 0; }, 10000));
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QVERIFY(settle(60000));
     QCOMPARE(captions(), folderFiles());
 }
 
+// Closing the window while files still come in ends the add at once and the program with it;
+// the probes that were running are ended, none is left behind.
 void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
 {
-    for (int i = 0; i < 6; ++i)
+    QString script;
+    for (int i = 0; i < 6; ++i) {
         touch(QStringLiteral("many/clip%1.avi").arg(i));
+        if (i >= 2)
+            script += QStringLiteral("ifinput clip%1 hang\n").arg(i);
+    }
+    m_fake->setScript(script + Report);
     start();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    int probesAtClose = -1;
-    // The user closes the window once the second file is in; the close is served between files.
+    bool closed = false;
     QTimer closer;
     connect(&closer, &QTimer::timeout, MainForm, [&] {
-        if (probesAtClose < 0 && MainForm->Tasks().Count() == 2) {
-            probesAtClose = int(m_fake->runs().size());
+        // The third file's probe hangs: the user closes once the first two are in.
+        if (!closed && MainForm->Tasks().Count() == 2 && runningChildren() > 0) {
+            closed = true;
             MainForm->close();
         }
     });
-    closer.start(0);
+    closer.start(10);
     QTimer giveUp;
     giveUp.setSingleShot(true);
     connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(3); });
@@ -368,8 +344,9 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QTimer::singleShot(0, MainForm, [] { MainForm->tbtnAddDirClick(); });
 
     QCOMPARE(QApplication::exec(), 0);
-    QCOMPARE(probesAtClose, 2);
-    QCOMPARE(m_fake->runs().size(), probesAtClose);
+    QVERIFY(closed);
+    QCOMPARE(runningChildren(), 0);
+    QVERIFY(!MainForm->Adding());
     QCOMPARE(MainForm->Tasks().Count(), 2);
 }
 
@@ -377,6 +354,8 @@ void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
 {
     for (int i = 0; i < 3; ++i)
         touch(QStringLiteral("many/clip%1.avi").arg(i));
+    m_fake->setScript(QStringLiteral("ifinput clip1 sleep 500\nifinput clip2 sleep 500\n")
+                      + Report);
     start();
     // Everything Start needs is there, so only the add can hold it back.
     MainForm->edtOutputdir->setText(media());
@@ -386,7 +365,7 @@ void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
-        if (!enabledDuring.isEmpty() || MainForm->Tasks().Count() != 1)
+        if (!enabledDuring.isEmpty() || MainForm->Tasks().Count() != 1 || !MainForm->Adding())
             return;
         for (QWidget *control : locked)
             enabledDuring << control->isEnabled();
@@ -404,6 +383,7 @@ void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
     });
     user.start(0);
     MainForm->AddFolder(media(QStringLiteral("many")));
+    QVERIFY(settle());
 
     QCOMPARE(enabledDuring, QList<bool>(locked.size() + 2, false));
     QCOMPARE(captions(),
@@ -456,7 +436,8 @@ void TestAddTasks::dropOfFilesAndFolders()
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QVERIFY(captions().isEmpty()); // taken in once the drop has been answered
-    QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitFor([] { return MainForm->Adding(); }, 5000));
+    QVERIFY(settle());
 
     const QString folder = media(QStringLiteral("folder")) + QDir::separator();
     // A hidden file dropped itself is added; a dropped file is not checked for existence.
@@ -469,87 +450,65 @@ void TestAddTasks::dropOfFilesAndFolders()
     QVERIFY(selectedRows().isEmpty());
 }
 
-void TestAddTasks::dropRefused()
+// What is no local file is refused, and so is a drop that offers only to move the files. While a
+// run goes, nothing is taken, so the list it converts stays as it was.
+void TestAddTasks::dropRefusedDuringARun()
 {
+    m_folder->installShippedProfiles();
     start();
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    MainForm->AddTask(media(QStringLiteral("a.avi")));
+    QVERIFY(settle());
+    MainForm->edtOutputdir->setText(media() + QDir::separator());
+
     QMimeData text;
-    text.setText(media(QStringLiteral("a.avi")));
+    text.setText(media(QStringLiteral("b.mpg")));
     QDragEnterEvent textEnter(QPoint(100, 100), Qt::CopyAction, &text, Qt::LeftButton,
                               Qt::NoModifier);
     QCoreApplication::sendEvent(MainForm, &textEnter);
     QVERIFY(!textEnter.isAccepted());
-
     QMimeData moveOnly;
-    moveOnly.setUrls({QUrl::fromLocalFile(media(QStringLiteral("a.avi")))});
+    moveOnly.setUrls({QUrl::fromLocalFile(media(QStringLiteral("b.mpg")))});
     QDropEvent move(QPointF(100, 100), Qt::MoveAction, &moveOnly, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(MainForm, &move);
     QVERIFY(!move.isAccepted());
 
-    MainForm->ltvTask->SetLocked(true); // as while a run lasts
+    m_fake->setScript(QStringLiteral("hang\n"));
+    MainForm->tbtnStartClick();
+    QCOMPARE(MainForm->RunState, 1);
+    QVERIFY(QTest::qWaitFor([this] { return !m_fake->conversions().isEmpty(); }, 10000));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(media(QStringLiteral("a.avi")))});
+    data.setUrls({QUrl::fromLocalFile(media(QStringLiteral("b.mpg")))});
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(MainForm, &enter);
     QVERIFY(!enter.isAccepted());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(MainForm, &drop);
     QVERIFY(!drop.isAccepted());
-    QCoreApplication::processEvents();
-    QVERIFY(captions().isEmpty());
-    QVERIFY(m_fake->runs().isEmpty());
+    // Also when the drop comes in after it was answered, as a queued one does.
+    MainForm->WMDropFiles({media(QStringLiteral("b.mpg"))});
+    QTest::qWait(200);
+    QVERIFY(!MainForm->Adding());
+    QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
+    QCOMPARE(m_fake->runs().size(), 2); // the probe of a.avi and its conversion
+    MainForm->tbtnStopClick();
+    QCOMPARE(MainForm->RunState, 0);
 }
 
-void TestAddTasks::commandLine_data()
+// The command line's files come in after the window is made, probed beside it, with no
+// extension of a profile (none applies yet).
+void TestAddTasks::commandLineComesInAfterCreation()
 {
-    // "%m" stands for the media folder.
-    QTest::addColumn<QStringList>("parameters");
-    QTest::addColumn<QByteArray>("listFile"); // written to %m/list.TMP when not null
-    QTest::addColumn<QStringList>("expected");
-    const QString sep = QDir::separator();
-    QStringList folderFiles;
-    for (const char *name : FolderFiles)
-        folderFiles << "%m" + sep + "folder" + sep + QLatin1String(name);
-    QTest::newRow("none") << QStringList() << QByteArray() << QStringList();
-    QTest::newRow("files and folders") << QStringList(
-            {"%m" + sep + "a.avi", "%m" + sep + "notes.txt", "%m" + sep + "missing.avi",
-             "%m" + sep + "folder", "%m" + sep + "a.avi", "%m" + sep + "a.mkv.txt",
-             "%m" + sep + "c.M2TS", "%m" + sep + "song.wma"})
-                                       << QByteArray()
-                                       << QStringList({"%m" + sep + "a.avi"}) + folderFiles
-                    + QStringList({"%m" + sep + "c.M2TS", "%m" + sep + "song.wma"});
-    QTest::newRow("list file") << QStringList({"%m" + sep + "list.TMP", "%m" + sep + "b.mpg"})
-                               << QString("%m" + sep + "a.avi\r\n\r\n%m" + sep + "folder\n\n%m"
-                                          + sep + "b.mpg")
-                                          .toUtf8()
-                               << QStringList({"%m" + sep + "a.avi"}) + folderFiles
-                    + QStringList({"%m" + sep + "b.mpg"});
-    QTest::newRow("list file not first")
-            << QStringList({"%m" + sep + "b.mpg", "%m" + sep + "list.TMP"})
-            << QByteArray("whatever\n") << QStringList({"%m" + sep + "b.mpg"});
-}
-
-void TestAddTasks::commandLine()
-{
-    QFETCH(QStringList, parameters);
-    QFETCH(QByteArray, listFile);
-    QFETCH(QStringList, expected);
-    const QString root = media();
-    if (!listFile.isNull()) {
-        QFile list(m_media->filePath(QStringLiteral("list.TMP")));
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        list.write(QString::fromUtf8(listFile).replace(QStringLiteral("%m"), root).toUtf8());
-    }
-    parameters.replaceInStrings(QStringLiteral("%m"), root);
-    expected.replaceInStrings(QStringLiteral("%m"), root);
-    start(parameters);
-
-    QCOMPARE(captions(), expected);
-    // Probed during creation, before any profile applies.
+    const QStringList files = {media(QStringLiteral("a.avi")), media(QStringLiteral("b.mpg"))};
+    start(files + QStringList({media(QStringLiteral("notes.txt"))}));
+    QVERIFY(settle());
+    QCOMPARE(captions(), files);
     for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
-        QCOMPARE(TaskText(MainForm->Tasks().At(row), tfDuration), QStringLiteral("00:00:05.00"));
-        QCOMPARE(TaskText(MainForm->Tasks().At(row), tfOutputExt), QString());
+        QCOMPARE(MainForm->Tasks().At(row).duration, QStringLiteral("00:00:05.00"));
+        QCOMPARE(MainForm->Tasks().At(row).outputExt, QString());
     }
-    QCOMPARE(m_fake->runs().size(), expected.size());
+    QVERIFY(MainForm->panbg->isHidden());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
 }
 

@@ -1,16 +1,14 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
-#include "conversion/encoder.h"
 #include "programfolder.h"
-#include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
+#include "tasks/mediaprobe.h"
 #include "tasks/timecode.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -34,12 +32,14 @@ private slots:
 
 private:
     void makeClip(const QString &name, const QStringList &arguments);
+    // Probes the file with the encoder and waits for the values; `probe` ends up finished.
+    ProbeValues probe(const QString &path, int timeoutMs = 30000,
+                      const QString &encoder = FakeEncoderControl::program());
 
     std::unique_ptr<FakeEncoderControl> m_fake;
     QTemporaryDir m_clips;
     QString m_clipError;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    TMediaProbe m_probe;
 };
 
 namespace {
@@ -91,18 +91,22 @@ void TestProbe::initTestCase()
 
 void TestProbe::init()
 {
-    fakePlatform().reset();
     m_fake->setScript(QString());
     m_fake->clearRuns();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
 }
 
 void TestProbe::cleanup()
 {
-    m_windows.reset();
-    m_folder.reset();
+    m_probe.Cancel();
+}
+
+ProbeValues TestProbe::probe(const QString &path, int timeoutMs, const QString &encoder)
+{
+    QSignalSpy finished(&m_probe, &TMediaProbe::finished);
+    m_probe.ProbeMedia(encoder, path, timeoutMs);
+    if (finished.isEmpty() && !finished.wait(20000))
+        return {QStringLiteral("<no answer>"), QString()};
+    return finished.constFirst().constFirst().value<ProbeValues>();
 }
 
 void TestProbe::cutsTheWholeReport_data()
@@ -173,13 +177,11 @@ void TestProbe::cutsTheWholeReport()
     QFETCH(QString, length);
     QFETCH(QString, frameSize);
     m_fake->setScript(script);
-    MainForm->ProbeMedia(path);
-    QCOMPARE(MainForm->ProbeLength, length);
-    QCOMPARE(MainForm->ProbeFrameSize, frameSize);
-    QCOMPARE(MainForm->ProbeStart, QStringLiteral("00:00:00.0"));
-    QCOMPARE(MainForm->ProbeEnd, length);
+    const ProbeValues values = probe(path);
+    QCOMPARE(values.length, length);
+    QCOMPARE(values.frameSize, frameSize);
     QCOMPARE(m_fake->runs(), QList<QStringList>({{"-i", path}}));
-    QVERIFY(MainForm->Encoder->Finished());
+    QVERIFY(!m_probe.Running());
 }
 
 void TestProbe::pathIsPassedAsOneArgument_data()
@@ -196,25 +198,21 @@ void TestProbe::pathIsPassedAsOneArgument()
 {
     QFETCH(QString, path);
     m_fake->setScript(print(Report));
-    MainForm->ProbeMedia(path);
+    QCOMPARE(probe(path).length, QStringLiteral("00:01:23.45"));
     QCOMPARE(m_fake->runs(), QList<QStringList>({{"-i", path}}));
-    QCOMPARE(MainForm->ProbeLength, QStringLiteral("00:01:23.45"));
 }
 
 void TestProbe::encoderMissing()
 {
     m_fake->setScript(print(Report));
-    MainForm->ProbeMedia(QStringLiteral("/v/a.avi"));
-    QCOMPARE(MainForm->ProbeLength, QStringLiteral("00:01:23.45"));
+    QCOMPARE(probe(QStringLiteral("/v/a.avi")).length, QStringLiteral("00:01:23.45"));
 
     // The next file must not get the values of the one before.
-    QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("vezizi.dll"))));
-    MainForm->ProbeMedia(QStringLiteral("/v/b.avi"));
-    QCOMPARE(MainForm->ProbeLength, QString());
-    QCOMPARE(MainForm->ProbeFrameSize, QString());
-    QCOMPARE(MainForm->ProbeStart, QStringLiteral("00:00:00.0"));
-    QCOMPARE(MainForm->ProbeEnd, QString());
-    QVERIFY(fakePlatform().plainMessages.isEmpty());
+    const ProbeValues missing = probe(QStringLiteral("/v/b.avi"), 30000,
+                                      m_clips.filePath(QStringLiteral("no-such-encoder")));
+    QCOMPARE(missing.length, QString());
+    QCOMPARE(missing.frameSize, QString());
+    QVERIFY(!m_probe.Running());
 }
 
 void TestProbe::lateEncoderIsEnded_data()
@@ -232,14 +230,13 @@ void TestProbe::lateEncoderIsEnded()
 {
     QFETCH(QString, script);
     m_fake->setScript(script);
-    MainForm->ProbeTimeoutMs = 300;
     QElapsedTimer timer;
     timer.start();
-    MainForm->ProbeMedia(QStringLiteral("/v/a.avi"));
+    const ProbeValues values = probe(QStringLiteral("/v/a.avi"), 300);
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(MainForm->Encoder->Finished());
-    QCOMPARE(MainForm->ProbeLength, QStringLiteral("00:01:23.45"));
-    QCOMPARE(MainForm->ProbeFrameSize, QStringLiteral(" 640x480 [SAR 1:1 DAR 4:3]"));
+    QVERIFY(!m_probe.Running());
+    QCOMPARE(values.length, QStringLiteral("00:01:23.45"));
+    QCOMPARE(values.frameSize, QStringLiteral(" 640x480 [SAR 1:1 DAR 4:3]"));
 }
 
 void TestProbe::realEncoder_data()
@@ -261,19 +258,17 @@ void TestProbe::realEncoder()
     QFETCH(QString, frameSize);
     if (!m_clipError.isEmpty())
         QSKIP(qPrintable(m_clipError));
-    QVERIFY(m_folder->installRealEncoder());
     const QString path = QDir::toNativeSeparators(m_clips.filePath(name));
-    MainForm->AddTask(path);
-    QCOMPARE(MainForm->Tasks().Count(), 1);
-    const QString length = TaskText(MainForm->Tasks().At(0), 0);
+    const ProbeValues values = probe(path, 30000, systemFfmpeg());
+    const QString length = values.length;
     QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d\d$)"))
                      .match(length)
                      .hasMatch(),
              qPrintable(length));
     QVERIFY2(qAbs(TimeCodeToSeconds(length) - seconds) < 0.1, qPrintable(length));
-    const QString size = TaskText(MainForm->Tasks().At(0), 1);
+    const QString size = values.frameSize;
     QVERIFY2(QRegularExpression(frameSize).match(size).hasMatch(), qPrintable(size));
 }
 
-VANTREL_TEST_MAIN(TestProbe)
+VANTREL_CORE_TEST_MAIN(TestProbe)
 #include "tst_probe.moc"

@@ -145,6 +145,7 @@ void TestXvfbWindows::initTestCase()
     m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), clips});
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(m_output.path()) + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

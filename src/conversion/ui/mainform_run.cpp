@@ -2,6 +2,9 @@
 // binding of a run object's reports to the bars, the labels and the task list.
 #include "app/mainform.h"
 
+#include "conversion/batch.h"
+#include "tasks/intake.h"
+
 #include "tasks/tasklist.h"
 
 #include "conversion/argumentbuilder.h"
@@ -148,13 +151,13 @@ void TMainForm::RunConversion(const QString &profileArguments)
     timerTime->start();
 
     RunSettings settings;
-    settings.encoderPath = EncoderPath;
+    settings.encoderPath = Batch().EncoderPath();
     settings.profileArguments = profileArguments;
     settings.outputFolder = edtOutputdir->text();
     settings.profileExt = ProfileExt;
     settings.simultaneous = SettingForm->GeneralPage().simultaneous;
     settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
-    settings.probeTimeoutMs = ProbeTimeoutMs;
+    settings.probeTimeoutMs = Batch().Intake().CurrentSettings().probeTimeoutMs;
     Run = new TConversionRun(Tasks(), settings, this);
     connect(Run, &TConversionRun::taskStatusChanged, this, &TMainForm::RunTaskStatus);
     connect(Run, &TConversionRun::progressChanged, this, &TMainForm::RunProgress);

@@ -3,9 +3,12 @@
 // dialog.
 #include "app/mainform.h"
 
-#include "settings/appglobals.h"
+#include "conversion/batch.h"
+#include "tasks/intake.h"
+
 #include "app/dialogwindow.h"
 #include "profiles/newinifiles.h"
+#include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
 #include "settings/ui/settingsfile.h"
@@ -36,8 +39,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     // A run in progress ends first, so the close saves and ends as usual; so does an add.
     StopRunForClose();
-    if (Adding())
-        AddClosing = true;
+    Batch().Intake().Cancel();
     FormClose();
     QWidget::closeEvent(event);
     if (event->isAccepted())

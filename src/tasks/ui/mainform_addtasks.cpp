@@ -2,13 +2,12 @@
 // command line all end in AddTask and AddFolder.
 #include "app/mainform.h"
 
+#include "conversion/batch.h"
+
 #include "tasks/tasklist.h"
 
-#include "conversion/outputfiles.h"
 #include "platform/platform.h"
-#include "profiles/profilecatalogue.h"
-#include "settings/appglobals.h"
-#include "tasks/taskrecord.h"
+#include "tasks/intake.h"
 #include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
@@ -16,27 +15,13 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 
-#include <algorithm>
-
 namespace {
-
-// The name after the folder part. A colon marks a drive only on Windows; elsewhere it may be
-// part of a name, as in "Episode 1: Pilot.avi".
-QString fileNamePart(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return ExtractFileName(path);
-#else
-    return path.mid(path.lastIndexOf(QDir::separator()) + 1);
-#endif
-}
 
 // The local files and folders a drag carries, as native paths.
 QStringList localPaths(const QMimeData *data)
@@ -72,80 +57,23 @@ void TMainForm::bindTaskHandlers()
 {
     connect(sbtnAddFile, &QToolButton::clicked, this, &TMainForm::tbtnAddFileClick);
     connect(sbtnAddDir, &QToolButton::clicked, this, &TMainForm::tbtnAddDirClick);
+    connect(&Batch().Intake(), &TTaskIntake::fileTaken, panbg, &QWidget::hide);
+    connect(&Batch().Intake(), &TTaskIntake::busyChanged, this, &TMainForm::LockControlsForAdd);
 }
 
-bool TMainForm::HasInputExtension(const QString &path, const QStringList &extensions)
+bool TMainForm::Adding() const
 {
-    const QString name = fileNamePart(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
-    return extensions.contains(extension);
+    return Batch().Intake().Busy();
 }
 
 void TMainForm::AddTask(const QString &path)
 {
-    panbg->hide();
-    for (int row = 0; row < Tasks().Count(); ++row) {
-        if (Tasks().At(row).inputFile == path)
-            return;
-    }
-    ProbeMedia(path);
-
-    TTask task;
-    task.inputFile = path;
-    task.duration = ProbeLength;
-    task.frameSize = ProbeFrameSize;
-    task.status = TaskStatus::Ok;
-    task.newFileName = RemoveFileExt(fileNamePart(path));
-    task.outputExt = ProfileExt;
-    task.fileStartTime = ProbeStart;
-    task.fileEndTime = ProbeEnd;
-    task.clipDuration = ProbeLength;
-    task.clipStartTime = ProbeStart;
-    task.clipEndTime = ProbeEnd;
-    Tasks().Append(task);
+    Batch().Intake().AddFiles({path}, ProfileExt);
 }
 
 void TMainForm::AddFolder(const QString &folder)
 {
-    const QDir dir(folder);
-    // Without QDir::Hidden and QDir::System, hidden files and special files stay out; name
-    // filters match without regard to case unless told otherwise.
-    QStringList names = dir.entryList(InputMask.split(QLatin1Char(';'), Qt::SkipEmptyParts),
-                                      QDir::Files, QDir::Unsorted);
-    // A conversion that a crash left unfinished keeps its output's extension, but it is a
-    // broken file: queueing it would only convert garbage.
-    names.removeIf([](const QString &name) { return IsTemporaryOutputName(name); });
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int order = a.compare(b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
-    });
-    const QString prefix = WithTrailingBackslash(QDir::toNativeSeparators(dir.absolutePath()));
-    // Unlocked however the add ends, also by an exception from a handler served meanwhile.
-    struct AddScope
-    {
-        explicit AddScope(TMainForm *form)
-            : form(form)
-        {
-            if (form->AddingFolders++ == 0)
-                form->LockControlsForAdd(true);
-        }
-        ~AddScope()
-        {
-            if (--form->AddingFolders == 0) {
-                form->AddClosing = false;
-                form->LockControlsForAdd(false);
-            }
-        }
-        TMainForm *form;
-    } scope(this);
-    for (const QString &name : std::as_const(names)) {
-        Platform::ProcessMessages();
-        // A close served just now ends the add: the program is on its way out.
-        if (AddClosing)
-            return;
-        AddTask(prefix + name);
-    }
+    Batch().Intake().AddFolder(folder, ProfileExt);
 }
 
 void TMainForm::LockControlsForAdd(bool locked)
@@ -159,18 +87,20 @@ void TMainForm::LockControlsForAdd(bool locked)
 
 void TMainForm::tbtnAddFileClick()
 {
-    const QStringList files = Platform::services().getOpenFileNames(this, OpenDialogFilter);
-    if (!files.isEmpty()) {
-        for (int i = 1; i < files.size(); ++i)
-            AddTask(files.at(i));
-        AddTask(files.constFirst());
-    }
-    if (Tasks().Count() == 1) {
+    const QStringList files
+            = Platform::services().getOpenFileNames(this, Batch().OpenDialogFilter());
+    // The dialog's first file goes last, as the shell's multiple choice has always come in.
+    QStringList ordered = files.mid(1);
+    if (!files.isEmpty())
+        ordered << files.constFirst();
+    Batch().Intake().AddFiles(ordered, ProfileExt, [this] {
+        if (Tasks().Count() != 1)
+            return;
         Tasks().SetSelected(0, true);
         ltvTask->selectionModel()->setCurrentIndex(ltvTask->model()->index(0, 0),
                                                    QItemSelectionModel::NoUpdate);
         ltvTaskClick();
-    }
+    });
     ltvTask->setFocus();
 }
 
@@ -215,45 +145,15 @@ void TMainForm::WMDropFiles(const QStringList &names)
 {
     if (ltvTask->Locked())
         return;
-    for (const QString &name : names) {
-        if (QFileInfo(name).isDir())
-            AddFolder(name);
-        else if (HasInputExtension(name, InputExtensions))
-            AddTask(name);
-    }
+    Batch().Intake().AddDropped(names, ProfileExt);
 }
 
 void TMainForm::TakeCommandLine(const QStringList &parameters)
 {
-    if (parameters.isEmpty())
-        return;
-    QStringList paths = parameters;
-    const QString first = parameters.constFirst();
-    if (HasInputExtension(first, {QStringLiteral(".tmp")})) {
-        paths.clear();
-        QFile list(first);
-        if (!list.open(QIODevice::ReadOnly)) {
-            // The window must come up all the same; the list's paths are simply missing.
-            Platform::ShowMessage(
-                    QStringLiteral("Cannot open file \"%1\". %2").arg(first, list.errorString()));
-            return;
-        }
-        const QString text = QString::fromLocal8Bit(list.readAll());
-        for (QString line : text.split(QLatin1Char('\n'))) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            paths << line;
-        }
-    }
-    for (const QString &path : std::as_const(paths)) {
-        if (path.isEmpty())
-            continue;
-        const QFileInfo info(path);
-        if (info.isFile()) {
-            if (HasInputExtension(path, InputExtensions))
-                AddTask(path);
-        } else if (info.isDir()) {
-            AddFolder(path);
-        }
-    }
+    QStringList paths;
+    QString error;
+    // The window must come up all the same; the list's paths are simply missing.
+    if (!CommandLinePaths(parameters, paths, error))
+        Platform::ShowMessage(error);
+    Batch().Intake().AddPaths(paths, ProfileExt);
 }

@@ -1,0 +1,468 @@
+#include "coretestmain.h"
+
+#include "../tools/fakeencodercontrol.h"
+#include "programfolder.h"
+#include "tasks/inputtypes.h"
+#include "tasks/intake.h"
+#include "tasks/tasklist.h"
+#include "tasks/taskrecord.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// What the fixture's folder contributes, in the order it is added.
+const char *const FolderFiles[]
+        = {"a.wmv", "b.mpg", "c.MKV", "d.webm", "e.mp3", "f.Flac", "x.avi", "Y.MPG"};
+
+const QString Report = QStringLiteral("print Input #0, avi, from '{input}':\\n"
+                                      "  Duration: 00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n"
+                                      "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\\n\n");
+
+// Processes this test started that still run (Linux: children by their parent's id).
+int runningChildren()
+{
+    int count = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks, so read after its ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1) == self.toLatin1())
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestIntake : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newTask_data();
+    void newTask();
+    void duplicatesAreCaseSensitive();
+    void hasInputExtension_data();
+    void hasInputExtension();
+    void folderFiltersAndSorts();
+    void droppedNames();
+    void commandLine_data();
+    void commandLine();
+    void unreadableListFile();
+    void orderKeptWithParallelProbes();
+    void laterRequestGoesAheadOfWaitingFiles();
+    void cancelLeavesNoProcess();
+    void missingEncoderStillAddsEveryFile();
+    void realEncoder();
+
+private:
+    QString media(const QString &relative = QString()) const;
+    void touch(const QString &relative);
+    QStringList inputs() const;
+    QStringList folderFiles() const;
+    // Waits until the intake has taken everything in.
+    bool settle(int ms = 20000);
+
+    std::unique_ptr<FakeEncoderControl> m_fake;
+    std::unique_ptr<QTemporaryDir> m_media;
+    std::unique_ptr<TTaskList> m_tasks;
+    std::unique_ptr<TTaskIntake> m_intake;
+};
+
+void TestIntake::initTestCase()
+{
+    m_fake = std::make_unique<FakeEncoderControl>();
+    QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
+}
+
+void TestIntake::init()
+{
+    m_fake->setScript(Report);
+    m_fake->clearRuns();
+    m_media = std::make_unique<QTemporaryDir>();
+    for (const char *name : {"a.avi",
+                             "b.mpg",
+                             "notes.txt",
+                             "c.M2TS",
+                             "song.wma",
+                             "a.mkv.txt",
+                             "folder/x.avi",
+                             "folder/Y.MPG",
+                             "folder/z.txt",
+                             "folder/.hidden.avi",
+                             "folder/sub/w.avi",
+                             "folder/b.mpg",
+                             "folder/a.wmv",
+                             "folder/c.MKV",
+                             "folder/d.webm",
+                             "folder/e.mp3",
+                             "folder/f.Flac",
+                             "folder/g.mkv.txt",
+                             "folder/h.tsx",
+                             "folder/x.unfinished-k3j9q2.avi"})
+        touch(QString::fromLatin1(name));
+    m_tasks = std::make_unique<TTaskList>();
+    m_intake = std::make_unique<TTaskIntake>(*m_tasks);
+    TTaskIntake::Settings settings;
+    settings.encoderPath = FakeEncoderControl::program();
+    settings.extensions = DefaultInputExtensions();
+    m_intake->SetSettings(settings);
+}
+
+void TestIntake::cleanup()
+{
+    m_intake.reset();
+    m_tasks.reset();
+    m_media.reset();
+}
+
+QString TestIntake::media(const QString &relative) const
+{
+    return QDir::toNativeSeparators(relative.isEmpty() ? m_media->path()
+                                                       : m_media->filePath(relative));
+}
+
+void TestIntake::touch(const QString &relative)
+{
+    const QString path = m_media->filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QStringList TestIntake::inputs() const
+{
+    QStringList result;
+    for (int row = 0; row < m_tasks->Count(); ++row)
+        result << m_tasks->At(row).inputFile;
+    return result;
+}
+
+QStringList TestIntake::folderFiles() const
+{
+    QStringList paths;
+    for (const char *name : FolderFiles)
+        paths << media(QStringLiteral("folder/") + QLatin1String(name));
+    return paths;
+}
+
+bool TestIntake::settle(int ms)
+{
+    return QTest::qWaitFor([this] { return !m_intake->Busy(); }, ms);
+}
+
+void TestIntake::newTask_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("newFileName");
+    QTest::newRow("plain") << "clip.avi"
+                           << "clip";
+    QTest::newRow("dots") << "my.clip.avi"
+                          << "my.clip";
+    QTest::newRow("any type") << "clip.dat"
+                              << "clip";
+    QTest::newRow("no extension") << "clip"
+                                  << "clip";
+    QTest::newRow("colon in the name") << "Episode 1: Pilot.avi"
+                                       << "Episode 1: Pilot";
+}
+
+void TestIntake::newTask()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, newFileName);
+    const QString path = media(name);
+    bool done = false;
+    m_intake->AddFiles({path}, QStringLiteral(".mp4"), [&] { done = true; });
+    // The probe runs beside the caller: nothing is in yet.
+    QVERIFY(m_intake->Busy());
+    QCOMPARE(m_tasks->Count(), 0);
+    QVERIFY(settle());
+    QVERIFY(done);
+
+    const ltvItemData task = TaskRecord(m_tasks->At(0));
+    QCOMPARE(task.InputFile, path);
+    QCOMPARE(task.Duration, QStringLiteral("00:00:05.00"));
+    QCOMPARE(task.FrameSize, QStringLiteral(" 320x240"));
+    QCOMPARE(task.Status, QStringLiteral("OK"));
+    QCOMPARE(task.NewFileName, newFileName);
+    QCOMPARE(task.OutputExt, QStringLiteral(".mp4"));
+    QCOMPARE(task.FileStartTime, QStringLiteral("00:00:00.0"));
+    QCOMPARE(task.FileEndTime, QStringLiteral("00:00:05.00"));
+    QCOMPARE(task.ClipDuration, QStringLiteral("00:00:05.00"));
+    QCOMPARE(task.ClipStartTime, QStringLiteral("00:00:00.0"));
+    QCOMPARE(task.ClipEndTime, QStringLiteral("00:00:05.00"));
+    QCOMPARE(m_fake->runs(), QList<QStringList>({{"-i", path}}));
+}
+
+void TestIntake::duplicatesAreCaseSensitive()
+{
+    const QString a = media(QStringLiteral("a.avi"));
+    // Twice in one request, and again while the first is still being probed.
+    m_intake->AddFiles({a, a}, QString());
+    m_intake->AddFiles({a}, QString());
+    QVERIFY(settle());
+    m_intake->AddFiles({a}, QString());
+    QVERIFY(settle());
+    QCOMPARE(inputs(), QStringList({a}));
+    QCOMPARE(m_fake->runs().size(), 1); // a duplicate is not probed
+    m_intake->AddFiles({media(QStringLiteral("A.AVI"))}, QString());
+    QVERIFY(settle());
+    QCOMPARE(inputs(), QStringList({a, media(QStringLiteral("A.AVI"))}));
+}
+
+void TestIntake::hasInputExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("accepted");
+    const QString sep = QDir::separator();
+    QTest::newRow("lower") << "a.avi" << true;
+    QTest::newRow("upper") << "A.MPEG" << true;
+    QTest::newRow("last dot counts") << "a.avi.txt" << false;
+    QTest::newRow("a type of today before another extension") << "a.mkv.txt" << false;
+    QTest::newRow("a longer extension") << "a.tsx" << false;
+    QTest::newRow("a shorter extension") << "a.web" << false;
+    QTest::newRow("dot in the folder only") << "v.avi" + sep + "clip" << false;
+    QTest::newRow("no dot") << "avi" << false;
+    QTest::newRow("ends in a dot") << "a.avi." << false;
+    QTest::newRow("hidden file") << sep + ".avi" << true;
+    QTest::newRow("not listed") << "a.srt" << false;
+    // The video containers and sound files of today, in lower case and in capitals.
+    for (const char *extension :
+         {".mkv", ".webm", ".m4v", ".ts", ".m2ts", ".mts", ".flv", ".3gp", ".ogv", ".dv", ".mp3",
+          ".m4a", ".aac", ".wav", ".flac", ".ogg", ".opus", ".wma"}) {
+        const QString name = QStringLiteral("clip") + QLatin1String(extension);
+        QTest::newRow(qPrintable(name)) << name << true;
+        QTest::newRow(qPrintable(name.toUpper())) << name.toUpper() << true;
+    }
+}
+
+void TestIntake::hasInputExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, accepted);
+    QCOMPARE(HasInputExtension(path, DefaultInputExtensions()), accepted);
+}
+
+void TestIntake::folderFiltersAndSorts()
+{
+    // Only files lying directly in the folder, not hidden, of the accepted types in any case,
+    // by name without regard to case; a conversion left unfinished by a crash is no input.
+    QCOMPARE(FolderInputs(media(QStringLiteral("folder")), DefaultInputExtensions()),
+             folderFiles());
+    QVERIFY(FolderInputs(media(QStringLiteral("missing")), DefaultInputExtensions()).isEmpty());
+    m_intake->AddFolder(media(QStringLiteral("folder")), QString());
+    QVERIFY(settle());
+    QCOMPARE(inputs(), folderFiles());
+}
+
+void TestIntake::droppedNames()
+{
+    // A dropped path is taken whole, however long.
+    QString deep = QStringLiteral("deep");
+    for (int i = 0; i < 3; ++i)
+        deep += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    touch(deep + QStringLiteral("/clip.avi"));
+    const QString longPath = media(deep + QStringLiteral("/clip.avi"));
+    QVERIFY(longPath.size() > 300);
+    const QString folder = media(QStringLiteral("folder")) + QDir::separator();
+
+    m_intake->AddDropped({media(QStringLiteral("folder")), media(QStringLiteral("a.avi")),
+                          media(QStringLiteral("notes.txt")), folder + ".hidden.avi",
+                          media(QStringLiteral("ghost.avi")), longPath,
+                          media(QStringLiteral("a.mkv.txt")), media(QStringLiteral("c.M2TS")),
+                          media(QStringLiteral("song.wma"))},
+                         QString());
+    QVERIFY(settle());
+    // A hidden file dropped itself is added; a dropped file is not checked for existence.
+    QCOMPARE(inputs(),
+             folderFiles()
+                     + QStringList({media(QStringLiteral("a.avi")), folder + ".hidden.avi",
+                                    media(QStringLiteral("ghost.avi")), longPath,
+                                    media(QStringLiteral("c.M2TS")),
+                                    media(QStringLiteral("song.wma"))}));
+}
+
+void TestIntake::commandLine_data()
+{
+    // "%m" stands for the media folder.
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QByteArray>("listFile"); // written to %m/list.TMP when not null
+    QTest::addColumn<QStringList>("expected");
+    const QString sep = QDir::separator();
+    QStringList folderFiles;
+    for (const char *name : FolderFiles)
+        folderFiles << "%m" + sep + "folder" + sep + QLatin1String(name);
+    QTest::newRow("none") << QStringList() << QByteArray() << QStringList();
+    QTest::newRow("files and folders") << QStringList(
+            {"%m" + sep + "a.avi", "%m" + sep + "notes.txt", "%m" + sep + "missing.avi",
+             "%m" + sep + "folder", "%m" + sep + "a.avi", "%m" + sep + "a.mkv.txt",
+             "%m" + sep + "c.M2TS", "%m" + sep + "song.wma"})
+                                       << QByteArray()
+                                       << QStringList({"%m" + sep + "a.avi"}) + folderFiles
+                    + QStringList({"%m" + sep + "c.M2TS", "%m" + sep + "song.wma"});
+    QTest::newRow("list file") << QStringList({"%m" + sep + "list.TMP", "%m" + sep + "b.mpg"})
+                               << QString("%m" + sep + "a.avi\r\n\r\n%m" + sep + "folder\n\n%m"
+                                          + sep + "b.mpg")
+                                          .toUtf8()
+                               << QStringList({"%m" + sep + "a.avi"}) + folderFiles
+                    + QStringList({"%m" + sep + "b.mpg"});
+    QTest::newRow("list file not first")
+            << QStringList({"%m" + sep + "b.mpg", "%m" + sep + "list.TMP"})
+            << QByteArray("whatever\n") << QStringList({"%m" + sep + "b.mpg"});
+}
+
+void TestIntake::commandLine()
+{
+    QFETCH(QStringList, parameters);
+    QFETCH(QByteArray, listFile);
+    QFETCH(QStringList, expected);
+    const QString root = media();
+    if (!listFile.isNull()) {
+        QFile list(m_media->filePath(QStringLiteral("list.TMP")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QString::fromUtf8(listFile).replace(QStringLiteral("%m"), root).toUtf8());
+    }
+    parameters.replaceInStrings(QStringLiteral("%m"), root);
+    expected.replaceInStrings(QStringLiteral("%m"), root);
+
+    QStringList paths;
+    QString error;
+    QVERIFY(CommandLinePaths(parameters, paths, error));
+    m_intake->AddPaths(paths, QString());
+    QVERIFY(settle());
+    QCOMPARE(inputs(), expected);
+    QCOMPARE(m_fake->runs().size(), expected.size());
+}
+
+void TestIntake::unreadableListFile()
+{
+    QStringList paths;
+    QString error;
+    QVERIFY(!CommandLinePaths(
+            {media(QStringLiteral("missing.tmp")), media(QStringLiteral("a.avi"))}, paths, error));
+    QVERIFY(paths.isEmpty());
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ")
+                                      .arg(media(QStringLiteral("missing.tmp")))),
+             qPrintable(error));
+}
+
+// The first files take longest, so the later probes end first; the tasks still come in the
+// order of the folder, and no more probes run at once than allowed.
+void TestIntake::orderKeptWithParallelProbes()
+{
+    m_fake->setScript(QStringLiteral("ifinput a.wmv sleep 900\nifinput b.mpg sleep 600\n")
+                      + Report);
+    TTaskIntake::Settings settings = m_intake->CurrentSettings();
+    settings.parallel = 3;
+    m_intake->SetSettings(settings);
+    QList<int> added;
+    connect(m_intake.get(), &TTaskIntake::taskAdded, this, [&](int row) { added << row; });
+    int most = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] { most = std::max(most, runningChildren()); });
+    watch.start(20);
+    m_intake->AddFolder(media(QStringLiteral("folder")), QString());
+    QVERIFY(settle());
+    QCOMPARE(inputs(), folderFiles());
+    QCOMPARE(added, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    QVERIFY2(most >= 2 && most <= 3, qPrintable(QString::number(most)));
+}
+
+// A request made while a folder comes in is served before the folder's files that have not
+// begun, as a drop served between two files of a folder was.
+void TestIntake::laterRequestGoesAheadOfWaitingFiles()
+{
+    m_fake->setScript(QStringLiteral("sleep 200\n") + Report);
+    TTaskIntake::Settings settings = m_intake->CurrentSettings();
+    settings.parallel = 1;
+    m_intake->SetSettings(settings);
+    int requestsDone = 0;
+    m_intake->AddFolder(media(QStringLiteral("folder")), QString(), [&] { ++requestsDone; });
+    QVERIFY(QTest::qWaitFor([this] { return m_tasks->Count() == 1; }, 10000));
+    m_intake->AddFiles({media(QStringLiteral("a.avi"))}, QString(), [&] { ++requestsDone; });
+    QVERIFY(settle());
+    QCOMPARE(requestsDone, 2);
+    const QStringList folder = folderFiles();
+    // The first file was in, the second being probed: the new file comes after that one.
+    QCOMPARE(inputs(),
+             folder.mid(0, 2) + QStringList({media(QStringLiteral("a.avi"))}) + folder.mid(2));
+}
+
+void TestIntake::cancelLeavesNoProcess()
+{
+    m_fake->setScript(QStringLiteral("ifinput b.mpg hang\n") + Report);
+    QSignalSpy busy(m_intake.get(), &TTaskIntake::busyChanged);
+    bool done = false;
+    m_intake->AddFolder(media(QStringLiteral("folder")), QString(), [&] { done = true; });
+    // The first file is in; the second hangs.
+    QVERIFY(QTest::qWaitFor([this] { return m_tasks->Count() == 1 && runningChildren() > 0; },
+                            10000));
+    QElapsedTimer timer;
+    timer.start();
+    m_intake->Cancel();
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(runningChildren(), 0);
+    QVERIFY(!m_intake->Busy());
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(busy.last().at(0).toBool(), false);
+    QTest::qWait(100);
+    QCOMPARE(m_tasks->Count(), 1);
+    QVERIFY(!done);
+}
+
+void TestIntake::missingEncoderStillAddsEveryFile()
+{
+    TTaskIntake::Settings settings = m_intake->CurrentSettings();
+    settings.encoderPath = media(QStringLiteral("no-encoder"));
+    m_intake->SetSettings(settings);
+    m_intake->AddFolder(media(QStringLiteral("folder")), QStringLiteral(".mp4"));
+    QVERIFY(settle());
+    QCOMPARE(inputs(), folderFiles());
+    QCOMPARE(m_tasks->At(0).duration, QString());
+    QCOMPARE(m_tasks->At(0).status, TaskStatus::Ok);
+}
+
+void TestIntake::realEncoder()
+{
+    const QString ffmpeg = systemFfmpeg();
+    if (ffmpeg.isEmpty())
+        QSKIP("needs ffmpeg");
+    QStringList clips;
+    for (const QString &name : {QStringLiteral("one.mp4"), QStringLiteral("two.mkv")}) {
+        const QString path = media(name);
+        QProcess make;
+        make.start(ffmpeg,
+                   {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=10",
+                    path});
+        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+        clips << path;
+    }
+    TTaskIntake::Settings settings = m_intake->CurrentSettings();
+    settings.encoderPath = ffmpeg;
+    m_intake->SetSettings(settings);
+    m_intake->AddFiles(clips, QString());
+    QVERIFY(settle());
+    QCOMPARE(inputs(), clips);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(m_tasks->At(row).duration, QStringLiteral("00:00:02.00"));
+        QVERIFY2(m_tasks->At(row).frameSize.startsWith(QStringLiteral(" 160x120")),
+                 qPrintable(m_tasks->At(row).frameSize));
+    }
+}
+
+VANTREL_CORE_TEST_MAIN(TestIntake)
+#include "tst_intake.moc"
