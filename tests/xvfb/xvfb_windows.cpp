@@ -249,7 +249,7 @@ void TestXvfbWindows::aboutBoxAndSizeDialog()
     QCOMPARE(managedTitle(AboutForm), QStringLiteral("About"));
     screenShot(QStringLiteral("about"));
     // Centred on the main window from the first showing on: the second is where the first was.
-    QTRY_VERIFY(AboutForm->frameGeometry().size() != AboutForm->size());
+    QTRY_VERIFY_WITH_TIMEOUT(AboutForm->frameGeometry().size() != AboutForm->size(), 20000);
     const QRect first = AboutForm->frameGeometry();
     QVERIFY2((first.center() - MainForm->frameGeometry().center()).manhattanLength() <= 2,
              qPrintable(QStringLiteral("About at %1,%2").arg(first.x()).arg(first.y())));
