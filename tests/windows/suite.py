@@ -18,7 +18,7 @@ import pyatspi
 PROGRAM_DIR = os.environ["VANTREL_PROGRAM_DIR"]
 WORK = os.environ["VANTREL_SUITE_WORK"]
 # Generous: a loaded two-core machine converts and answers slowly.
-PATIENCE = 120
+PATIENCE = int(os.environ.get("VANTREL_SUITE_PATIENCE", "120"))
 
 
 def wait_for(what, predicate, timeout=PATIENCE):
@@ -115,6 +115,10 @@ class Program:
                                         env=self.env, cwd=self.folder)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         self.main = wait_for("the main window", lambda: self.window(name_prefix="Vantrel"))
+        # The files named on the command line are probed while the window is up; until they
+        # are in, Start waits (and takes no click or key).
+        start = self.control(self.main, "Start", BUTTONS)
+        wait_for("the files taken in", lambda: start.getState().contains(pyatspi.STATE_SENSITIVE))
         return self
 
     def _find_app(self):
@@ -252,9 +256,22 @@ class Program:
 
     def close_main_window(self):
         # The window manager's own close, as Alt+F4 asks it, once the window manager reports
-        # the main window active: on a loaded machine a key sent earlier went nowhere.
-        self.key("Vantrel", "alt+F4")
-        return self.wait_exit()
+        # the main window active: on a loaded machine a key sent earlier went nowhere. A key
+        # the window manager still missed is pressed again; a program that does not end on
+        # its close request still fails here.
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            if self.process.poll() is not None:
+                return self.process.returncode
+            try:
+                self.key("Vantrel", "alt+F4")
+            except AssertionError:  # the window is gone already; the program is ending
+                pass
+            try:
+                return self.wait_exit(min(20, max(1, deadline - time.monotonic())))
+            except subprocess.TimeoutExpired:
+                if time.monotonic() >= deadline:
+                    raise
 
     def wait_exit(self, timeout=PATIENCE):
         return self.process.wait(timeout)
