@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "benchfigures.h"
 #include "benchservices.h"
+#include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "platform/platform.h"
 #include "settings/ui/settingform.h"
@@ -48,9 +49,9 @@ double convert(int simultaneous, int &failures)
     QElapsedTimer timer;
     timer.start();
     MainForm->tbtnStartClick();
-    if (MainForm->Run) {
+    if (MainForm->Batch().Running()) {
         QEventLoop loop;
-        QObject::connect(MainForm->Run, &TConversionRun::ended, &loop, &QEventLoop::quit,
+        QObject::connect(&MainForm->Batch(), &TBatch::runEnded, &loop, &QEventLoop::quit,
                          Qt::QueuedConnection);
         loop.exec();
     }

@@ -28,6 +28,8 @@ TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
     createControls();
+    // The run's output folder is what the box shows, from the first text it is given.
+    connect(edtOutputdir, &QLineEdit::textChanged, &Batch(), &TBatch::SetOutputFolder);
     connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
     connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
     bindTaskHandlers();

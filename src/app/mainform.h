@@ -27,7 +27,6 @@ class QToolButton;
 class QVBoxLayout;
 class TAdvListView;
 class TBatch;
-class TConversionRun;
 class TPreviewGraph;
 class TTaskList;
 class TTaskListModel;
@@ -166,10 +165,9 @@ public:
     void UnlockControls();
     // The chosen profile's encoder switches with the values the parameter grids show.
     QString ProfileArguments() const;
-    // Shows the progress panel, starts the clock and a run object bound to this window.
-    void RunConversion(const QString &profileArguments);
-    // The run object's reports: a task's status and hint, the bars, the running files.
-    void RunTaskStatus(int row, const QString &status, const QString &hint);
+    // A run has started: the controls locked, the progress panel shown, the clock started.
+    void RunConversion();
+    // The run's reports: the bars, the running files.
     void RunProgress(int current, int total);
     void RunConverting(const QString &files);
     // The run's end: the end actions of a completed run, the message of a stopped or failed
@@ -182,6 +180,7 @@ public:
     // tasks "Stop" and ends without asking anything, so the close goes on as usual.
     void StopRunForClose();
 
+<<<<<<< HEAD
     int RunState = 0; // 0 idle, 1 running, 2 stop requested
     // The rows whose task the run is converting now, as its statuses tell.
     QSet<int> RunningRows;
@@ -190,6 +189,8 @@ public:
     // The run in progress; none between runs.
     TConversionRun *Run = nullptr;
 
+=======
+>>>>>>> main
     // --- Preview -------------------------------------------------------------------------
     // The player's graph, a child of VideoWindow1; tests may put another in its place.
     TPreviewGraph *FilterGraph = nullptr;

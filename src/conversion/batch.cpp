@@ -1,8 +1,12 @@
 #include "conversion/batch.h"
 
+#include "conversion/conversionrun.h"
+#include "profiles/newinifiles.h"
 #include "tasks/inputtypes.h"
 #include "tasks/intake.h"
 #include "tasks/tasklist.h"
+
+#include <QFileInfo>
 
 TBatch::TBatch(QObject *parent)
     : QObject(parent)
@@ -15,9 +19,10 @@ TBatch::TBatch(QObject *parent)
     m_intake->SetSettings(intake);
 }
 
-// The intake goes first: it may still be adding to the list.
+// The run and the intake go first: they still work on the list.
 TBatch::~TBatch()
 {
+    delete m_run;
     m_intake.reset();
 }
 
@@ -42,4 +47,94 @@ QString TBatch::InputMask() const
 QString TBatch::OpenDialogFilter() const
 {
     return BuildOpenFilter(m_extensions);
+}
+
+void TBatch::SetProfile(const QString &name, const QString &ext, std::function<QString()> arguments)
+{
+    m_profileName = name;
+    m_profileExt = ext;
+    m_profileArguments = std::move(arguments);
+}
+
+TBatch::StartResult TBatch::Start(QString *message)
+{
+    // The bars and the statuses are single: a second run cannot start inside the first, nor
+    // while the list is still growing.
+    if (m_runState != 0 || m_run || m_intake->Busy())
+        return StartResult::Busy;
+    if (!QFileInfo(m_outputFolder).isDir())
+        return StartResult::NoOutputFolder;
+    if (m_tasks->IsEmpty())
+        return StartResult::NoTasks;
+    // Without a profile every task would fail the same way.
+    if (m_profileName.isEmpty())
+        return StartResult::NoProfile;
+    QString arguments;
+    try {
+        if (m_profileArguments)
+            arguments = m_profileArguments();
+    } catch (const EIniFileError &error) {
+        // A profile that cannot be read would convert without its settings: say so instead.
+        if (message)
+            *message = error.message();
+        return StartResult::ProfileUnreadable;
+    }
+
+    m_runState = 1;
+    m_clock = TRunClock();
+    RunSettings settings;
+    settings.encoderPath = EncoderPath();
+    settings.profileArguments = arguments;
+    settings.outputFolder = m_outputFolder;
+    settings.profileExt = m_profileExt;
+    settings.simultaneous = m_preferences.simultaneous;
+    // Asked as each task takes its name: a change made during the run counts from then on.
+    settings.renameChosen = [this] { return !m_preferences.overwrite; };
+    settings.probeTimeoutMs = m_intake->CurrentSettings().probeTimeoutMs;
+    m_run = new TConversionRun(*m_tasks, settings, this);
+    connect(m_run, &TConversionRun::taskStatusChanged, this,
+            [this](int row, const QString &status, const QString &hint) {
+                m_tasks->SetStatus(row, StatusFromText(status), hint);
+            });
+    connect(m_run, &TConversionRun::progressChanged, this, &TBatch::progressChanged);
+    connect(m_run, &TConversionRun::convertingChanged, this, &TBatch::convertingChanged);
+    connect(m_run, &TConversionRun::ended, this, &TBatch::runEnd);
+    emit runStarted();
+    m_run->Start();
+    return StartResult::Started;
+}
+
+void TBatch::Stop()
+{
+    if (m_runState != 1)
+        return;
+    m_runState = 2;
+    if (m_run)
+        m_run->Stop();
+}
+
+void TBatch::StopForClose()
+{
+    // Once the run has ended, closing is one of its end actions: nothing left to stop.
+    if (m_run)
+        m_run->Stop(RunEnd::Closed);
+}
+
+EndSteps TBatch::EndStepsFor(RunEnd how, int failed, int count) const
+{
+    EndChoices choices;
+    choices.turnOff = m_preferences.autoTurnOff;
+    choices.exit = m_preferences.autoExit;
+    choices.openDir = m_preferences.autoOpenDir;
+    return ::EndStepsFor(how, failed, count, choices);
+}
+
+void TBatch::runEnd(RunEnd how, int failed, int count)
+{
+    m_run->deleteLater();
+    m_run = nullptr;
+    // A run that closes the program stays "running" while the window goes.
+    if (!EndStepsFor(how, failed, count).close)
+        m_runState = 0;
+    emit runEnded(how, failed, count);
 }

@@ -1,20 +1,37 @@
 #pragma once
 
+#include "conversion/runclock.h"
+#include "conversion/runend.h"
+#include "settings/preferences.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class TConversionRun;
 class TTaskIntake;
 class TTaskList;
 
-// The batch: the task list and everything a conversion of it needs, driven by a window or by
-// the command-line converter alike.
+// The batch: the task list, the intake that fills it, the preferences and the output folder a
+// run uses, and the run itself with its end steps. A window shows and edits it; the
+// command-line converter drives it the same way.
 class TBatch : public QObject
 {
     Q_OBJECT
 public:
+    // Why a run did not start, in the order the checks are made.
+    enum class StartResult {
+        Started,
+        Busy, // a run is going, or files are still coming in
+        NoOutputFolder, // the output folder does not exist
+        NoTasks,
+        NoProfile, // no profile chosen
+        ProfileUnreadable, // the chosen profile could not be read; the message says why
+    };
+
     explicit TBatch(QObject *parent = nullptr);
     ~TBatch() override;
 
@@ -33,9 +50,58 @@ public:
     TTaskList &Tasks() const { return *m_tasks; }
     TTaskIntake &Intake() const { return *m_intake; }
 
+    // The "General" page's choices in force; a run reads them when it needs them.
+    const GeneralPreferences &Preferences() const { return m_preferences; }
+    void SetPreferences(const GeneralPreferences &preferences) { m_preferences = preferences; }
+    // The folder the outputs go to, as the user typed it.
+    QString OutputFolder() const { return m_outputFolder; }
+    void SetOutputFolder(const QString &folder) { m_outputFolder = folder; }
+
+    // The chosen profile: its display name (empty for none), the extension its outputs get, and
+    // how its encoder arguments are built (which may throw EIniFileError).
+    void SetProfile(const QString &name, const QString &ext, std::function<QString()> arguments);
+    QString ProfileName() const { return m_profileName; }
+    QString ProfileExt() const { return m_profileExt; }
+
+    // Starts converting every task in list order, or says why not. The run goes on through the
+    // event loop; its reports come as signals and the tasks' statuses in the list. `message`
+    // receives the reason for ProfileUnreadable.
+    StartResult Start(QString *message = nullptr);
+    // The user's Stop: ends the running encoders; their tasks are marked "Stop".
+    void Stop();
+    // A close while a run goes: the run ends at once, without a message.
+    void StopForClose();
+    // 0 idle, 1 running, 2 stop requested. A run that ends by closing the program leaves 1.
+    int RunState() const { return m_runState; }
+    bool Running() const { return m_run != nullptr; }
+    // What follows the end of a run, by the preferences in force.
+    EndSteps EndStepsFor(RunEnd how, int failed, int count) const;
+
+    // The clock of the run, ticked once a second; set back to zero when a run starts.
+    TRunClock &Clock() { return m_clock; }
+
+signals:
+    void runStarted();
+    // The least advanced running task's bar and the whole run's, in percent.
+    void progressChanged(int current, int total);
+    // The running tasks' file names.
+    void convertingChanged(const QString &text);
+    // The run is over; `failed` counts the tasks marked "Failed", `count` all tasks.
+    void runEnded(RunEnd how, int failed, int count);
+
 private:
+    void runEnd(RunEnd how, int failed, int count);
+
     QString m_appDir;
     QStringList m_extensions;
     std::unique_ptr<TTaskList> m_tasks;
     std::unique_ptr<TTaskIntake> m_intake;
+    GeneralPreferences m_preferences;
+    QString m_outputFolder;
+    QString m_profileName;
+    QString m_profileExt;
+    std::function<QString()> m_profileArguments;
+    TConversionRun *m_run = nullptr;
+    int m_runState = 0;
+    TRunClock m_clock;
 };

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
@@ -97,7 +98,7 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
 void TestRealRun::convert()
 {
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 240000);
 }
 
 void TestRealRun::batchWithTheDefaultProfile()

@@ -244,7 +244,7 @@ void TestRun::run()
     QElapsedTimer timer;
     timer.start();
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 25000);
     QVERIFY2(timer.elapsed() < 15000, "the run ended in time");
 }
 
@@ -300,7 +300,7 @@ void TestRun::fullRun()
     QCOMPARE(MainForm->labCurProgress->text(), QStringLiteral("100%"));
     QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(MainForm->labTotalProgress->text(), QStringLiteral("100%"));
-    QCOMPARE(MainForm->RunState, 0);
+    QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
@@ -340,7 +340,7 @@ void TestRun::stopDuringTheSecondOfThree()
     QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->RunState, 0);
+    QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QVERIFY(!MainForm->timerTime->isActive());
@@ -381,7 +381,7 @@ void TestRun::startRefused()
 
     QVERIFY(m_fake->conversions().isEmpty());
     QCOMPARE(statuses(), QStringList(withTask ? QStringList({"OK"}) : QStringList()));
-    QCOMPARE(MainForm->RunState, 0);
+    QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QCOMPARE(boxes().size(), message ? 1 : 0);
@@ -478,7 +478,7 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
     QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->Batch().EncoderPath()),
              "the tooltip names the file that could not be started");
-    QCOMPARE(MainForm->RunState, 0);
+    QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
@@ -538,7 +538,7 @@ void TestRun::endActions()
     QCOMPARE(fakePlatform().shellOpens,
              openDir && !closes ? QStringList({m_output}) : QStringList());
     // Closing leaves the run's state as it was; the program ends anyway.
-    QCOMPARE(MainForm->RunState, closes ? 1 : 0);
+    QCOMPARE(MainForm->Batch().RunState(), closes ? 1 : 0);
     QCOMPARE(idlePanelShown(), !closes);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(controlsUnlocked());
@@ -570,7 +570,7 @@ void TestRun::closeDuringRun()
     QCOMPARE(m_fake->conversions().size(), 2);
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->RunState, 0);
+    QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(!MainForm->timerTime->isActive());
     // The close went on as usual and saved the preferences, the choices of the moment included.
     QVERIFY(m_folder->readFile(QStringLiteral("Preferences.ini")).contains("Auto Exit=1"));
@@ -584,11 +584,11 @@ void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()
                       + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     int elapsedBeforeOutput = -1;
     DuringRun watch([] { return MainForm->pgbCurrent->value() > 0; },
-                    [&] { elapsedBeforeOutput = MainForm->ElapsedSeconds; });
+                    [&] { elapsedBeforeOutput = MainForm->Batch().Clock().elapsed; });
     run();
 
     QVERIFY2(elapsedBeforeOutput >= 2, "the clock ticked while the encoder was silent");
-    QCOMPARE(MainForm->labElapsed->text(), SecondsToTimeCode(MainForm->ElapsedSeconds));
+    QCOMPARE(MainForm->labElapsed->text(), SecondsToTimeCode(MainForm->Batch().Clock().elapsed));
 }
 
 void TestRun::clockTick_data()
@@ -619,8 +619,7 @@ void TestRun::clockTick()
     QFETCH(int, totalBar);
     QFETCH(int, remainingBefore);
     start();
-    MainForm->ElapsedSeconds = elapsedBefore;
-    MainForm->RemainingSeconds = remainingBefore;
+    MainForm->Batch().Clock() = TRunClock {elapsedBefore, remainingBefore};
     MainForm->pgbTotal->setValue(totalBar);
     MainForm->timerTimeTimer();
     QTEST(MainForm->labElapsed->text(), "elapsed");

@@ -4,6 +4,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
@@ -124,7 +125,7 @@ void TestRunOutputs::run()
     QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->tbtnStopClick(); });
     watchdog.start(20000);
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 25000);
     QVERIFY2(watchdog.isActive(), "the run ended in time");
 }
 
@@ -236,8 +237,13 @@ void TestRunOutputs::startWithoutAProfile()
     QCOMPARE(fakePlatform().messages.at(0).owner, MainForm);
     QVERIFY(m_fake->runs().isEmpty());
     QCOMPARE(statuses(), QStringList {"OK"});
+<<<<<<< HEAD
     QCOMPARE(MainForm->RunState, 0);
     QVERIFY(!MainForm->ltvTask->Locked());
+=======
+    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QVERIFY(MainForm->ltvTask->isEnabled());
+>>>>>>> main
 }
 
 VANTREL_TEST_MAIN(TestRunOutputs)

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -127,7 +128,7 @@ void TestTodaysSources::convert()
     SettingForm->chkTurnoff->setChecked(false);
 
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 120000);
 
     QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Complete"));
     QByteArray report;

@@ -115,11 +115,14 @@ class Program:
                                         env=self.env, cwd=self.folder)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         self.main = wait_for("the main window", lambda: self.window(name_prefix="Vantrel"))
-        # The files named on the command line are probed while the window is up; until they
-        # are in, Start waits (and takes no click or key).
-        start = self.control(self.main, "Start", BUTTONS)
-        wait_for("the files taken in", lambda: start.getState().contains(pyatspi.STATE_SENSITIVE))
+        if files:
+            # The files come in while the window is already up; Start waits for them.
+            wait_for("the files taken in", lambda: self.start_enabled())
         return self
+
+    def start_enabled(self):
+        start = self.control(self.main, "Start", BUTTONS)
+        return start.getState().contains(pyatspi.STATE_SENSITIVE)
 
     def _find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)

@@ -6,6 +6,7 @@
 #include "app/aboutform.h"
 #include "app/application.h"
 #include "app/artwork.h"
+#include "conversion/batch.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
@@ -191,7 +192,7 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shot || MainForm->RunState != 1 || MainForm->ElapsedSeconds < 1)
+        if (shot || MainForm->Batch().RunState() != 1 || MainForm->Batch().Clock().elapsed < 1)
             return;
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.
@@ -203,7 +204,7 @@ void TestXvfbWindows::mainWindowDuringARun()
     MainForm->cmbProfile->setCurrentIndex(0);
     MainForm->cmbProfileChange();
     MainForm->imgStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Run, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 120000);
     watch.stop();
     QVERIFY2(shot, "the run ended before a second had passed");
     QCOMPARE(TaskText(MainForm->Tasks().At(2), tfStatus), QStringLiteral("Complete"));

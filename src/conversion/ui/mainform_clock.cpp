@@ -1,7 +1,7 @@
 // The run's clock: elapsed and remaining time, once a second.
 #include "app/mainform.h"
 
-#include "conversion/runclock.h"
+#include "conversion/batch.h"
 #include "tasks/timecode.h"
 
 #include <QLabel>
@@ -9,9 +9,8 @@
 
 void TMainForm::timerTimeTimer()
 {
-    ++ElapsedSeconds;
-    labElapsed->setText(SecondsToTimeCode(ElapsedSeconds));
-    RemainingSeconds
-            = EstimateRemainingSeconds(ElapsedSeconds, pgbTotal->value(), RemainingSeconds);
-    labRemaining->setText(SecondsToTimeCode(RemainingSeconds));
+    TRunClock &clock = Batch().Clock();
+    clock.Tick(pgbTotal->value());
+    labElapsed->setText(SecondsToTimeCode(clock.elapsed));
+    labRemaining->setText(SecondsToTimeCode(clock.remaining));
 }

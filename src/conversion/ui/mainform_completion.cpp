@@ -3,24 +3,16 @@
 // folder), or the message of a stopped run or of an encoder that could not be started.
 #include "app/mainform.h"
 
-#include "conversion/conversionrun.h"
+#include "conversion/batch.h"
 #include "platform/platform.h"
-#include "settings/ui/settingform.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
 
 void TMainForm::RunEnded(RunEnd how, int failed, int count)
 {
-    Run->deleteLater();
-    Run = nullptr;
     timerTime->stop();
-    EndChoices choices;
-    choices.turnOff = SettingForm->chkTurnoff->isChecked();
-    choices.exit = SettingForm->chkExit->isChecked();
-    choices.openDir = SettingForm->chkOpenDir->isChecked();
-    const EndSteps steps = EndStepsFor(how, failed, count, choices);
+    const EndSteps steps = Batch().EndStepsFor(how, failed, count);
     if (steps.powerOff)
         Platform::PowerOff();
     if (steps.close) {

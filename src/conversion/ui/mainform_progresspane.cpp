@@ -2,6 +2,8 @@
 // binding of the Start and Stop commands.
 #include "app/mainform.h"
 
+#include "conversion/batch.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
@@ -104,6 +106,10 @@ void TMainForm::bindConversionHandlers()
     // Ticks are counted as seconds, so they must not drift as coarse timers may.
     timerTime->setTimerType(Qt::PreciseTimer);
     connect(timerTime, &QTimer::timeout, this, &TMainForm::timerTimeTimer);
+    connect(&Batch(), &TBatch::runStarted, this, &TMainForm::RunConversion);
+    connect(&Batch(), &TBatch::progressChanged, this, &TMainForm::RunProgress);
+    connect(&Batch(), &TBatch::convertingChanged, this, &TMainForm::RunConverting);
+    connect(&Batch(), &TBatch::runEnded, this, &TMainForm::RunEnded);
 
     connect(imgStart, &QAbstractButton::clicked, this, &TMainForm::imgStartClick);
     connect(imgStop, &QAbstractButton::clicked, this, &TMainForm::imgStopClick);

@@ -15,7 +15,6 @@
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "settings/appglobals.h"
-#include "settings/ui/settingform.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
@@ -45,58 +44,47 @@ void TMainForm::imgStopClick()
 
 void TMainForm::tbtnStartClick()
 {
-    // The bars and the task statuses are single: a second run cannot start inside the first,
-    // nor between two probes of a folder being added.
-    if (RunState != 0 || Adding())
+    // A second run cannot start inside the first, nor while files are still coming in.
+    if (Batch().RunState() != 0 || Adding())
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();
-    if (!QFileInfo(edtOutputdir->text()).isDir()) {
+    Batch().SetProfile(cmbProfile->currentText(), ProfileExt,
+                       [this] { return ProfileArguments(); });
+    QString message;
+    switch (Batch().Start(&message)) {
+    case TBatch::StartResult::NoOutputFolder:
         Platform::MessageBox(this,
                              QStringLiteral("The output path does not exist. Please specify "
                                             "another one."),
                              QStringLiteral("Output path does not exist"),
                              Platform::MessageIcon::Information, Platform::MessageButtons::Ok);
         edtOutputdir->setFocus();
-        return;
-    }
-    if (Tasks().Count() == 0)
-        return;
-    // Without a profile every task would fail the same way.
-    if (cmbProfile->currentText().isEmpty()) {
+        break;
+    case TBatch::StartResult::NoProfile:
         Platform::MessageBox(this, QStringLiteral("Please choose a profile."),
                              QStringLiteral("No profile"), Platform::MessageIcon::Information,
                              Platform::MessageButtons::Ok);
-        return;
-    }
-    LockControls();
-    QString arguments;
-    try {
-        arguments = ProfileArguments();
-    } catch (const EIniFileError &error) {
-        // A profile that cannot be read would convert without its settings: say so instead.
-        Platform::MessageBox(this, error.message(), QGuiApplication::applicationDisplayName(),
+        break;
+    case TBatch::StartResult::ProfileUnreadable:
+        Platform::MessageBox(this, message, QGuiApplication::applicationDisplayName(),
                              Platform::MessageIcon::Error, Platform::MessageButtons::Ok);
-        UnlockControls();
-        return;
+        break;
+    case TBatch::StartResult::Started:
+    case TBatch::StartResult::Busy:
+    case TBatch::StartResult::NoTasks:
+        break;
     }
-    RunConversion(arguments);
 }
 
 void TMainForm::tbtnStopClick()
 {
-    if (RunState != 1)
-        return;
-    RunState = 2;
-    if (Run)
-        Run->Stop();
+    Batch().Stop();
 }
 
 void TMainForm::StopRunForClose()
 {
-    // Once the run has ended, closing is one of its end actions: nothing left to stop.
-    if (Run)
-        Run->Stop(RunEnd::Closed);
+    Batch().StopForClose();
 }
 
 void TMainForm::LockControls()
@@ -134,8 +122,9 @@ QString TMainForm::ProfileArguments() const
     return arguments;
 }
 
-void TMainForm::RunConversion(const QString &profileArguments)
+void TMainForm::RunConversion()
 {
+    LockControls();
     labConvertingFile->clear();
     labElapsed->clear();
     labRemaining->clear();
@@ -144,11 +133,8 @@ void TMainForm::RunConversion(const QString &profileArguments)
     RunProgress(0, 0);
     panBottomCenter->hide();
     panBottomLeft->show();
-
-    RunState = 1;
-    ElapsedSeconds = 0;
-    RemainingSeconds = 0;
     timerTime->start();
+<<<<<<< HEAD
 
     RunSettings settings;
     settings.encoderPath = Batch().EncoderPath();
@@ -176,6 +162,8 @@ void TMainForm::RunTaskStatus(int row, const QString &status, const QString &hin
     // Between two tasks the panel keeps naming the last ones.
     if (!RunningRows.isEmpty())
         labFileCount->setText(FileCountText(RunningRows.values(), Tasks().Count()));
+=======
+>>>>>>> main
 }
 
 void TMainForm::RunProgress(int current, int total)
@@ -201,5 +189,4 @@ void TMainForm::EndRun()
     timerTime->stop();
     panBottomLeft->hide();
     panBottomCenter->show();
-    RunState = 0;
 }

@@ -4,6 +4,7 @@
 #include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "app/placedwidget.h"
+#include "conversion/batch.h"
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/valuelisteditor.h"
 
@@ -115,6 +116,22 @@ void TSettingForm::createGeneralPage()
     chkOpenDir->setChecked(true);
     rdbOverWrite->setChecked(true);
     cmbSimultaneous->setCurrentIndex(0);
+
+    // The page's controls are where the user changes the preferences, even when the dialog is
+    // cancelled afterwards; the batch holds what they show, so a run never reads a control.
+    const auto changed = [this] { PageChanged(); };
+    connect(edtOutputDir, &QLineEdit::textChanged, this, changed);
+    connect(cmbSyn, &QComboBox::currentIndexChanged, this, changed);
+    connect(cmbSimultaneous, &QComboBox::currentIndexChanged, this, changed);
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *> {
+                 chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename})
+        connect(button, &QAbstractButton::toggled, this, changed);
+}
+
+void TSettingForm::PageChanged()
+{
+    if (MainForm)
+        MainForm->Batch().SetPreferences(GeneralPage());
 }
 
 void TSettingForm::createProfilesPage()

@@ -36,6 +36,8 @@ public:
     void btnDefaultClick();
     void sbtnBrowseClick();
     GeneralPreferences GeneralPage() const;
+    // A control of the page changed: the batch takes the page's choices at once.
+    void PageChanged();
     void SetGeneralPage(const GeneralPreferences &preferences);
     // Reads a section of Preferences.ini into the general page.
     void LoadGeneralPage(PreferenceSection section);
