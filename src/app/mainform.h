@@ -170,6 +170,8 @@ public:
     // The run's reports: the bars, the running files.
     void RunProgress(int current, int total);
     void RunConverting(const QString &files);
+    // Tasks' statuses changed during a run: the panel names the files being converted.
+    void RunTasksChanged(int first, int last);
     // The run's end: the end actions of a completed run, the message of a stopped or failed
     // one; then the controls are unlocked.
     void RunEnded(RunEnd how, int failed, int count);
@@ -180,17 +182,6 @@ public:
     // tasks "Stop" and ends without asking anything, so the close goes on as usual.
     void StopRunForClose();
 
-<<<<<<< HEAD
-    int RunState = 0; // 0 idle, 1 running, 2 stop requested
-    // The rows whose task the run is converting now, as its statuses tell.
-    QSet<int> RunningRows;
-    int ElapsedSeconds = 0;
-    int RemainingSeconds = 0;
-    // The run in progress; none between runs.
-    TConversionRun *Run = nullptr;
-
-=======
->>>>>>> main
     // --- Preview -------------------------------------------------------------------------
     // The player's graph, a child of VideoWindow1; tests may put another in its place.
     TPreviewGraph *FilterGraph = nullptr;
@@ -270,6 +261,8 @@ public:
     QProgressBar *pgbTotal = nullptr;
     QLabel *labTotalProgress = nullptr;
     QLabel *labFileCount = nullptr;
+    // The rows whose task the run is converting now, as their statuses tell.
+    QSet<int> RunningRows;
     QTimer *timerTime = nullptr;
 
     // Preview

@@ -264,7 +264,9 @@ void TestRun::fullRun()
                                                         QStringLiteral("00:00:10.00")}));
     bool lockedAtTheEnd = false;
     QString convertingAtTheEnd;
+    QString fileCountAtTheEnd;
     fakePlatform().onMessage = [&](const FakePlatform::Message &) {
+        fileCountAtTheEnd = MainForm->labFileCount->text();
         lockedAtTheEnd = controlsLocked() && !MainForm->panBottomLeft->isHidden()
                 && MainForm->panBottomCenter->isHidden();
         convertingAtTheEnd = MainForm->labConvertingFile->text();
@@ -278,6 +280,8 @@ void TestRun::fullRun()
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
     QVERIFY2(lockedAtTheEnd, "the controls stay locked and the progress panel shown to the end");
+    // The panel named the last file of the batch.
+    QCOMPARE(fileCountAtTheEnd, QStringLiteral("File 3 of 3"));
     QCOMPARE(convertingAtTheEnd, QStringLiteral("three.avi"));
 
     // Each task's own command line, the grid's choice looked up among the profile's captions.

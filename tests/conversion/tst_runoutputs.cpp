@@ -237,13 +237,8 @@ void TestRunOutputs::startWithoutAProfile()
     QCOMPARE(fakePlatform().messages.at(0).owner, MainForm);
     QVERIFY(m_fake->runs().isEmpty());
     QCOMPARE(statuses(), QStringList {"OK"});
-<<<<<<< HEAD
-    QCOMPARE(MainForm->RunState, 0);
-    QVERIFY(!MainForm->ltvTask->Locked());
-=======
     QCOMPARE(MainForm->Batch().RunState(), 0);
-    QVERIFY(MainForm->ltvTask->isEnabled());
->>>>>>> main
+    QVERIFY(!MainForm->ltvTask->Locked());
 }
 
 VANTREL_TEST_MAIN(TestRunOutputs)

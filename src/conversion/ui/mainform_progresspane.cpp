@@ -2,6 +2,8 @@
 // binding of the Start and Stop commands.
 #include "app/mainform.h"
 
+#include "tasks/tasklist.h"
+
 #include "conversion/batch.h"
 
 #include <QAbstractButton>
@@ -109,6 +111,7 @@ void TMainForm::bindConversionHandlers()
     connect(&Batch(), &TBatch::runStarted, this, &TMainForm::RunConversion);
     connect(&Batch(), &TBatch::progressChanged, this, &TMainForm::RunProgress);
     connect(&Batch(), &TBatch::convertingChanged, this, &TMainForm::RunConverting);
+    connect(&Tasks(), &TTaskList::tasksChanged, this, &TMainForm::RunTasksChanged);
     connect(&Batch(), &TBatch::runEnded, this, &TMainForm::RunEnded);
 
     connect(imgStart, &QAbstractButton::clicked, this, &TMainForm::imgStartClick);

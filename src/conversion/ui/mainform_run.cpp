@@ -134,36 +134,6 @@ void TMainForm::RunConversion()
     panBottomCenter->hide();
     panBottomLeft->show();
     timerTime->start();
-<<<<<<< HEAD
-
-    RunSettings settings;
-    settings.encoderPath = Batch().EncoderPath();
-    settings.profileArguments = profileArguments;
-    settings.outputFolder = edtOutputdir->text();
-    settings.profileExt = ProfileExt;
-    settings.simultaneous = SettingForm->GeneralPage().simultaneous;
-    settings.renameChosen = [] { return SettingForm->rdbRename->isChecked(); };
-    settings.probeTimeoutMs = Batch().Intake().CurrentSettings().probeTimeoutMs;
-    Run = new TConversionRun(Tasks(), settings, this);
-    connect(Run, &TConversionRun::taskStatusChanged, this, &TMainForm::RunTaskStatus);
-    connect(Run, &TConversionRun::progressChanged, this, &TMainForm::RunProgress);
-    connect(Run, &TConversionRun::convertingChanged, this, &TMainForm::RunConverting);
-    connect(Run, &TConversionRun::ended, this, &TMainForm::RunEnded);
-    Run->Start();
-}
-
-void TMainForm::RunTaskStatus(int row, const QString &status, const QString &hint)
-{
-    Tasks().SetStatus(row, StatusFromText(status), hint);
-    if (status == QLatin1String("Converting"))
-        RunningRows.insert(row);
-    else
-        RunningRows.remove(row);
-    // Between two tasks the panel keeps naming the last ones.
-    if (!RunningRows.isEmpty())
-        labFileCount->setText(FileCountText(RunningRows.values(), Tasks().Count()));
-=======
->>>>>>> main
 }
 
 void TMainForm::RunProgress(int current, int total)
@@ -182,6 +152,21 @@ void TMainForm::RunConverting(const QString &files)
     labConvertingFile->setText(labConvertingFile->fontMetrics().elidedText(
             files, Qt::ElideMiddle, labConvertingFile->contentsRect().width()));
     labConvertingFile->setToolTip(files);
+}
+
+void TMainForm::RunTasksChanged(int first, int last)
+{
+    if (!Batch().Running())
+        return;
+    for (int row = first; row <= last; ++row) {
+        if (Tasks().At(row).status == TaskStatus::Converting)
+            RunningRows.insert(row);
+        else
+            RunningRows.remove(row);
+    }
+    // Between two tasks the panel keeps naming the last ones.
+    if (!RunningRows.isEmpty())
+        labFileCount->setText(FileCountText(RunningRows.values(), Tasks().Count()));
 }
 
 void TMainForm::EndRun()
