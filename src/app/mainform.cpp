@@ -91,7 +91,9 @@ void TMainForm::FormCreate()
     panBottomLeft->resize(637, panBottomLeft->height());
     panBottomLeft->hide();
     panBottomLeft->move(0, panBottomLeft->y());
-    const int widths[] = {230, 90, 80, 100};
+    // "Size" holds a display aspect beside the size ("1440x1080 (16:9)"); "Input File" gives
+    // it the room, and cuts long names in the middle anyway.
+    const int widths[] = {200, 90, 110, 100};
     for (int column = 0; column < 4; ++column)
         ltvTask->SetColumnWidth(column, widths[column]);
     // The width the columns were laid out for; the list itself is narrower.

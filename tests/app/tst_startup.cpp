@@ -161,11 +161,11 @@ void TestStartup::layoutOfTheWindow()
     QCOMPARE(MainForm->size(), QSize(812, 547));
     auto *list = MainForm->findChild<TAdvListView *>(QStringLiteral("ltvTask"));
     QCOMPARE(list->geometry(), QRect(18, 12, 519, 323));
-    // "Input File" takes the width the others leave, at least its own 230.
-    QVERIFY(list->columnWidth(0) >= 230);
-    QCOMPARE(list->columnWidth(0) + 90 + 80 + 100, list->viewport()->width());
+    // "Input File" takes the width the others leave, at least its own 200.
+    QVERIFY(list->columnWidth(0) >= 200);
+    QCOMPARE(list->columnWidth(0) + 90 + 110 + 100, list->viewport()->width());
     QCOMPARE(list->columnWidth(1), 90);
-    QCOMPARE(list->columnWidth(2), 80);
+    QCOMPARE(list->columnWidth(2), 110);
     QCOMPARE(list->columnWidth(3), 100);
     auto *idle = MainForm->findChild<QWidget *>(QStringLiteral("panBottomCenter"));
     auto *progress = MainForm->findChild<QWidget *>(QStringLiteral("panBottomLeft"));

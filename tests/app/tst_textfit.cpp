@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "conversion/progressreport.h"
+#include "tasks/mediainfo.h"
 #include "tasks/tasklist.h"
 #include "tasks/ui/tasklistview.h"
 
@@ -243,7 +244,10 @@ void TestTextFit::taskListRows()
         task.inputFile = QStringLiteral("/home/someone/Videos/holidays/2026/") + status
                 + QStringLiteral(" a rather long file name.avi");
         task.duration = QStringLiteral("01:02:03.40");
-        task.frameSize = QStringLiteral("1920x1080 [SAR 1:1 DAR 16:9]");
+        task.frameSize = QStringLiteral(" 1440x1080 [SAR 4:3 DAR 16:9]");
+        // The widest size the column shows: HDV's anamorphic frame, with its display aspect.
+        task.media = ParseMediaInfo(QStringLiteral(
+                "  Stream #0:0: Video: h264, yuv420p, 1440x1080 [SAR 4:3 DAR 16:9], 25 fps\n"));
         task.status = StatusFromText(status);
         tasks.Append(task);
     }
@@ -261,6 +265,19 @@ void TestTextFit::taskListRows()
                                     .arg(height)
                                     .arg(textHeight)));
     }
+    // Length, size and status show whole, in the running row's bold too.
+    for (int row = 0; row < tasks.Count(); ++row) {
+        for (int column = 1; column < items->columnCount(); ++column) {
+            const QString text = items->index(row, column).data().toString();
+            const int need = QFontMetrics(bold).horizontalAdvance(text) + 8;
+            QVERIFY2(need <= list->columnWidth(column),
+                     qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
+                                        .arg(text)
+                                        .arg(need)
+                                        .arg(list->columnWidth(column))));
+        }
+    }
+    QCOMPARE(items->index(0, 2).data().toString(), QStringLiteral("1440x1080 (16:9)"));
     int columns = 0;
     for (int column = 0; column < items->columnCount(); ++column) {
         const QString title = items->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

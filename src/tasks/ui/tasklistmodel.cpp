@@ -47,14 +47,11 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
         return TaskText(task, index.column() == 0 ? tfInputFile : index.column() - 1);
     }
     if (role == Qt::ToolTipRole) {
-        // The size's cell also holds the probe's whole line, for those who want it.
-        QStringList lines;
-        if (sizeColumn)
-            lines << SizeColumnLine(task.media);
-        lines << task.hint;
+        // The row's hint, then the probe's whole line for those who want it.
+        QStringList lines {task.hint, SizeColumnLine(task.media)};
         lines.removeAll(QString());
         if (!lines.isEmpty())
-            return lines.join(QStringLiteral("\n\n"));
+            return lines.join(QLatin1Char('\n'));
     }
     return {};
 }

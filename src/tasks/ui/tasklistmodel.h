@@ -6,8 +6,8 @@ class TTaskList;
 
 // The task list as the list view shows it: one row per task, the columns "Input File",
 // "Length", "Size" and "Status" with the task's texts ("Size" as the picture is shown, where the
-// probe found it), and the task's hint as the row's tooltip. It holds no tasks of its own: it follows the task list's changes as they are
-// announced.
+// probe found it), and the task's hint with the probe's whole line as the row's tooltip. It holds
+// no tasks of its own: it follows the task list's changes as they are announced.
 class TTaskListModel : public QAbstractTableModel
 {
     Q_OBJECT
