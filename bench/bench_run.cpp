@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
         ReadTask(MainForm->Tasks(), i, tfAll, task);
         const QString output
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
-                                task, MainForm->ProfileExt, i, false);
+                                task, MainForm->ProfileExt(), i, false);
         commandLines << BuildTaskCommandLine(task, profileArguments, output);
         outputs << output;
     }

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
+#include "profiles/ui/profilegrids.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "settings/appglobals.h"
 #include "tasks/ui/tasklistview.h"
@@ -130,6 +131,8 @@ TValueListEditor *TMainForm::Grid(int number) const
 
 void TMainForm::SetGridValue(int grid, const QString &key, const QString &value)
 {
-    if (TValueListEditor *target = Grid(grid))
-        target->SetValues(key, value);
+    if (grid == 0)
+        vleOutput->SetValues(key, value);
+    else
+        m_profileGrids->SetValue(grid, key, value);
 }

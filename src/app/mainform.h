@@ -2,6 +2,7 @@
 
 #include "app/picturebutton.h"
 #include "conversion/runend.h"
+#include "profiles/profile.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ class QVBoxLayout;
 class TAdvListView;
 class TBatch;
 class TPreviewGraph;
+class TProfileGrids;
 class TTaskList;
 class TTaskListModel;
 class TValueListEditor;
@@ -62,6 +64,7 @@ public:
     // Opens the help document through the shell.
     void tbtnHelpClick();
     // Grid numbers: 0 vleOutput, 1 vleVideo, 2 vleAudio, 3 vleAdvanced; others change nothing.
+    // The parameter grids' values go into the working profile at once.
     void SetGridValue(int grid, const QString &key, const QString &value);
     TValueListEditor *Grid(int number) const;
 
@@ -123,12 +126,17 @@ public:
     void dropEvent(QDropEvent *event) override;
 
     // --- Profiles ------------------------------------------------------------------------
-    QString ProfileExt; // "." + the loaded profile's type; empty before the first load
+    // The working profile: what vleVideo, vleAudio and vleAdvanced show and edit.
+    const TProfile &Profile() const { return m_profile; }
+    // Replaces the working profile and shows it in the grids.
+    void SetProfile(const TProfile &profile);
+    // "." + the loaded profile's type; empty before the first load.
+    QString ProfileExt() const { return m_profile.Ext(); }
     void bindProfileHandlers();
     // Loads the profile chosen in cmbProfile. Bound to the user's pick; preferences and the
     // settings dialog call it directly after setting the list's position.
     void cmbProfileChange();
-    // Fills vleVideo, vleAudio and vleAdvanced from the profile and sets ProfileExt. Throws
+    // Reads the profile into the working profile and shows it, which sets ProfileExt. Throws
     // EListError for an "Index" outside its list and EIniFileError for file access.
     void LoadProfile(const QString &path);
     void vleVideoDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
@@ -279,6 +287,9 @@ private:
     void createBottomPane();
 
     StartupInfo m_startup;
+    TProfile m_profile;
+    // Gone before the profile it edits.
+    std::unique_ptr<TProfileGrids> m_profileGrids;
     std::unique_ptr<TBatch> m_batch;
 };
 

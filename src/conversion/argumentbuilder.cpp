@@ -2,6 +2,7 @@
 
 #include "conversion/commandline.h"
 #include "profiles/newinifiles.h"
+#include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "tasks/taskrecord.h"
@@ -29,7 +30,7 @@ QString ListValue(const QString &shown, const QString &captions, const QString &
 
 } // namespace
 
-void BuildProfileArguments(const QString &profilePath, const GridText &gridText, QString &arguments)
+void BuildProfileArguments(const QString &profilePath, const TProfile &shown, QString &arguments)
 {
     if (!QFileInfo(profilePath).isFile())
         return;
@@ -37,7 +38,7 @@ void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
     auto ini = std::make_unique<TNewInifile>(profilePath);
     int grid = 0;
     for (const QString &name : ParameterNames(*ini)) {
-        // The grid the loader put the parameter in, so the value is read where it is shown.
+        // The grid the reader put the parameter in, so the value is read where it is shown.
         grid = ParameterGrid(ini->ReadInteger(name, QStringLiteral("Sort"), -1), grid);
         const bool readOnly = ini->ReadBool(name, QStringLiteral("ReadOnly"), false);
         const QString command = ini->ReadString(name, QStringLiteral("cmd"), QString());
@@ -47,11 +48,11 @@ void BuildProfileArguments(const QString &profilePath, const GridText &gridText,
 
         QString value;
         if (list)
-            value = ListValue(gridText(grid, name), caption, profileValue);
+            value = ListValue(shown.Value(grid, name), caption, profileValue);
         else if (readOnly)
             value = profileValue;
         else
-            value = gridText(grid, name);
+            value = shown.Value(grid, name);
 
         if (command.isEmpty() || value.isEmpty())
             continue;

@@ -1,7 +1,12 @@
 #include "profiles/profileloader.h"
 
 #include "profiles/newinifiles.h"
+#include "profiles/profile.h"
+#include "profiles/profilecatalogue.h"
+
 #include <QFileInfo>
+
+#include <memory>
 
 EListError::EListError(int index)
     : std::runtime_error(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString())
@@ -28,4 +33,40 @@ QStringList ParameterNames(const TNewInifile &ini)
         names << ini.ReadString(main, key, QString());
     }
     return names;
+}
+
+bool ReadProfile(const QString &path, TProfile &profile)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    profile.rows.clear();
+
+    // Released without writing back when a parameter fails: the file stays as it was.
+    auto ini = std::make_unique<TNewInifile>(path);
+    const QString main = QStringLiteral("Main");
+    profile.path = path;
+    profile.type = ini->ReadString(main, QStringLiteral("Type"), QStringLiteral("mp4"));
+    int grid = 0;
+    for (const QString &name : ParameterNames(*ini)) {
+        TProfileRow row;
+        row.key = name;
+        row.grid = grid = ParameterGrid(ini->ReadInteger(name, QStringLiteral("Sort"), -1), grid);
+        row.readOnly = ini->ReadBool(name, QStringLiteral("ReadOnly"), false);
+        const QString caption = ini->ReadString(name, QStringLiteral("Caption"), QString());
+        row.list = ini->ReadBool(name, QStringLiteral("List"), true);
+        if (row.list) {
+            row.pickList = SplitList(caption);
+            const int index = ini->ReadInteger(name, QStringLiteral("Index"), 0);
+            if (index < 0 || index >= row.pickList.size()) {
+                profile.rows.append(row);
+                throw EListError(index);
+            }
+            row.value = row.pickList.at(index);
+        } else {
+            row.value = caption;
+        }
+        profile.rows.append(row);
+    }
+    WriteBackAndFree(ini);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 class TNewInifile;
+struct TProfile;
 
 // A position outside a list, as a profile's "Index" can name one. The message is the text the
 // user sees: "List index out of bounds (<index>)".
@@ -39,3 +40,16 @@ int ParameterGrid(int sort, int previousGrid);
 // the first number without a key ends it. So a count far beyond the file's keys costs no more
 // than the keys themselves. Every reader of a profile walks its parameters through this.
 QStringList ParameterNames(const TNewInifile &ini);
+
+// Reads the profile file at `path` into `profile`. A missing file changes nothing and gives
+// false. Otherwise the rows are emptied, then "Type" is read (default "mp4") and every
+// parameter becomes a row, in the profile's order, in the grid ParameterGrid() gives: a list
+// parameter ("List", default true) with its "Caption" items as pick list, showing item "Index"
+// (default 0); any other showing its "Caption". The file is written back through the INI store.
+//
+// Throws EListError for an "Index" outside its pick list: the read stops at that parameter and
+// what was read stays (the path and type, the rows before it, the failing row with its pick list
+// but an empty value); the file is not written back. Throws EIniFileError when the file cannot
+// be read, with the rows emptied; a read only reads, so a file that cannot be written back (a
+// read-only install) reads all the same.
+bool ReadProfile(const QString &path, TProfile &profile);

@@ -218,6 +218,11 @@ void TestStartup::setGridValue()
     QCOMPARE(MainForm->vleOutput->Count(), 3);
     MainForm->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
     QCOMPARE(MainForm->vleAudio->Strings().constLast(), QStringLiteral("Extra=x"));
+    // The parameter grids' values are the working profile's.
+    QCOMPARE(MainForm->Profile().Value(2, QStringLiteral("extra")), QStringLiteral("x"));
+    MainForm->SetGridValue(1, QStringLiteral("video codec"), QStringLiteral("z"));
+    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("z"));
+    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Codec")), QStringLiteral("z"));
     const QStringList before = MainForm->vleVideo->Strings() + MainForm->vleAdvanced->Strings();
     MainForm->SetGridValue(4, QStringLiteral("Video Codec"), QStringLiteral("y"));
     MainForm->SetGridValue(-1, QStringLiteral("Video Codec"), QStringLiteral("y"));

@@ -1,9 +1,10 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "profiles/newinifiles.h"
 
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
+#include "profiles/profile.h"
 #include "tasks/taskrecord.h"
 
 #include <QFile>
@@ -28,19 +29,18 @@ QByteArray profile(const QList<Section> &sections)
     return main + body;
 }
 
-// What the grids show: "<grid>/<name>=<text>" entries, names matched in any letter case as the
-// grids match them; a name a grid does not hold shows nothing.
-GridText gridsShowing(const QStringList &entries)
+// What the grids show: "<grid>/<name>=<text>" entries; a name a grid does not hold shows
+// nothing.
+TProfile gridsShowing(const QStringList &entries)
 {
-    return [entries](int grid, const QString &name) {
-        const QString wanted = QString::number(grid) + QLatin1Char('/') + name;
-        for (const QString &entry : entries) {
-            const int equals = entry.indexOf(QLatin1Char('='));
-            if (entry.left(equals).compare(wanted, Qt::CaseInsensitive) == 0)
-                return entry.mid(equals + 1);
-        }
-        return QString();
-    };
+    TProfile shown;
+    for (const QString &entry : entries) {
+        const int slash = entry.indexOf(QLatin1Char('/'));
+        const int equals = entry.indexOf(QLatin1Char('='));
+        shown.SetValue(entry.left(slash).toInt(), entry.mid(slash + 1, equals - slash - 1),
+                       entry.mid(equals + 1));
+    }
+    return shown;
 }
 
 const QByteArray BitRate = "Sort=1\ncmd=-b:v\nList=1\nCaption=Auto,500 kbps,1000 kbps,\n"
@@ -245,5 +245,5 @@ void TestArgumentBuilder::pathsStayWholeArguments()
                      {"-y", "-ss", "00:00:03", "-i", record.InputFile, "-an", "-t", "10", output}));
 }
 
-VANTREL_TEST_MAIN(TestArgumentBuilder)
+VANTREL_CORE_TEST_MAIN(TestArgumentBuilder)
 #include "tst_argumentbuilder.moc"

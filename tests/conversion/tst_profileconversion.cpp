@@ -1,10 +1,10 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/argumentbuilder.h"
 #include "conversion/commandline.h"
+#include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
-#include "profiles/ui/profilegrids.h"
 #include "programfolder.h"
 #include "tasks/taskrecord.h"
 
@@ -17,8 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include <memory>
 
 namespace {
 
@@ -136,18 +134,11 @@ void TestProfileConversion::convert()
     QFETCH(QString, profileName);
     const QString path = m_folder.filePath(QStringLiteral("Profiles/") + profileName);
 
-    std::unique_ptr<TValueListEditor> owned[3];
-    TValueListEditor *grids[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        owned[i] = std::make_unique<TValueListEditor>();
-        grids[i] = owned[i].get();
-    }
-    QString profileExt;
-    LoadProfileIntoGrids(path, grids, &profileExt);
-    const GridText gridText
-            = [&grids](int grid, const QString &name) { return grids[grid - 1]->Values(name); };
+    TProfile profile;
+    QVERIFY(ReadProfile(path, profile));
+    const QString profileExt = profile.Ext();
     QString arguments;
-    BuildProfileArguments(path, gridText, arguments);
+    BuildProfileArguments(path, profile, arguments);
     QVERIFY(!arguments.isEmpty());
 
     ltvItemData task;
@@ -209,5 +200,5 @@ void TestProfileConversion::convert()
     QVERIFY2(ok && qAbs(duration - 1.0) <= 0.25, qPrintable(QString::number(duration)));
 }
 
-VANTREL_TEST_MAIN(TestProfileConversion)
+VANTREL_CORE_TEST_MAIN(TestProfileConversion)
 #include "tst_profileconversion.moc"

@@ -115,7 +115,7 @@ void TestRealRun::batchWithTheDefaultProfile()
     QVERIFY(profile >= 0);
     MainForm->cmbProfile->setCurrentIndex(profile);
     MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".mp4"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -171,7 +171,7 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     MainForm->cmbProfile->setCurrentIndex(
             MainForm->cmbProfile->findText(QStringLiteral("06 AVI - Xvid MP3")));
     MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".avi"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".avi"));
     SettingForm->rdbRename->setChecked(true);
     SettingForm->rdbOverWrite->setChecked(false);
     const QString old = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten.avi")));

@@ -201,7 +201,7 @@ void TestRun::start()
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".mp4"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(m_output);
     // Choices the tests rely on unless they set them.
     SettingForm->chkOpenDir->setChecked(false);
@@ -218,7 +218,7 @@ void TestRun::addTask(const QString &path, const QString &length)
     task.FrameSize = QStringLiteral("160x120");
     task.Status = QStringLiteral("OK");
     task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = MainForm->ProfileExt;
+    task.OutputExt = MainForm->ProfileExt();
     task.FileStartTime = QStringLiteral("00:00:00.0");
     task.FileEndTime = length;
     task.ClipDuration = length;

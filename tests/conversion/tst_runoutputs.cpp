@@ -109,7 +109,7 @@ void TestRunOutputs::addTask(const QString &path, double clipStart, double clipE
     task.FrameSize = QStringLiteral("160x120");
     task.Status = QStringLiteral("OK");
     task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = MainForm->ProfileExt;
+    task.OutputExt = MainForm->ProfileExt();
     task.FileStartTime = QStringLiteral("00:00:00.0");
     task.FileEndTime = task.Duration;
     task.ClipStartTime = SecondsToTimeCode(clipStart);

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilegrids.h"
 #include "profiles/ui/sizeform.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <memory>
@@ -28,12 +30,37 @@ const QByteArray VideoProfile
           "2=Aspect\n"
           "3=Audio Codec\n"
           "4=Deinterlace\n"
-          "[Video Codec]\nSort=1\nCaption=H.264,H.265,\nValue=libx264,libx265,\n"
-          "[Video Size]\nSort=1\nCaption=Original Size,Custom Size,640x480,\n"
+          "[Video Codec]\nSort=1\ncmd=-c:v\nCaption=H.264,H.265,\nValue=libx264,libx265,\n"
+          "[Video Size]\nSort=1\ncmd=-s\nCaption=Original Size,Custom Size,640x480,\n"
           "Value=,,640x480,\n"
           "[Aspect]\nSort=1\nList=0\nReadOnly=1\nCaption=4:3\nValue=4:3\n"
           "[Audio Codec]\nSort=2\nCaption=AAC,\nValue=aac,\n"
           "[Deinterlace]\nSort=3\nList=0\nReadOnly=1\nCaption=No\nValue=\n";
+
+// A profile's rows as "<grid>/<key>=<value>", in the profile's order.
+QStringList rowsOf(const TProfile &profile)
+{
+    QStringList rows;
+    for (const TProfileRow &row : profile.rows)
+        rows << QStringLiteral("%1/%2=%3").arg(row.grid).arg(row.key, row.value);
+    return rows;
+}
+
+// What the main window's grids show, in the profile's terms.
+QStringList mainGrids()
+{
+    QStringList rows;
+    const TValueListEditor *grids[3]
+            = {MainForm->vleVideo, MainForm->vleAudio, MainForm->vleAdvanced};
+    for (int grid = 0; grid < 3; ++grid) {
+        for (const QString &row : grids[grid]->Strings())
+            rows << QString::number(grid + 1) + QLatin1Char('/') + row;
+    }
+    return rows;
+}
+
+const QColor Silver(192, 192, 192);
+const QColor Marker(49, 106, 197);
 
 // Paint events of the grids' viewports, by grid name, in the order they arrive.
 class PaintRecorder : public QObject
@@ -59,7 +86,12 @@ private slots:
     void init();
     void cleanup();
 
+    void gridsShowAndEditTheProfile();
+    void paintParameterCell_data();
+    void paintParameterCell();
+    void paintBlankRowOfAnEmptyGrid();
     void choosingAProfile();
+    void aPickReachesTheArguments();
     void outOfRangeIndexIsReported();
     void loadOpensCollapsedSections();
     void eachGridDrawsByTheRule();
@@ -112,6 +144,148 @@ void TestProfileGrids::pickCustomSize()
     MainForm->vleVideo->SetValue(row, QStringLiteral("Custom Size"));
 }
 
+void TestProfileGrids::gridsShowAndEditTheProfile()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    TValueListEditor *grid[3];
+    for (auto &g : grid) {
+        g = new TValueListEditor;
+        layout->addWidget(g);
+    }
+    // Design-time rows, as the windows give their grids before any profile is loaded.
+    grid[0]->AppendRow(QStringLiteral("Video Codec"), QString());
+    grid[1]->AppendRow(QStringLiteral("Audio Codec"), QStringLiteral("AAC"));
+    TProfile profile;
+    profile.SetValue(3, QStringLiteral("stale"), QString());
+    TProfileGrids grids(profile, grid[0], grid[1], grid[2], nullptr);
+    QCOMPARE(rowsOf(profile), QStringList({"1/Video Codec=", "2/Audio Codec=AAC"}));
+
+    // Each kind of row, the grids interleaved in the profile's order.
+    profile.rows = {{QStringLiteral("Codec"), 1, false, true, {"a", "b"}, QStringLiteral("b")},
+                    {QStringLiteral("Rate"), 2, false, false, {}, QStringLiteral("44100")},
+                    {QStringLiteral("Aspect"), 1, true, false, {}, QStringLiteral("4:3")},
+                    {QStringLiteral("Fixed Pick"), 3, true, true, {"x", "y"}, QStringLiteral("x")}};
+    grid[1]->setFixedHeight(1); // a collapsed section opens again
+    grids.Show();
+    QCOMPARE(grid[0]->Strings(), QStringList({"Codec=b", "Aspect=4:3"}));
+    QCOMPARE(grid[1]->Strings(), QStringList({"Rate=44100"}));
+    QCOMPARE(grid[2]->Strings(), QStringList({"Fixed Pick=x"}));
+    QCOMPARE(grid[0]->RowEditStyle(0), TValueListEditor::esPickList);
+    QCOMPARE(grid[0]->RowPickList(0), QStringList({"a", "b"}));
+    QVERIFY(grid[0]->RowReadOnly(0));
+    QCOMPARE(grid[0]->RowEditStyle(1), TValueListEditor::esSimple);
+    QVERIFY(grid[0]->RowReadOnly(1));
+    QCOMPARE(grid[1]->RowEditStyle(0), TValueListEditor::esSimple);
+    QVERIFY(!grid[1]->RowReadOnly(0));
+    QCOMPARE(grid[2]->RowEditStyle(0), TValueListEditor::esPickList);
+    // A read-only list row is still picked from; a read-only text takes nothing.
+    QVERIFY(grid[2]->model()->flags(grid[2]->model()->index(0, 1)) & Qt::ItemIsEditable);
+    QVERIFY(!(grid[0]->model()->flags(grid[0]->model()->index(1, 1)) & Qt::ItemIsEditable));
+    QCOMPARE(grid[0]->height(), 2 * 18);
+    QCOMPARE(grid[1]->height(), 18);
+    QCOMPARE(grid[2]->height(), 18);
+
+    // What changes in a grid is in the profile by the time the grid's other handlers run.
+    QStringList seen;
+    connect(grid[0], &TValueListEditor::stringsChange, this,
+            [&] { seen << profile.Value(1, QStringLiteral("Codec")); });
+    grid[0]->SetValue(0, QStringLiteral("a"));
+    QCOMPARE(seen, QStringList({"a"}));
+    QCOMPARE(profile.rows.at(0).value, QStringLiteral("a"));
+
+    // A typed value, committed as leaving the cell does.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grid[1]->SetCurrentCell(TValueListEditor::ValueColumn, 0);
+    grid[1]->edit(grid[1]->currentIndex());
+    auto *editor = grid[1]->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("48000"));
+    grid[1]->CommitEditor();
+    QCOMPARE(profile.Value(2, QStringLiteral("rate")), QStringLiteral("48000"));
+
+    // A key the grid lacks is appended, by the grid or through the profile's owner.
+    grid[1]->SetValues(QStringLiteral("Channels"), QStringLiteral("2"));
+    grids.SetValue(3, QStringLiteral("fixed pick"), QStringLiteral("y"));
+    grids.SetValue(3, QStringLiteral("Extra"), QStringLiteral("e"));
+    grids.SetValue(4, QStringLiteral("Codec"), QStringLiteral("nothing"));
+    QCOMPARE(rowsOf(profile),
+             QStringList({"1/Codec=a", "2/Rate=48000", "1/Aspect=4:3", "3/Fixed Pick=y",
+                          "2/Channels=2", "3/Extra=e"}));
+    QCOMPARE(grid[2]->Strings(), QStringList({"Fixed Pick=y", "Extra=e"}));
+    QVERIFY(!profile.rows.at(4).FixedText());
+}
+
+void TestProfileGrids::paintParameterCell_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("cursorRow");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QColor>("font");
+    QTest::addColumn<QColor>("brush");
+    // Rows: 0 pick list (read-only), 1 read-only text, 2 editable text. The ordinary colours
+    // handed in are red on green, so a kept colour shows as such.
+    const QColor red(Qt::red), green(Qt::green), white(Qt::white), black(Qt::black);
+    QTest::newRow("read-only text value") << 1 << 1 << 2 << true << Silver << green;
+    QTest::newRow("pick-list value") << 1 << 0 << 2 << true << red << green;
+    QTest::newRow("editable value") << 1 << 2 << 0 << false << red << green;
+    QTest::newRow("cursor value, editable") << 1 << 2 << 2 << true << black << white;
+    QTest::newRow("cursor value, read-only text") << 1 << 1 << 1 << false << Silver << white;
+    QTest::newRow("cursor value, pick list") << 1 << 0 << 0 << true << black << white;
+    QTest::newRow("cursor key, focused") << 0 << 1 << 1 << true << red << Marker;
+    QTest::newRow("cursor key, unfocused") << 0 << 1 << 1 << false << black << white;
+    QTest::newRow("other key") << 0 << 2 << 1 << true << red << green;
+}
+
+void TestProfileGrids::paintParameterCell()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, cursorRow);
+    QFETCH(bool, focused);
+    QFETCH(QColor, font);
+    QFETCH(QColor, brush);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new TValueListEditor;
+    auto *other = new QLineEdit;
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    grid->setPalette(palette);
+    grid->AppendRow(QStringLiteral("Video Codec"), QStringLiteral("H.264"));
+    grid->SetRowEditStyle(0, TValueListEditor::esPickList);
+    grid->SetRowPickList(0, {QStringLiteral("H.264")});
+    grid->SetRowReadOnly(0, true);
+    grid->AppendRow(QStringLiteral("Aspect"), QStringLiteral("4:3"));
+    grid->SetRowReadOnly(1, true);
+    grid->AppendRow(QStringLiteral("Bit Rate"), QStringLiteral("800k"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->SetCurrentCell(TValueListEditor::ValueColumn, cursorRow);
+    (focused ? static_cast<QWidget *>(grid) : other)->setFocus();
+    QTRY_COMPARE(grid->HasFocusWithin(), focused);
+
+    TValueListEditor::CellColors colors {QColor(Qt::red), QColor(Qt::green)};
+    PaintParameterCell(*grid, col, row, colors);
+    QCOMPARE(colors.font, font);
+    QCOMPARE(colors.brush, brush);
+}
+
+void TestProfileGrids::paintBlankRowOfAnEmptyGrid()
+{
+    TValueListEditor grid;
+    grid.SetCurrentCell(TValueListEditor::ValueColumn, 0);
+    TValueListEditor::CellColors colors {QColor(Qt::red), QColor(Qt::green)};
+    PaintParameterCell(grid, TValueListEditor::ValueColumn, 0, colors);
+    QCOMPARE(colors.font, QColor(Qt::black));
+    QCOMPARE(colors.brush, grid.palette().color(QPalette::Base));
+}
+
 void TestProfileGrids::choosingAProfile()
 {
     m_folder->writeFile(QStringLiteral("Profiles/Video.apf"), VideoProfile);
@@ -123,23 +297,28 @@ void TestProfileGrids::choosingAProfile()
     QCOMPARE(list->itemText(0), QStringLiteral("other"));
     QCOMPARE(list->itemText(1), QStringLiteral("Video"));
     const QStringList designRows = MainForm->vleVideo->Strings();
+    QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
 
     // Moving the position from code loads nothing by itself.
     list->setCurrentIndex(1);
     QCOMPARE(MainForm->vleVideo->Strings(), designRows);
-    QCOMPARE(MainForm->ProfileExt, QString());
+    QCOMPARE(MainForm->ProfileExt(), QString());
 
     emit list->activated(1);
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".mkv"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mkv"));
     QCOMPARE(MainForm->vleVideo->Strings(),
              QStringList({"Video Codec=H.264", "Video Size=Original Size", "Aspect=4:3"}));
     QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Audio Codec=AAC"}));
     QCOMPARE(MainForm->vleAdvanced->Strings(), QStringList({"Deinterlace=No"}));
+    QCOMPARE(MainForm->Profile().path, m_folder->filePath(QStringLiteral("Profiles/Video.apf")));
+    QCOMPARE(rowsOf(MainForm->Profile()),
+             QStringList({"1/Video Codec=H.264", "1/Video Size=Original Size", "1/Aspect=4:3",
+                          "2/Audio Codec=AAC", "3/Deinterlace=No"}));
 
     // A file listed with its extension in capitals opens as itself.
     list->setCurrentIndex(0);
     MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".avi"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".avi"));
     QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Channels=2"}));
     QCOMPARE(MainForm->vleVideo->Strings(), QStringList());
     QCOMPARE(MainForm->vleVideo->height(), 18);
@@ -148,9 +327,40 @@ void TestProfileGrids::choosingAProfile()
     QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("Profiles/Video.apf"))));
     list->setCurrentIndex(1);
     emit list->activated(1);
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".avi"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".avi"));
     QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Channels=2"}));
     QVERIFY(fakePlatform().plainMessages.isEmpty());
+}
+
+// Picks in the window's grids and the size dialog's text are what the encoder gets.
+void TestProfileGrids::aPickReachesTheArguments()
+{
+    start();
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    QCOMPARE(MainForm->ProfileArguments(), QStringLiteral(" -c:v libx264"));
+    TValueListEditor *grid = MainForm->vleVideo;
+    const auto pick = [grid](int row, int item) {
+        // The list of an earlier pick is gone once the event loop has deleted it.
+        QTRY_VERIFY(!grid->viewport()->findChild<QComboBox *>());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
+        auto *combo = grid->viewport()->findChild<QComboBox *>();
+        QVERIFY(combo);
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+    };
+    pick(0, 1);
+    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("H.265"));
+    QCOMPARE(MainForm->ProfileArguments(), QStringLiteral(" -c:v libx265"));
+
+    pick(1, 1);
+    QVERIFY(SizeForm->isVisible());
+    SizeForm->edtWidth->setText(QStringLiteral("640"));
+    SizeForm->edtHeight->setText(QStringLiteral("360"));
+    SizeForm->btnOK->click();
+    QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
+    QCOMPARE(MainForm->ProfileArguments(), QStringLiteral(" -c:v libx265 -s 640x360"));
 }
 
 void TestProfileGrids::outOfRangeIndexIsReported()
@@ -159,11 +369,12 @@ void TestProfileGrids::outOfRangeIndexIsReported()
             = QByteArray(VideoProfile).replace("Caption=AAC,\n", "Caption=AAC,\nIndex=5\n");
     start(bad);
     QCOMPARE(fakePlatform().plainMessages, QStringList({"List index out of bounds (5)"}));
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".mkv"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mkv"));
     QCOMPARE(MainForm->vleVideo->Strings(),
              QStringList({"Video Codec=H.264", "Video Size=Original Size", "Aspect=4:3"}));
     QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Audio Codec="}));
     QCOMPARE(MainForm->vleAdvanced->Strings(), QStringList());
+    QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
     QCOMPARE(MainForm->vleVideo->height(), 6 * 18); // the design-time rows' height
     QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/Video.apf")), bad);
 }
@@ -340,6 +551,7 @@ void TestProfileGrids::okChecksTheNumbers()
     SizeForm->btnOK->click();
 
     const QString shown = MainForm->vleVideo->Values(QStringLiteral("Video Size"));
+    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Size")), shown);
     if (!written.isEmpty()) {
         QVERIFY(fakePlatform().messages.isEmpty());
         QCOMPARE(shown, written);
@@ -386,6 +598,8 @@ void TestProfileGrids::closingWithoutASize()
     QVERIFY(!SizeForm->isVisible());
     QVERIFY(MainForm->isEnabled());
     QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Size")),
+             QStringLiteral("Original Size"));
+    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Size")),
              QStringLiteral("Original Size"));
 }
 

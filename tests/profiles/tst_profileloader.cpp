@@ -1,36 +1,17 @@
-#include "testmain.h"
-
-#include "profiles/profileloader.h"
-#include "profiles/ui/profilegrids.h"
+#include "coretestmain.h"
 
 #include "conversion/argumentbuilder.h"
 #include "profiles/newinifiles.h"
+#include "profiles/profile.h"
+#include "profiles/profileloader.h"
 #include "settings/profilesaver.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
-
-// Three grids side by side, as a window or the settings dialog holds them.
-struct Grids
-{
-    Grids()
-    {
-        for (auto &grid : owned)
-            grid = std::make_unique<TValueListEditor>();
-        for (int i = 0; i < 3; ++i)
-            grids[i] = owned[i].get();
-    }
-    QStringList rows(int grid) const { return grids[grid]->Strings(); }
-
-    std::unique_ptr<TValueListEditor> owned[3];
-    TValueListEditor *grids[3] = {};
-};
 
 // A profile in the usual layout: "Main" with its numbered names, then one section each.
 QByteArray profile(const QByteArray &main, const QList<QByteArray> &sections)
@@ -54,8 +35,28 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-const QColor Silver(192, 192, 192);
-const QColor Marker(49, 106, 197);
+// A profile's rows as "<grid>/<key>=<value>", in the profile's order.
+QStringList shown(const TProfile &profile)
+{
+    QStringList rows;
+    for (const TProfileRow &row : profile.rows)
+        rows << QStringLiteral("%1/%2=%3").arg(row.grid).arg(row.key, row.value);
+    return rows;
+}
+
+// One parameter of each kind, with switches, as the window's grids and the encoder see them.
+const QByteArray EditedProfile
+        = "[Main]\r\nType=mkv\r\nPara=5\r\n0=Video Codec\r\n1=Video Size\r\n2=Bit Rate\r\n"
+          "3=Aspect\r\n4=Volume\r\n"
+          "[Video Codec]\r\nSort=1\r\ncmd=-c:v\r\nCaption=H.264,H.265,\r\n"
+          "Value=libx264,libx265,\r\nIndex=0\r\n"
+          "[Video Size]\r\nSort=1\r\ncmd=-s\r\nCaption=Original Size,Custom Size,640x480,\r\n"
+          "Value=,,640x480,\r\n"
+          "[Bit Rate]\r\nSort=1\r\ncmd=-b:v\r\nList=0\r\nCaption=800k\r\nValue=800k\r\n"
+          "[Aspect]\r\nSort=1\r\nReadOnly=1\r\ncmd=-aspect\r\nList=0\r\nCaption=4:3\r\n"
+          "Value=4/3\r\n"
+          "[Volume]\r\nSort=2\r\nReadOnly=1\r\ncmd=-vol\r\nCaption=Normal,Loud,\r\n"
+          "Value=256,512,\r\nIndex=0\r\n";
 
 } // namespace
 
@@ -65,17 +66,18 @@ class TestProfileLoader : public QObject
 private slots:
     void parameterGrid_data();
     void parameterGrid();
-    void loadFillsTheGrids_data();
-    void loadFillsTheGrids();
+    void readProfile_data();
+    void readProfile();
     void rowKinds();
     void missingFileChangesNothing();
+    void lookUpAndSetValues();
     void parametersEndWithTheKeysPresent_data();
     void parametersEndWithTheKeysPresent();
-    void outOfRangeIndexStopsTheLoad_data();
-    void outOfRangeIndexStopsTheLoad();
-    void paintParameterCell_data();
-    void paintParameterCell();
-    void paintBlankRowOfAnEmptyGrid();
+    void outOfRangeIndexStopsTheRead_data();
+    void outOfRangeIndexStopsTheRead();
+    void saveProfileValues_data();
+    void saveProfileValues();
+    void editedSavedAndTurnedIntoArguments();
 
 private:
     QTemporaryDir m_dir;
@@ -105,13 +107,11 @@ void TestProfileLoader::parameterGrid()
     QCOMPARE(ParameterGrid(sort, previous), grid);
 }
 
-void TestProfileLoader::loadFillsTheGrids_data()
+void TestProfileLoader::readProfile_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("ext");
-    QTest::addColumn<QStringList>("video");
-    QTest::addColumn<QStringList>("audio");
-    QTest::addColumn<QStringList>("advanced");
+    QTest::addColumn<QStringList>("rows");
 
     const QByteArray codec = "[Video Codec]\nSort=1\nCaption=H.264,H.265,\nValue=libx264,libx265,\n"
                              "Index=1\n";
@@ -120,71 +120,55 @@ void TestProfileLoader::loadFillsTheGrids_data()
                        {codec, "[Channels]\nSort=2\nList=0\nCaption=2\n",
                         "[Deinterlace]\nSort=3\nCaption=No,Yes,\n",
                         "[Aspect]\nSort=1\nList=0\nReadOnly=1\nCaption=4:3\nValue=4:3\n"})
-            << ".avi" << QStringList({"Video Codec=H.265", "Aspect=4:3"})
-            << QStringList({"Channels=2"}) << QStringList({"Deinterlace=No"});
+            << ".avi"
+            << QStringList(
+                       {"1/Video Codec=H.265", "2/Channels=2", "3/Deinterlace=No", "1/Aspect=4:3"});
     QTest::newRow("missing Type") << profile("Para=1\n0=Video Codec\n", {codec}) << ".mp4"
-                                  << QStringList({"Video Codec=H.265"}) << QStringList()
-                                  << QStringList();
-    QTest::newRow("Type with a dot") << profile("Type=.mkv\nPara=0\n", {codec}) << "..mkv"
-                                     << QStringList() << QStringList() << QStringList();
-    QTest::newRow("Para 0 empties every grid")
-            << profile("Type=flv\nPara=0\n0=Video Codec\n", {codec}) << ".flv" << QStringList()
-            << QStringList() << QStringList();
+                                  << QStringList({"1/Video Codec=H.265"});
+    QTest::newRow("Type with a dot")
+            << profile("Type=.mkv\nPara=0\n", {codec}) << "..mkv" << QStringList();
+    QTest::newRow("Para 0") << profile("Type=flv\nPara=0\n0=Video Codec\n", {codec}) << ".flv"
+                            << QStringList();
     QTest::newRow("missing Para") << profile("Type=flv\n0=Video Codec\n", {codec}) << ".flv"
-                                  << QStringList() << QStringList() << QStringList();
+                                  << QStringList();
     QTest::newRow("bad Sort joins the grid before it")
             << profile("Para=4\n0=A\n1=B\n2=C\n3=D\n",
                        {"[A]\nSort=2\nList=0\nCaption=a\n", "[B]\nSort=7\nList=0\nCaption=b\n",
                         "[C]\nSort=3\nList=0\nCaption=c\n", "[D]\nList=0\nCaption=d\n"})
-            << ".mp4" << QStringList() << QStringList({"A=a", "B=b"})
-            << QStringList({"C=c", "D=d"});
+            << ".mp4" << QStringList({"2/A=a", "2/B=b", "3/C=c", "3/D=d"});
     QTest::newRow("bad Sort first goes to video")
             << profile("Para=2\n0=A\n1=B\n",
                        {"[A]\nSort=0\nList=0\nCaption=a\n", "[B]\nSort=2\nList=0\nCaption=b\n"})
-            << ".mp4" << QStringList({"A=a"}) << QStringList({"B=b"}) << QStringList();
+            << ".mp4" << QStringList({"1/A=a", "2/B=b"});
     QTest::newRow("list without final comma, Index 1")
             << profile("Para=1\n0=Size\n", {"[Size]\nSort=1\nCaption=x,y,z\nIndex=1\n"}) << ".mp4"
-            << QStringList({"Size=y"}) << QStringList() << QStringList();
+            << QStringList({"1/Size=y"});
     QTest::newRow("list without Index shows the first item")
             << profile("Para=1\n0=Size\n", {"[Size]\nSort=1\nList=1\nCaption=x,y,z,\n"}) << ".mp4"
-            << QStringList({"Size=x"}) << QStringList() << QStringList();
+            << QStringList({"1/Size=x"});
     QTest::newRow("blanks and case of keys kept as found")
             << profile("PARA=1\n0=Rate\n", {"[rate]\nsort=2\nlist=0\ncaption= 44100 \n"}) << ".mp4"
-            << QStringList() << QStringList({"Rate= 44100 "}) << QStringList();
+            << QStringList({"2/Rate= 44100 "});
 }
 
-void TestProfileLoader::loadFillsTheGrids()
+void TestProfileLoader::readProfile()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, ext);
-    QFETCH(QStringList, video);
-    QFETCH(QStringList, audio);
-    QFETCH(QStringList, advanced);
+    QFETCH(QStringList, rows);
     const QString path = m_dir.filePath(QStringLiteral("p.apf"));
     writeBytes(path, text);
-    Grids g;
-    g.grids[0]->AppendRow(QStringLiteral("Video Codec"), QStringLiteral("old"));
-    g.grids[1]->AppendRow(QStringLiteral("Audio Codec"), QStringLiteral("old"));
-    g.grids[1]->setFixedHeight(1); // a collapsed section opens again
-    QString profileExt = QStringLiteral("unchanged");
+    TProfile read;
+    read.rows.append({QStringLiteral("Video Codec"), 1, false, false, {}, QStringLiteral("old")});
+    QCOMPARE(read.Ext(), QString()); // nothing read yet
 
-    LoadProfileIntoGrids(path, g.grids, &profileExt);
+    QVERIFY(ReadProfile(path, read));
 
-    QCOMPARE(profileExt, ext);
-    QCOMPARE(g.rows(0), video);
-    QCOMPARE(g.rows(1), audio);
-    QCOMPARE(g.rows(2), advanced);
-    const QStringList *expected[3] = {&video, &audio, &advanced};
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(g.grids[i]->height(), int(qMax(qsizetype(1), expected[i]->size()) * 18));
-    // Every good load rewrites the file through the INI store.
+    QCOMPARE(read.path, path);
+    QCOMPARE(read.Ext(), ext);
+    QCOMPARE(shown(read), rows);
+    // Every good read rewrites the file through the INI store.
     QCOMPARE(fileBytes(path), QByteArray(text).replace("\n", "\r\n"));
-
-    // The settings dialog's variant leaves the type unread.
-    profileExt = QStringLiteral("unchanged");
-    LoadProfileIntoGrids(path, g.grids, nullptr);
-    QCOMPARE(g.rows(0), video);
-    QCOMPARE(profileExt, QStringLiteral("unchanged"));
 }
 
 void TestProfileLoader::rowKinds()
@@ -196,85 +180,107 @@ void TestProfileLoader::rowKinds()
                         "[Fixed Pick]\nSort=1\nReadOnly=1\nList=True\nCaption=c,d,\nIndex=1\n",
                         "[Text]\nSort=1\nList=0\nReadOnly=0\nCaption=t\n",
                         "[Fixed Text]\nSort=1\nList=false\nReadOnly=1\nCaption=f\n"}));
-    Grids g;
-    LoadProfileIntoGrids(path, g.grids, nullptr);
-    const TValueListEditor &grid = *g.grids[0];
-    QCOMPARE(grid.Strings(), QStringList({"Pick=a", "Fixed Pick=d", "Text=t", "Fixed Text=f"}));
-    // List rows are picked from, never typed into, whatever "ReadOnly" says.
-    QCOMPARE(grid.RowEditStyle(0), TValueListEditor::esPickList);
-    QCOMPARE(grid.RowPickList(0), QStringList({"a", "b"}));
-    QVERIFY(grid.RowReadOnly(0));
-    QCOMPARE(grid.RowEditStyle(1), TValueListEditor::esPickList);
-    QCOMPARE(grid.RowPickList(1), QStringList({"c", "d"}));
-    QVERIFY(grid.RowReadOnly(1));
-    QCOMPARE(grid.RowEditStyle(2), TValueListEditor::esSimple);
-    QVERIFY(!grid.RowReadOnly(2));
-    QCOMPARE(grid.RowEditStyle(3), TValueListEditor::esSimple);
-    QVERIFY(grid.RowReadOnly(3));
-    QVERIFY(grid.model()->flags(grid.model()->index(1, 1)) & Qt::ItemIsEditable);
-    QVERIFY(!(grid.model()->flags(grid.model()->index(3, 1)) & Qt::ItemIsEditable));
+    TProfile read;
+    QVERIFY(ReadProfile(path, read));
+    QCOMPARE(shown(read),
+             QStringList({"1/Pick=a", "1/Fixed Pick=d", "1/Text=t", "1/Fixed Text=f"}));
+    const struct
+    {
+        bool list, readOnly, fixedText;
+        QStringList pickList;
+    } expected[] = {{true, false, true, {"a", "b"}},
+                    {true, true, true, {"c", "d"}},
+                    {false, false, false, {}},
+                    {false, true, true, {}}};
+    for (int i = 0; i < 4; ++i) {
+        const TProfileRow &row = read.rows.at(i);
+        QCOMPARE(row.list, expected[i].list);
+        QCOMPARE(row.readOnly, expected[i].readOnly);
+        // List rows are picked from, never typed into, whatever "ReadOnly" says.
+        QCOMPARE(row.FixedText(), expected[i].fixedText);
+        QCOMPARE(row.pickList, expected[i].pickList);
+    }
 }
 
 void TestProfileLoader::missingFileChangesNothing()
 {
-    Grids g;
-    g.grids[0]->AppendRow(QStringLiteral("Video Codec"), QStringLiteral("kept"));
-    QString profileExt = QStringLiteral(".kept");
-    LoadProfileIntoGrids(m_dir.filePath(QStringLiteral("missing.apf")), g.grids, &profileExt);
-    QCOMPARE(g.rows(0), QStringList({"Video Codec=kept"}));
-    QCOMPARE(profileExt, QStringLiteral(".kept"));
-    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing.apf"))));
+    TProfile kept;
+    kept.path = QStringLiteral("kept.apf");
+    kept.type = QStringLiteral("kept");
+    kept.SetValue(1, QStringLiteral("Video Codec"), QStringLiteral("kept"));
+    const QString missing = m_dir.filePath(QStringLiteral("missing.apf"));
+    QVERIFY(!ReadProfile(missing, kept));
+    QCOMPARE(shown(kept), QStringList({"1/Video Codec=kept"}));
+    QCOMPARE(kept.Ext(), QStringLiteral(".kept"));
+    QVERIFY(!QFile::exists(missing));
+}
+
+// Look-ups as the grids' value-by-name: by grid, any letter case, first match.
+void TestProfileLoader::lookUpAndSetValues()
+{
+    TProfile p;
+    p.rows.append({QStringLiteral("Mode"), 1, false, true, {"a", "b"}, QStringLiteral("a")});
+    p.rows.append({QStringLiteral("mode"), 1, false, false, {}, QStringLiteral("second")});
+    p.rows.append({QStringLiteral("Mode"), 2, false, false, {}, QStringLiteral("audio")});
+    QCOMPARE(p.Find(1, QStringLiteral("MODE")), 0);
+    QCOMPARE(p.Find(2, QStringLiteral("mode")), 2);
+    QCOMPARE(p.Find(3, QStringLiteral("Mode")), -1);
+    QCOMPARE(p.Value(3, QStringLiteral("Mode")), QString());
+    QCOMPARE(p.GridRows(1), QVector<int>({0, 1}));
+
+    p.SetValue(1, QStringLiteral("mode"), QStringLiteral("b"));
+    QCOMPARE(shown(p), QStringList({"1/Mode=b", "1/mode=second", "2/Mode=audio"}));
+    QVERIFY(p.rows.at(0).list); // a value set keeps the row's kind
+    // A key the grid lacks is appended as a plain, editable row of that grid.
+    p.SetValue(3, QStringLiteral("Extra"), QStringLiteral("x"));
+    QCOMPARE(shown(p).constLast(), QStringLiteral("3/Extra=x"));
+    QVERIFY(!p.rows.constLast().FixedText());
+    QCOMPARE(p.GridRows(3), QVector<int>({3}));
 }
 
 void TestProfileLoader::parametersEndWithTheKeysPresent_data()
 {
     QTest::addColumn<QByteArray>("main");
-    QTest::addColumn<QStringList>("video");
+    QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("arguments");
 
-    const QStringList both = {"A=a", "B=b"};
+    const QStringList both = {"1/A=a", "1/B=b"};
     QTest::newRow("count beyond the keys")
             << QByteArray("Para=1000\n0=A\n1=B\n") << both << " -a a -b b";
     QTest::newRow("count at the 32-bit limit")
             << QByteArray("Para=2147483647\n0=A\n1=B\n") << both << " -a a -b b";
     QTest::newRow("a missing key ends the list")
-            << QByteArray("Para=3\n0=A\n2=B\n") << QStringList {"A=a"} << " -a a";
+            << QByteArray("Para=3\n0=A\n2=B\n") << QStringList {"1/A=a"} << " -a a";
 }
 
-// Loading, starting and saving walk the same parameters: those numbered keys that are there,
+// Reading, building and saving walk the same parameters: those numbered keys that are there,
 // however large "Para" is.
 void TestProfileLoader::parametersEndWithTheKeysPresent()
 {
     QFETCH(QByteArray, main);
-    QFETCH(QStringList, video);
+    QFETCH(QStringList, rows);
     QFETCH(QString, arguments);
     const QString path = m_dir.filePath(QStringLiteral("para.apf"));
     writeBytes(path,
                profile(main,
                        {"[A]\nSort=1\nList=0\ncmd=-a\nCaption=a\n",
                         "[B]\nSort=1\nList=0\ncmd=-b\nCaption=b\n"}));
-    Grids g;
-
-    LoadProfileIntoGrids(path, g.grids, nullptr);
-    QCOMPARE(g.rows(0), video);
-    QCOMPARE(g.rows(1), QStringList());
-    QCOMPARE(g.rows(2), QStringList());
+    TProfile read;
+    QVERIFY(ReadProfile(path, read));
+    QCOMPARE(shown(read), rows);
 
     QString built;
-    BuildProfileArguments(
-            path, [&g](int grid, const QString &name) { return g.grids[grid - 1]->Values(name); },
-            built);
+    BuildProfileArguments(path, read, built);
     QCOMPARE(built, arguments);
 
-    g.grids[0]->SetValue(0, QStringLiteral("typed"));
-    const TValueListEditor *const saved[3] = {g.grids[0], g.grids[1], g.grids[2]};
+    read.SetValue(1, QStringLiteral("A"), QStringLiteral("typed"));
     TNewInifile ini(path);
-    SaveParameterGrids(ini, saved);
+    SaveProfileValues(ini, read);
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("Value"), QString()),
              QStringLiteral("typed"));
 }
 
-void TestProfileLoader::outOfRangeIndexStopsTheLoad_data()
+void TestProfileLoader::outOfRangeIndexStopsTheRead_data()
 {
     QTest::addColumn<QByteArray>("failing");
     QTest::addColumn<QStringList>("pickList");
@@ -290,7 +296,7 @@ void TestProfileLoader::outOfRangeIndexStopsTheLoad_data()
             << QByteArray("Caption=aac\n") << QStringList() << "List index out of bounds (0)";
 }
 
-void TestProfileLoader::outOfRangeIndexStopsTheLoad()
+void TestProfileLoader::outOfRangeIndexStopsTheRead()
 {
     QFETCH(QByteArray, failing);
     QFETCH(QStringList, pickList);
@@ -301,98 +307,113 @@ void TestProfileLoader::outOfRangeIndexStopsTheLoad()
                       {"[Video Codec]\nSort=1\nCaption=VP9,\n", "[Audio Codec]\nSort=2\n" + failing,
                        "[Deinterlace]\nSort=3\nList=0\nCaption=x\n"});
     writeBytes(path, text);
-    Grids g;
-    g.grids[2]->AppendRow(QStringLiteral("Bit Exact Algorithms"), QString());
-    for (int i = 0; i < 3; ++i)
-        g.grids[i]->setFixedHeight(77);
-    QString profileExt;
+    TProfile read;
+    read.SetValue(3, QStringLiteral("Bit Exact Algorithms"), QString());
 
     try {
-        LoadProfileIntoGrids(path, g.grids, &profileExt);
-        QFAIL("the load went through");
+        ReadProfile(path, read);
+        QFAIL("the read went through");
     } catch (const EListError &error) {
         QCOMPARE(error.message(), message);
         QCOMPARE(QString::fromUtf8(error.what()), message);
     }
-    QCOMPARE(profileExt, QStringLiteral(".webm"));
-    QCOMPARE(g.rows(0), QStringList({"Video Codec=VP9"}));
-    QCOMPARE(g.rows(1), QStringList({"Audio Codec="}));
-    QCOMPARE(g.grids[1]->RowEditStyle(0), TValueListEditor::esPickList);
-    QCOMPARE(g.grids[1]->RowPickList(0), pickList);
-    QCOMPARE(g.rows(2), QStringList()); // emptied, the rest never loaded
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(g.grids[i]->height(), 77);
+    QCOMPARE(read.Ext(), QStringLiteral(".webm"));
+    // The rows before it, the failing one with its pick list but no value, none after it.
+    QCOMPARE(shown(read), QStringList({"1/Video Codec=VP9", "2/Audio Codec="}));
+    QVERIFY(read.rows.at(1).list);
+    QCOMPARE(read.rows.at(1).pickList, pickList);
     QCOMPARE(fileBytes(path), text); // not rewritten: still LF line breaks
 }
 
-void TestProfileLoader::paintParameterCell_data()
+void TestProfileLoader::saveProfileValues_data()
 {
-    QTest::addColumn<int>("col");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("cursorRow");
-    QTest::addColumn<bool>("focused");
-    QTest::addColumn<QColor>("font");
-    QTest::addColumn<QColor>("brush");
-    // Rows: 0 pick list (read-only), 1 read-only text, 2 editable text. The ordinary colours
-    // handed in are red on green, so a kept colour shows as such.
-    const QColor red(Qt::red), green(Qt::green), white(Qt::white), black(Qt::black);
-    QTest::newRow("read-only text value") << 1 << 1 << 2 << true << Silver << green;
-    QTest::newRow("pick-list value") << 1 << 0 << 2 << true << red << green;
-    QTest::newRow("editable value") << 1 << 2 << 0 << false << red << green;
-    QTest::newRow("cursor value, editable") << 1 << 2 << 2 << true << black << white;
-    QTest::newRow("cursor value, read-only text") << 1 << 1 << 1 << false << Silver << white;
-    QTest::newRow("cursor value, pick list") << 1 << 0 << 0 << true << black << white;
-    QTest::newRow("cursor key, focused") << 0 << 1 << 1 << true << red << Marker;
-    QTest::newRow("cursor key, unfocused") << 0 << 1 << 1 << false << black << white;
-    QTest::newRow("other key") << 0 << 2 << 1 << true << red << green;
+    QTest::addColumn<QByteArray>("section"); // the lines of the parameter "P" before "Sort=2"
+    QTest::addColumn<QString>("value"); // shown for "P" in the audio grid; "<none>": no such row
+    QTest::addColumn<QByteArray>("saved"); // the section's lines afterwards
+
+    QTest::newRow("list: position of the item, letter case ignored")
+            << QByteArray("Caption=Low,High,\nIndex=0\n") << "HIGH"
+            << QByteArray("Caption=Low,High,\nIndex=1\n");
+    QTest::newRow("list: a text that is no item gives -1")
+            << QByteArray("Caption=Low,High,\nIndex=0\n") << "640x480"
+            << QByteArray("Caption=Low,High,\nIndex=-1\n");
+    QTest::newRow("list without Index: inserted below the header")
+            << QByteArray("Caption=Low,High,\n") << "High"
+            << QByteArray("Index=1\nCaption=Low,High,\n");
+    QTest::newRow("plain: the text as Caption and Value")
+            << QByteArray("List=0\nCaption=800k\nValue=old\n") << "1200k"
+            << QByteArray("List=0\nCaption=1200k\nValue=1200k\n");
+    QTest::newRow("read-only plain: never written")
+            << QByteArray("ReadOnly=1\nList=0\nCaption=4:3\nValue=4/3\n") << "16:9"
+            << QByteArray("ReadOnly=1\nList=0\nCaption=4:3\nValue=4/3\n");
+    QTest::newRow("read-only list: never written")
+            << QByteArray("ReadOnly=1\nCaption=Low,High,\nIndex=0\n") << "High"
+            << QByteArray("ReadOnly=1\nCaption=Low,High,\nIndex=0\n");
+    QTest::newRow("a parameter the profile does not hold is left alone")
+            << QByteArray("List=0\nCaption=800k\nValue=800k\n") << "<none>"
+            << QByteArray("List=0\nCaption=800k\nValue=800k\n");
 }
 
-void TestProfileLoader::paintParameterCell()
+// What the settings dialog's OK writes: the file's own "ReadOnly" and "List" decide, the
+// profile gives the values.
+void TestProfileLoader::saveProfileValues()
 {
-    QFETCH(int, col);
-    QFETCH(int, row);
-    QFETCH(int, cursorRow);
-    QFETCH(bool, focused);
-    QFETCH(QColor, font);
-    QFETCH(QColor, brush);
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *grid = new TValueListEditor;
-    auto *other = new QLineEdit;
-    layout->addWidget(grid);
-    layout->addWidget(other);
-    QPalette palette = grid->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    grid->setPalette(palette);
-    grid->AppendRow(QStringLiteral("Video Codec"), QStringLiteral("H.264"));
-    grid->SetRowEditStyle(0, TValueListEditor::esPickList);
-    grid->SetRowPickList(0, {QStringLiteral("H.264")});
-    grid->SetRowReadOnly(0, true);
-    grid->AppendRow(QStringLiteral("Aspect"), QStringLiteral("4:3"));
-    grid->SetRowReadOnly(1, true);
-    grid->AppendRow(QStringLiteral("Bit Rate"), QStringLiteral("800k"));
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    grid->SetCurrentCell(TValueListEditor::ValueColumn, cursorRow);
-    (focused ? static_cast<QWidget *>(grid) : other)->setFocus();
-    QTRY_COMPARE(grid->HasFocusWithin(), focused);
-
-    TValueListEditor::CellColors colors {QColor(Qt::red), QColor(Qt::green)};
-    PaintParameterCell(*grid, col, row, colors);
-    QCOMPARE(colors.font, font);
-    QCOMPARE(colors.brush, brush);
+    QFETCH(QByteArray, section);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, saved);
+    // "Q" first with a bad "Sort": it goes to the video grid and leaves "P" in the audio grid.
+    const QByteArray head = "[Main]\nPara=2\n0=Q\n1=P\n[Q]\nSort=9\nList=0\nCaption=q\n[P]\n";
+    const QByteArray sort = "Sort=2\n";
+    const QString path = m_dir.filePath(QStringLiteral("save.apf"));
+    writeBytes(path, head + section + sort);
+    TProfile values;
+    values.SetValue(1, QStringLiteral("P"), QStringLiteral("wrong grid"));
+    if (value != QLatin1String("<none>")) {
+        TProfileRow row {QStringLiteral("p"), 2, false, true, {"low", "HIGH"}, value};
+        values.rows.append(row);
+    }
+    auto ini = std::make_unique<TNewInifile>(path);
+    SaveProfileValues(*ini, values);
+    SaveAndFree(ini);
+    QCOMPARE(fileBytes(path), QByteArray(head + saved + sort).replace("\n", "\r\n"));
 }
 
-void TestProfileLoader::paintBlankRowOfAnEmptyGrid()
+// A profile read, edited as a user would in the grids, saved as the settings dialog saves it,
+// and turned into the encoder's arguments: no window anywhere.
+void TestProfileLoader::editedSavedAndTurnedIntoArguments()
 {
-    TValueListEditor grid;
-    grid.SetCurrentCell(TValueListEditor::ValueColumn, 0);
-    TValueListEditor::CellColors colors {QColor(Qt::red), QColor(Qt::green)};
-    PaintParameterCell(grid, TValueListEditor::ValueColumn, 0, colors);
-    QCOMPARE(colors.font, QColor(Qt::black));
-    QCOMPARE(colors.brush, grid.palette().color(QPalette::Base));
+    const QString path = m_dir.filePath(QStringLiteral("edited.apf"));
+    writeBytes(path, EditedProfile);
+    TProfile edited;
+    QVERIFY(ReadProfile(path, edited));
+    QString arguments;
+    BuildProfileArguments(path, edited, arguments);
+    QCOMPARE(arguments, QStringLiteral(" -c:v libx264 -b:v 800k -aspect 4/3 -vol 256"));
+
+    edited.SetValue(1, QStringLiteral("video codec"), QStringLiteral("h.265"));
+    edited.SetValue(1, QStringLiteral("Bit Rate"), QStringLiteral("1200k"));
+    edited.SetValue(1, QStringLiteral("Aspect"), QStringLiteral("16:9"));
+    edited.SetValue(2, QStringLiteral("Volume"), QStringLiteral("Loud"));
+    arguments.clear();
+    BuildProfileArguments(path, edited, arguments);
+    QCOMPARE(arguments, QStringLiteral(" -c:v libx265 -b:v 1200k -aspect 4/3 -vol 512"));
+
+    auto ini = std::make_unique<TNewInifile>(path);
+    SaveProfileValues(*ini, edited);
+    SaveAndFree(ini);
+    QByteArray saved = EditedProfile;
+    saved.replace("Value=libx264,libx265,\r\nIndex=0", "Value=libx264,libx265,\r\nIndex=1")
+            .replace("[Video Size]\r\n", "[Video Size]\r\nIndex=0\r\n")
+            .replace("Caption=800k\r\nValue=800k", "Caption=1200k\r\nValue=1200k");
+    QCOMPARE(fileBytes(path), saved);
+
+    // Read again: the saved choices come back, the read-only parameters as they were.
+    TProfile again;
+    QVERIFY(ReadProfile(path, again));
+    QCOMPARE(shown(again),
+             QStringList({"1/Video Codec=H.265", "1/Video Size=Original Size", "1/Bit Rate=1200k",
+                          "1/Aspect=4:3", "2/Volume=Normal"}));
 }
 
-VANTREL_TEST_MAIN(TestProfileLoader)
+VANTREL_CORE_TEST_MAIN(TestProfileLoader)
 #include "tst_profileloader.moc"

@@ -2,9 +2,10 @@
 
 #include "app/application.h"
 #include "profiles/newinifiles.h"
+#include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
-#include "profiles/ui/profilegrids.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 
 #include <QComboBox>
@@ -183,19 +184,6 @@ QStringList missingStandardParameters(const QString &path)
     return problems;
 }
 
-struct Grids
-{
-    Grids()
-    {
-        for (int i = 0; i < 3; ++i) {
-            owned[i] = std::make_unique<TValueListEditor>();
-            grids[i] = owned[i].get();
-        }
-    }
-    std::unique_ptr<TValueListEditor> owned[3];
-    TValueListEditor *grids[3] = {};
-};
-
 } // namespace
 
 class TestShippedProfiles : public QObject
@@ -242,21 +230,19 @@ void TestShippedProfiles::everyChoiceLoads()
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     QVERIFY(QFile::copy(shippedFolder() + QLatin1Char('/') + name, path));
-    Grids g;
-    QString profileExt;
-    LoadProfileIntoGrids(path, g.grids, &profileExt);
+    TProfile profile;
+    QVERIFY(ReadProfile(path, profile));
     auto ini = std::make_unique<TNewInifile>(path);
     const QString main = QStringLiteral("Main");
     const int count = ini->ReadInteger(main, QStringLiteral("Para"), 0);
-    QCOMPARE(profileExt, QLatin1Char('.') + ini->ReadString(main, QStringLiteral("Type"), {}));
+    QCOMPARE(profile.Ext(), QLatin1Char('.') + ini->ReadString(main, QStringLiteral("Type"), {}));
 
     // Each list parameter with each of its choices in turn, the others as shipped.
     for (int i = 0; i < count; ++i) {
         const QString parameter = ini->ReadString(main, QString::number(i), QString());
         if (!ini->ReadBool(parameter, QStringLiteral("List"), true))
             continue;
-        TValueListEditor *grid
-                = g.grids[ini->ReadInteger(parameter, QStringLiteral("Sort"), -1) - 1];
+        const int grid = ini->ReadInteger(parameter, QStringLiteral("Sort"), -1);
         const int shipped = ini->ReadInteger(parameter, QStringLiteral("Index"), 0);
         const QStringList captions
                 = SplitList(ini->ReadString(parameter, QStringLiteral("Caption"), QString()));
@@ -264,11 +250,11 @@ void TestShippedProfiles::everyChoiceLoads()
             ini->WriteInteger(parameter, QStringLiteral("Index"), choice);
             SaveAndFree(ini);
             try {
-                LoadProfileIntoGrids(path, g.grids, &profileExt);
+                ReadProfile(path, profile);
             } catch (const EListError &error) {
                 QFAIL(qPrintable(parameter + QStringLiteral(": ") + error.message()));
             }
-            QCOMPARE(grid->Values(parameter), captions.at(choice));
+            QCOMPARE(profile.Value(grid, parameter), captions.at(choice));
             ini = std::make_unique<TNewInifile>(path);
         }
         ini->WriteInteger(parameter, QStringLiteral("Index"), shipped);
@@ -303,13 +289,13 @@ void TestShippedProfiles::theProgramListsAndLoadsThemAll()
         MainForm->cmbProfileChange();
         QVERIFY2(fakePlatform().plainMessages.isEmpty(),
                  qPrintable(fakePlatform().plainMessages.join(QLatin1Char('\n'))));
-        QVERIFY2(!MainForm->ProfileExt.isEmpty(), qPrintable(list->itemText(i)));
+        QVERIFY2(!MainForm->ProfileExt().isEmpty(), qPrintable(list->itemText(i)));
         QVERIFY2(MainForm->vleVideo->Count() + MainForm->vleAudio->Count()
                                  + MainForm->vleAdvanced->Count()
                          > 0,
                  qPrintable(list->itemText(i)));
         if (i == 0)
-            QCOMPARE(MainForm->ProfileExt, QStringLiteral(".mp4")); // the default comes first
+            QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4")); // the default comes first
     }
 }
 

@@ -216,7 +216,7 @@ void TestPreferences::startLoadsThePreferences()
     QCOMPARE(MainForm->edtOutputdir->text(), expected.section(QLatin1Char('|'), 0, 0));
     QCOMPARE(MainForm->cmbProfile->currentIndex(), profile);
     // The preferred profile is loaded: its type becomes the output extension.
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".p%1").arg(profile));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p%1").arg(profile));
     QCOMPARE(SettingForm->rdbRename->isChecked(), !SettingForm->rdbOverWrite->isChecked());
     // The dialog's list is a copy of the main window's, with nothing chosen.
     QCOMPARE(SettingForm->cmbProfile->count(), 2);
@@ -364,7 +364,7 @@ void TestPreferences::positionsOutsideTheListsAreSavedAsMinusOne()
     QFETCH(QByteArray, saved);
     start(file, profiles);
     QCOMPARE(MainForm->cmbProfile->count(), profiles);
-    QCOMPARE(MainForm->ProfileExt, extension);
+    QCOMPARE(MainForm->ProfileExt(), extension);
     MainForm->close();
     QVERIFY2(preferences().contains("\r\n" + saved + "\r\n"), preferences().constData());
 }
@@ -506,11 +506,11 @@ void TestPreferences::readOnlyInstallSpeaksOnlyOfLostChanges()
 
     m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    QCOMPARE(MainForm->ProfileExt, QStringLiteral(".p0"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p0"));
     for (int index : {1, 0}) {
         MainForm->cmbProfile->setCurrentIndex(index);
         MainForm->cmbProfileChange();
-        QCOMPARE(MainForm->ProfileExt, QStringLiteral(".p%1").arg(index));
+        QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p%1").arg(index));
     }
     MainForm->tbtnSettingClick();
     SettingForm->btnOK->click(); // nothing changed, so nothing is lost

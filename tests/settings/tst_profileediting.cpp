@@ -136,6 +136,9 @@ void TestProfileEditing::detailShowsTheStoredProfile()
              QStringList({"Video Codec=MPEG-4", "Video Size=Original Size", "Bit Rate=800k"}));
     QCOMPARE(SettingForm->vleAudio->Strings(), QStringList({"Audio Codec=AAC", "Channels=Mono"}));
     QCOMPARE(SettingForm->vleAdvanced->Count(), 0);
+    // Each window edits a profile of its own.
+    QCOMPARE(SettingForm->Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("800k"));
+    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("unsaved"));
     QCOMPARE(SettingForm->vleVideo->columnWidth(0), 160);
     QCOMPARE(SettingForm->vleVideo->height(), 3 * 18);
     // The main window's cell look: a read-only text value in silver.

@@ -54,6 +54,15 @@ int runningChildren()
     return count;
 }
 
+// Output names take the extension of the profile the window loaded last: "." + `type`.
+void useProfileType(const QString &type)
+{
+    TProfile profile;
+    profile.path = type + QStringLiteral(".apf");
+    profile.type = type;
+    MainForm->SetProfile(profile);
+}
+
 } // namespace
 
 class TestAddTasks : public QObject
@@ -193,10 +202,10 @@ QList<int> TestAddTasks::selectedRows() const
 void TestAddTasks::addTaskForwardsWithTheExtensionInForce()
 {
     start();
-    MainForm->ProfileExt = QStringLiteral(".mp4");
+    useProfileType(QStringLiteral("mp4"));
     const QString path = media(QStringLiteral("clip.avi"));
     MainForm->AddTask(path);
-    MainForm->ProfileExt = QStringLiteral(".mkv");
+    useProfileType(QStringLiteral("mkv"));
     QVERIFY(MainForm->Adding());
     QVERIFY(settle());
     QCOMPARE(captions(), QStringList({path}));
@@ -265,7 +274,8 @@ void TestAddTasks::addFileOrderAndSelection()
     QCOMPARE(shown.isEmpty(), !selected);
     if (selected)
         QCOMPARE(shown,
-                 QFileInfo(paths(expected).constFirst()).completeBaseName() + MainForm->ProfileExt);
+                 QFileInfo(paths(expected).constFirst()).completeBaseName()
+                         + MainForm->ProfileExt());
 }
 
 void TestAddTasks::addDirAsksForAFolder()

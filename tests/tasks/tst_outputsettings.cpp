@@ -97,7 +97,10 @@ void TestOutputSettings::init()
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
     m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
-    MainForm->ProfileExt = QStringLiteral(".mp4");
+    // Output names take the extension of the profile loaded last.
+    TProfile mp4;
+    mp4.path = QStringLiteral("mp4.apf");
+    MainForm->SetProfile(mp4);
 }
 
 void TestOutputSettings::cleanup()

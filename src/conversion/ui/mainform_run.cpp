@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
-#include "profiles/ui/valuelisteditor.h"
 #include "settings/appglobals.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistmodel.h"
@@ -49,7 +48,7 @@ void TMainForm::tbtnStartClick()
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();
-    Batch().SetProfile(cmbProfile->currentText(), ProfileExt,
+    Batch().SetProfile(cmbProfile->currentText(), ProfileExt(),
                        [this] { return ProfileArguments(); });
     QString message;
     switch (Batch().Start(&message)) {
@@ -111,13 +110,7 @@ void TMainForm::UnlockControls()
 QString TMainForm::ProfileArguments() const
 {
     QString arguments;
-    BuildProfileArguments(
-            ProfilePath(cmbProfile->currentText()),
-            [this](int grid, const QString &name) {
-                const TValueListEditor *editor = Grid(grid);
-                return editor ? editor->Values(name) : QString();
-            },
-            arguments);
+    BuildProfileArguments(ProfilePath(cmbProfile->currentText()), m_profile, arguments);
     return arguments;
 }
 

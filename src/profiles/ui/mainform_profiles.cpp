@@ -26,6 +26,7 @@ void paintParameterCell(const TValueListEditor &grid, int col, int row, QColor &
 
 void TMainForm::bindProfileHandlers()
 {
+    m_profileGrids = std::make_unique<TProfileGrids>(m_profile, vleVideo, vleAudio, vleAdvanced);
     // Only the user's pick; code that moves the list's position runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     vleVideo->SetDrawCellHandler([this](int col, int row, const QRect &rect, auto &colors) {
@@ -60,8 +61,13 @@ void TMainForm::cmbProfileChange()
 
 void TMainForm::LoadProfile(const QString &path)
 {
-    TValueListEditor *const grids[3] = {vleVideo, vleAudio, vleAdvanced};
-    LoadProfileIntoGrids(path, grids, &ProfileExt);
+    m_profileGrids->Load(path);
+}
+
+void TMainForm::SetProfile(const TProfile &profile)
+{
+    m_profile = profile;
+    m_profileGrids->Show();
 }
 
 void TMainForm::vleVideoDrawCell(int col, int row, const QRect &, QColor &font, QColor &brush)

@@ -1,13 +1,9 @@
 #include "profiles/ui/profilegrids.h"
 
-#include "profiles/newinifiles.h"
-#include "profiles/profilecatalogue.h"
+#include "profiles/profile.h"
 #include "profiles/profileloader.h"
-#include "settings/profilesaver.h"
 
-#include <QFileInfo>
-
-#include <memory>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -17,47 +13,87 @@ constexpr int GridRowHeight = TValueListEditor::DefaultRowHeight + 1;
 
 } // namespace
 
-void LoadProfileIntoGrids(const QString &path, TValueListEditor *const grids[3],
-                          QString *profileExt)
+TProfileGrids::TProfileGrids(TProfile &profile, TValueListEditor *video, TValueListEditor *audio,
+                             TValueListEditor *advanced, QObject *parent)
+    : QObject(parent)
+    , m_profile(profile)
+    , m_grids {video, audio, advanced}
 {
-    if (!QFileInfo(path).isFile())
-        return;
-    for (int i = 0; i < 3; ++i)
-        grids[i]->Clear();
-
-    // Released without saving when a parameter fails: the file stays as it was.
-    auto ini = std::make_unique<TNewInifile>(path);
-    const QString main = QStringLiteral("Main");
-    if (profileExt)
-        *profileExt = QLatin1Char('.')
-                + ini->ReadString(main, QStringLiteral("Type"), QStringLiteral("mp4"));
-    int grid = 0;
-    for (const QString &name : ParameterNames(*ini)) {
-        grid = ParameterGrid(ini->ReadInteger(name, QStringLiteral("Sort"), -1), grid);
-        TValueListEditor *target = grids[grid - 1];
-        const bool readOnly = ini->ReadBool(name, QStringLiteral("ReadOnly"), false);
-        // Rows are addressed by position, not by name, so each parameter fills its own row.
-        const int row = target->AppendRow(name, QString());
-        target->SetRowReadOnly(row, readOnly);
-        const QString caption = ini->ReadString(name, QStringLiteral("Caption"), QString());
-        if (ini->ReadBool(name, QStringLiteral("List"), true)) {
-            const QStringList items = SplitList(caption);
-            target->SetRowEditStyle(row, TValueListEditor::esPickList);
-            target->SetRowPickList(row, items);
-            const int index = ini->ReadInteger(name, QStringLiteral("Index"), 0);
-            if (index < 0 || index >= items.size())
-                throw EListError(index);
-            target->SetValue(row, items.at(index));
-            // Picking only: a list row takes no typing, whatever "ReadOnly" says.
-            target->SetRowReadOnly(row, true);
-        } else {
-            target->SetValue(row, caption);
-        }
+    m_profile.rows.clear();
+    for (int number = VideoGrid; number <= AdvancedGrid; ++number) {
+        takeGrid(number);
+        connect(m_grids[number - 1], &TValueListEditor::stringsChange, this,
+                [this, number] { takeGrid(number); });
     }
-    WriteBackAndFree(ini);
+}
 
-    for (int i = 0; i < 3; ++i)
-        grids[i]->setFixedHeight(grids[i]->RowCount() * GridRowHeight);
+bool TProfileGrids::Load(const QString &path)
+{
+    try {
+        if (!ReadProfile(path, m_profile))
+            return false;
+    } catch (...) {
+        Show(false);
+        throw;
+    }
+    Show();
+    return true;
+}
+
+void TProfileGrids::Show(bool fitHeights)
+{
+    // The profile already holds what the grids are about to show.
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    for (TValueListEditor *grid : m_grids)
+        grid->Clear();
+    for (const TProfileRow &row : std::as_const(m_profile.rows)) {
+        TValueListEditor *grid = m_grids[row.grid - 1];
+        // Rows are addressed by position, not by name, so each row fills its own.
+        const int shown = grid->AppendRow(row.key, QString());
+        if (row.list) {
+            grid->SetRowEditStyle(shown, TValueListEditor::esPickList);
+            grid->SetRowPickList(shown, row.pickList);
+        }
+        grid->SetRowReadOnly(shown, row.FixedText());
+        grid->SetValue(shown, row.value);
+    }
+    if (!fitHeights)
+        return;
+    for (TValueListEditor *grid : m_grids)
+        grid->setFixedHeight(grid->RowCount() * GridRowHeight);
+}
+
+void TProfileGrids::SetValue(int grid, const QString &key, const QString &value)
+{
+    if (grid < VideoGrid || grid > AdvancedGrid)
+        return;
+    m_profile.SetValue(grid, key, value);
+    m_grids[grid - 1]->SetValues(key, value);
+}
+
+void TProfileGrids::takeGrid(int number)
+{
+    if (m_showing)
+        return;
+    const TValueListEditor *grid = m_grids[number - 1];
+    const QVector<int> rows = m_profile.GridRows(number);
+    // Only showing a profile deletes rows; from the back, so the other positions hold.
+    for (int i = rows.size() - 1; i >= grid->Count(); --i)
+        m_profile.rows.removeAt(rows.at(i));
+    for (int i = 0; i < grid->Count(); ++i) {
+        if (i < rows.size()) {
+            m_profile.rows[rows.at(i)].value = grid->Value(i);
+            continue;
+        }
+        TProfileRow added;
+        added.key = grid->Key(i);
+        added.grid = number;
+        added.list = grid->RowEditStyle(i) == TValueListEditor::esPickList;
+        added.readOnly = !added.list && grid->RowReadOnly(i);
+        added.pickList = grid->RowPickList(i);
+        added.value = grid->Value(i);
+        m_profile.rows.append(added);
+    }
 }
 
 void PaintParameterCell(const TValueListEditor &grid, int col, int row,
@@ -79,32 +115,6 @@ void PaintParameterCell(const TValueListEditor &grid, int col, int row,
         } else {
             colors.font = rowColor;
             colors.brush = window;
-        }
-    }
-}
-
-void SaveParameterGrids(TNewInifile &ini, const TValueListEditor *const grids[3])
-{
-    int grid = 0;
-    // Names first: a parameter's writes must not change which parameters follow it.
-    for (const QString &name : ParameterNames(ini)) {
-        // Every parameter moves the grid on, read-only ones too, exactly as loading does.
-        grid = ParameterGrid(ini.ReadInteger(name, QStringLiteral("Sort"), -1), grid);
-        if (ini.ReadBool(name, QStringLiteral("ReadOnly"), false))
-            continue;
-        if (grid < VideoGrid || grid > AdvancedGrid)
-            continue;
-        const TValueListEditor *target = grids[grid - 1];
-        int row = -1;
-        if (!target->FindRow(name, row))
-            continue;
-        if (ini.ReadBool(name, QStringLiteral("List"), true)) {
-            ini.WriteInteger(name, QStringLiteral("Index"),
-                             PickListIndex(target->RowPickList(row), target->Value(row)));
-        } else {
-            const QString text = target->Value(row);
-            ini.WriteString(name, QStringLiteral("Caption"), text);
-            ini.WriteString(name, QStringLiteral("Value"), text);
         }
     }
 }

@@ -4,7 +4,7 @@
 #include "app/mainform.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
-#include "profiles/ui/valuelisteditor.h"
+#include "profiles/profileloader.h"
 
 #include <QHideEvent>
 #include <QLabel>
@@ -83,8 +83,8 @@ void TSizeForm::btnOKClick()
         return;
     }
     if (MainForm)
-        MainForm->vleVideo->SetValues(VideoSize,
-                                      edtWidth->text() + QLatin1Char('x') + edtHeight->text());
+        MainForm->SetGridValue(VideoGrid, VideoSize,
+                               edtWidth->text() + QLatin1Char('x') + edtHeight->text());
     close();
 }
 
@@ -97,8 +97,8 @@ void TSizeForm::FormClose()
 {
     if (!MainForm)
         return;
-    if (MainForm->vleVideo->Values(VideoSize) == QLatin1String("Custom Size"))
-        MainForm->vleVideo->SetValues(VideoSize, QStringLiteral("Original Size"));
+    if (MainForm->Profile().Value(VideoGrid, VideoSize) == QLatin1String("Custom Size"))
+        MainForm->SetGridValue(VideoGrid, VideoSize, QStringLiteral("Original Size"));
     MainForm->setEnabled(true);
 }
 

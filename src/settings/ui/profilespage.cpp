@@ -3,10 +3,10 @@
 #include "settings/ui/settingform.h"
 
 #include "platform/platform.h"
-#include "profiles/ui/gridsection.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
+#include "profiles/ui/gridsection.h"
 #include "profiles/ui/profilegrids.h"
 #include "settings/profilesaver.h"
 #include "settings/ui/settingsfile.h"
@@ -19,6 +19,7 @@
 
 void TSettingForm::bindProfileHandlers()
 {
+    m_profileGrids = std::make_unique<TProfileGrids>(m_profile, vleVideo, vleAudio, vleAdvanced);
     // Only the user's pick; "&Detail" sets the position and runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     connect(btnSaveAs, &QPushButton::clicked, this, &TSettingForm::btnSaveAsClick);
@@ -63,15 +64,13 @@ void TSettingForm::cmbProfileChange()
 
 void TSettingForm::LoadProfileIntoDialog(const QString &path)
 {
-    TValueListEditor *const grids[3] = {vleVideo, vleAudio, vleAdvanced};
-    LoadProfileIntoGrids(path, grids, nullptr);
+    m_profileGrids->Load(path);
 }
 
 bool TSettingForm::SaveGridsToProfile(const QString &path)
 {
-    const TValueListEditor *const grids[3] = {vleVideo, vleAudio, vleAdvanced};
     return UseSettingsFile(
-            this, path, [&grids](TNewInifile &ini) { SaveParameterGrids(ini, grids); },
+            this, path, [this](TNewInifile &ini) { SaveProfileValues(ini, m_profile); },
             WriteBack::Report);
 }
 

@@ -6,6 +6,7 @@
 #include "app/placedwidget.h"
 #include "conversion/batch.h"
 #include "profiles/ui/gridsection.h"
+#include "profiles/ui/profilegrids.h"
 #include "profiles/ui/valuelisteditor.h"
 
 #include <QCheckBox>
@@ -58,6 +59,8 @@ TSettingForm::TSettingForm(QWidget *parent)
     MakeMainWindowDialog(this);
     FormCreate();
 }
+
+TSettingForm::~TSettingForm() = default;
 
 void TSettingForm::createGeneralPage()
 {

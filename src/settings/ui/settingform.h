@@ -1,9 +1,12 @@
 #pragma once
 
+#include "profiles/profile.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "settings/preferences.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +18,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
+class TProfileGrids;
 
 // The settings dialog: the "General" page (preferences) and the "Profiles" page (profile
 // editing). Created once at start, after the main window, and kept; shown without a modal loop.
@@ -24,6 +28,7 @@ class TSettingForm : public QWidget
     Q_OBJECT
 public:
     explicit TSettingForm(QWidget *parent = nullptr);
+    ~TSettingForm() override;
 
     // --- Dialog (settingform.cpp) -----------------------------------------------------------
     void FormCreate();
@@ -52,15 +57,17 @@ public:
     void btnVideoClick();
     void btnAudioClick();
     void btnAdvancedClick();
-    // The main window's loading without "Type". Throws EListError for an "Index" outside its
-    // list and EIniFileError for file access; cmbProfileChange reports them.
+    // The profile the page's grids show and edit, kept from one opening to the next.
+    const TProfile &Profile() const { return m_profile; }
+    // The main window's loading, into this page's own profile. Throws EListError for an "Index"
+    // outside its list and EIniFileError for file access; cmbProfileChange reports them.
     void LoadProfileIntoDialog(const QString &path);
-    // Writes the grids' choices into the profile at `path`; false (and reported) when the file
-    // could not be read or written.
+    // Writes the page's profile values into the profile file at `path`; false (and reported)
+    // when the file could not be read or written.
     bool SaveGridsToProfile(const QString &path);
-    // Copies the profile, replacing the destination, and saves the grids into the copy; false
-    // (and reported) when either failed. A missing source does nothing; saving onto the
-    // source's own file just saves.
+    // Copies the profile file, replacing the destination, and saves the page's profile values
+    // into the copy; false (and reported) when either failed. A missing source does nothing;
+    // saving onto the source's own file just saves.
     bool CopyProfileAs(const QString &source, const QString &destination);
     // The profile chosen in the dialog's list, as a path in the profile folder.
     QString ChosenProfilePath() const;
@@ -106,6 +113,10 @@ private:
     void createProfilesPage();
     void bindProfileHandlers();
     void repaintGrids();
+
+    TProfile m_profile;
+    // Gone before the profile it edits.
+    std::unique_ptr<TProfileGrids> m_profileGrids;
 };
 
 extern TSettingForm *SettingForm;

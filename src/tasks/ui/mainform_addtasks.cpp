@@ -68,12 +68,12 @@ bool TMainForm::Adding() const
 
 void TMainForm::AddTask(const QString &path)
 {
-    Batch().Intake().AddFiles({path}, ProfileExt);
+    Batch().Intake().AddFiles({path}, ProfileExt());
 }
 
 void TMainForm::AddFolder(const QString &folder)
 {
-    Batch().Intake().AddFolder(folder, ProfileExt);
+    Batch().Intake().AddFolder(folder, ProfileExt());
 }
 
 void TMainForm::LockControlsForAdd(bool locked)
@@ -93,7 +93,7 @@ void TMainForm::tbtnAddFileClick()
     QStringList ordered = files.mid(1);
     if (!files.isEmpty())
         ordered << files.constFirst();
-    Batch().Intake().AddFiles(ordered, ProfileExt, [this] {
+    Batch().Intake().AddFiles(ordered, ProfileExt(), [this] {
         if (Tasks().Count() != 1)
             return;
         Tasks().SetSelected(0, true);
@@ -145,7 +145,7 @@ void TMainForm::WMDropFiles(const QStringList &names)
 {
     if (!ltvTask->isEnabled())
         return;
-    Batch().Intake().AddDropped(names, ProfileExt);
+    Batch().Intake().AddDropped(names, ProfileExt());
 }
 
 void TMainForm::TakeCommandLine(const QStringList &parameters)
@@ -155,5 +155,5 @@ void TMainForm::TakeCommandLine(const QStringList &parameters)
     // The window must come up all the same; the list's paths are simply missing.
     if (!CommandLinePaths(parameters, paths, error))
         Platform::ShowMessage(error);
-    Batch().Intake().AddPaths(paths, ProfileExt);
+    Batch().Intake().AddPaths(paths, ProfileExt());
 }

@@ -83,7 +83,7 @@ void TMainForm::ltvTaskClick()
     ltvItemData task;
     ReadTask(Tasks(), index, tfAll, task);
     // The grid shows the extension of the profile in force, whatever the task was given.
-    SetGridValue(0, NewFileNameKey, task.NewFileName + ProfileExt);
+    SetGridValue(0, NewFileNameKey, task.NewFileName + ProfileExt());
     SetGridValue(0, StartTimeKey, task.ClipStartTime);
     SetGridValue(0, EndTimeKey, task.ClipEndTime);
 }
