@@ -6,8 +6,10 @@
 #include "conversion/outputname.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profile.h"
+#include "profiles/profilecatalogue.h"
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
+#include "settings/profilesaver.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
 #include "tasks/tasklist.h"
@@ -16,6 +18,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 #include <memory>
 
@@ -112,8 +118,12 @@ int TCliConverter::Start(const QStringList &arguments)
             emit finished(dryRun());
             return;
         }
-        for (int row = 0; row < m_batch->Tasks().Count(); ++row)
+        for (int row = 0; row < m_batch->Tasks().Count(); ++row) {
             m_shownStatus << int(TaskStatus::Ok);
+            m_outputs << QString();
+        }
+        connect(m_batch.get(), &TBatch::outputWritten, this,
+                [this](int row, const QString &path) { m_outputs[row] = path; });
         connect(&m_batch->Tasks(), &TTaskList::tasksChanged, this, [this](int first, int last) {
             for (int row = first; row <= last; ++row)
                 taskChanged(row);
@@ -191,8 +201,7 @@ int TCliConverter::listProfiles()
 {
     const QStringList names = m_batch->ProfileNames();
     if (names.isEmpty()) {
-        m_err << "vantrel-cli: no profile in " << QDir::toNativeSeparators(ProfileFolder())
-              << '\n';
+        m_err << "vantrel-cli: no profile in " << QDir::toNativeSeparators(ProfileFolder()) << '\n';
         return UsageError;
     }
     for (const QString &name : names) {
@@ -244,8 +253,7 @@ bool TCliConverter::chooseProfile()
     }
     QString error;
     if (!m_batch->SelectProfile(chosen, &error)) {
-        m_err << "vantrel-cli: the profile \"" << chosen << "\" cannot be read: " << error
-              << '\n';
+        m_err << "vantrel-cli: the profile \"" << chosen << "\" cannot be read: " << error << '\n';
         return false;
     }
     return true;
@@ -268,7 +276,7 @@ bool TCliConverter::applySettings()
         }
         QString chosen = value;
         if (row->list) {
-            const int index = PickIndexOf(row->pickList, value);
+            const int index = PickListIndex(row->pickList, value);
             // A size of one's own stands for the custom size where the profile offers one.
             const bool customSize = row->pickList.contains(QStringLiteral("Custom Size"))
                     && QRegularExpression(QStringLiteral("^\\d+x\\d+$")).match(value).hasMatch();
@@ -292,24 +300,31 @@ bool TCliConverter::applyClip()
 {
     if (m_options.start.isEmpty() && m_options.end.isEmpty())
         return true;
+    const double start = m_options.start.isEmpty() ? -1 : CliSeconds(m_options.start);
+    const double end = m_options.end.isEmpty() ? -1 : CliSeconds(m_options.end);
     TTaskList &tasks = m_batch->Tasks();
     for (int row = 0; row < tasks.Count(); ++row) {
         ltvItemData task = TaskRecord(tasks.At(row));
-        const QString start = m_options.start.isEmpty()
-                ? task.ClipStartTime
-                : SecondsToTimeCode(CliSeconds(m_options.start));
-        const QString end = m_options.end.isEmpty() ? task.ClipEndTime
-                                                    : SecondsToTimeCode(CliSeconds(m_options.end));
-        ApplyOutputSettings(task, task.NewFileName + task.OutputExt, start, end);
-        if (task.ClipStartTime != start || task.ClipEndTime != end) {
-            line(QStringLiteral("%1: the clip %2 to %3 does not fit its length %4; it is "
-                                "converted from %5 to %6.")
-                         .arg(taskName(row), start, end, task.Duration, task.ClipStartTime,
-                              task.ClipEndTime));
+        // Judged by the window's rules for a start and an end typed into the output grid.
+        ApplyOutputSettings(task, task.NewFileName + task.OutputExt,
+                            start < 0 ? task.ClipStartTime : SecondsToTimeCode(start),
+                            end < 0 ? task.ClipEndTime : SecondsToTimeCode(end));
+        const auto refused = [](double asked, const QString &kept) {
+            return asked >= 0 && std::abs(TimeCodeToSeconds(kept) - asked) > 0.05;
+        };
+        if (refused(start, task.ClipStartTime) || refused(end, task.ClipEndTime)) {
+            m_err << taskName(row) << ": the clip asked for does not fit its length "
+                  << task.Duration << "; it is converted from " << task.ClipStartTime << " to "
+                  << task.ClipEndTime << ".\n";
         }
-        for (const int field : {tfClipDuration, tfClipStartTime, tfClipEndTime})
-            WriteTask(tasks, row, field, task);
+        // Only what was asked for changes; an end left alone keeps its text to the hundredth.
+        if (start >= 0)
+            WriteTask(tasks, row, tfClipStartTime, task);
+        if (end >= 0)
+            WriteTask(tasks, row, tfClipEndTime, task);
+        WriteTask(tasks, row, tfClipDuration, task);
     }
+    m_err.flush();
     return true;
 }
 
@@ -327,11 +342,11 @@ int TCliConverter::dryRun()
     for (int row = 0; row < tasks.Count(); ++row) {
         const ltvItemData task = TaskRecord(tasks.At(row));
         // The names a run would give, with the same rules: taken names get an index.
-        const QString output = OutputPathFor(
-                m_batch->OutputFolder(), task, m_batch->ProfileExt(), row,
-                !m_batch->Preferences().overwrite, {}, [&](const QString &path) {
-                    return planned.contains(path) || path == task.InputFile;
-                });
+        const QString output
+                = OutputPathFor(m_batch->OutputFolder(), task, m_batch->ProfileExt(), row,
+                                !m_batch->Preferences().overwrite, {}, [&](const QString &path) {
+                                    return planned.contains(path) || path == task.InputFile;
+                                });
         planned << output;
         m_out << QuoteArgument(m_batch->EncoderPath())
               << BuildTaskCommandLine(task, arguments, output) << '\n';
@@ -356,6 +371,8 @@ void TCliConverter::taskChanged(int row)
     QString text = QStringLiteral("%1 %2 %3").arg(place, statusWord(task.status), taskName(row));
     if (task.status == TaskStatus::Failed)
         text += QStringLiteral(": ") + reasonOf(task.hint);
+    else if (task.status == TaskStatus::Complete && !m_outputs.at(row).isEmpty())
+        text += QStringLiteral(" -> ") + QDir::toNativeSeparators(m_outputs.at(row));
     line(text);
 }
 
@@ -409,10 +426,11 @@ void TCliConverter::drawBar()
     const int done = std::count_if(m_shownStatus.cbegin(), m_shownStatus.cend(), [](int status) {
         return status == int(TaskStatus::Complete) || status == int(TaskStatus::Failed);
     });
-    m_out << "\r[" << QString(filled, QLatin1Char('#')) << QString(BarWidth - filled, QLatin1Char('-'))
-          << "] " << QString::number(m_total).rightJustified(3) << "%  " << done << '/'
-          << m_shownStatus.size() << " done  "
-          << SecondsToTimeCode(m_batch->Clock().remaining) << " left\x1b[K";
+    m_out << "\r[" << QString(filled, QLatin1Char('#'))
+          << QString(BarWidth - filled, QLatin1Char('-')) << "] "
+          << QString::number(m_total).rightJustified(3) << "%  " << done << '/'
+          << m_shownStatus.size() << " done  " << SecondsToTimeCode(m_batch->Clock().remaining)
+          << " left\x1b[K";
     m_out.flush();
     m_barShown = true;
 }

@@ -23,8 +23,8 @@ public:
     enum ExitCode { AllComplete = 0, SomeFailed = 1, UsageError = 2 };
 
     // `programFolder` ends in a separator; `terminal` says whether `out` is one.
-    TCliConverter(const QString &programFolder, QTextStream &out, QTextStream &err,
-                  bool terminal, QObject *parent = nullptr);
+    TCliConverter(const QString &programFolder, QTextStream &out, QTextStream &err, bool terminal,
+                  QObject *parent = nullptr);
     ~TCliConverter() override;
 
     // Sets everything up and starts; the end comes as `finished`, unless the result is
@@ -57,6 +57,7 @@ private:
     CliOptions m_options;
     std::unique_ptr<TBatch> m_batch;
     QList<int> m_shownStatus; // per task, the status last printed
+    QStringList m_outputs; // per task, the output written
     int m_total = 0;
     bool m_interrupted = false;
     bool m_barShown = false;

@@ -42,8 +42,8 @@ bool takeValue(const QString &name, const QString &value, CliOptions &options, Q
     return true;
 }
 
-const QStringList ValueOptions = {"--profile", "--output",   "--simultaneous",
-                                  "--set",     "--start",    "--end"};
+const QStringList ValueOptions
+        = {"--profile", "--output", "--simultaneous", "--set", "--start", "--end"};
 
 } // namespace
 

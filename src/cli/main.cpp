@@ -39,11 +39,13 @@ int main(int argc, char *argv[])
 #else
     const bool terminal = false;
 #endif
-    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
-            + QDir::separator();
+    const QString folder
+            = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
     TCliConverter converter(folder, out, err, terminal);
-    QObject::connect(&converter, &TCliConverter::finished, &app,
-                     [](int code) { QCoreApplication::exit(code); });
+    // Queued: the end may come before the event loop has begun (nothing to convert).
+    QObject::connect(
+            &converter, &TCliConverter::finished, &app,
+            [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 
 #ifdef Q_OS_UNIX
     std::unique_ptr<QSocketNotifier> interrupts;

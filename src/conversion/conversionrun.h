@@ -72,6 +72,8 @@ signals:
     // "Converting" (with an empty hint) when a task's encoder is about to start; later
     // "Complete", "Failed" (the hint says why) or "Stop".
     void taskStatusChanged(int row, const QString &status, const QString &hint);
+    // A task's checked output has taken its name, just before the task is marked "Complete".
+    void outputWritten(int row, const QString &path);
     // The least advanced running task's bar and the whole run's, in percent.
     void progressChanged(int current, int total);
     // The running tasks' file names: the first of them, and "+N more" for the others.

@@ -3,9 +3,9 @@
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/batch.h"
 #include "conversion/commandline.h"
-#include "programfolder.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
+#include "programfolder.h"
 #include "settings/appglobals.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
@@ -87,7 +87,8 @@ void TestCli::init()
     QVERIFY(m_folder->installRealEncoder() || !m_clipError.isEmpty());
     m_folder->installShippedProfiles();
     m_folder->writeFile(QStringLiteral("Preferences.ini"),
-                        "[Main]\r\nOutput Path=" + QDir::toNativeSeparators(m_output.path()).toUtf8()
+                        "[Main]\r\nOutput Path="
+                                + QDir::toNativeSeparators(m_output.path()).toUtf8()
                                 + "\r\nProfile=0\r\nOverwrite=1\r\n");
     for (const QString &name : QDir(m_output.path()).entryList(QDir::Files))
         QFile::remove(m_output.filePath(name));
@@ -151,15 +152,14 @@ void TestCli::usage_data()
                              << "no file to convert";
     QTest::newRow("no file among the paths") << QStringList {"/no/such/file.avi"} << 2 << "err"
                                              << "no file to convert among the paths given";
-    QTest::newRow("unknown profile") << QStringList {"--profile", "99 Nothing", "a.avi"} << 2
-                                     << "err"
-                                     << "no profile \"99 Nothing\"";
-    QTest::newRow("unknown parameter") << QStringList {"--set", "Colour=red", "a.avi"} << 2
-                                       << "err"
+    QTest::newRow("unknown profile")
+            << QStringList {"--profile", "99 Nothing", "a.avi"} << 2 << "err"
+            << "no profile \"99 Nothing\"";
+    QTest::newRow("unknown parameter") << QStringList {"--set", "Colour=red", "a.avi"} << 2 << "err"
                                        << "has no \"Colour\"";
-    QTest::newRow("no such choice") << QStringList {"--set", "Video Size=huge", "a.avi"} << 2
-                                    << "err"
-                                    << "\"huge\" is no choice of \"Video Size\"";
+    QTest::newRow("no such choice")
+            << QStringList {"--set", "Video Size=huge", "a.avi"} << 2 << "err"
+            << "\"huge\" is no choice of \"Video Size\"";
     QTest::newRow("missing output folder")
             << QStringList {"--output", "/no/such/folder", "%clip"} << 2 << "err"
             << "the output folder \"/no/such/folder\" does not exist";
@@ -212,9 +212,9 @@ void TestCli::batchOfThreeOneFailing()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("this is no video");
     file.close();
-    const Result result = run({QStringLiteral("--profile"), QStringLiteral("1"),
-                               clip(QStringLiteral("a.avi"), 1), broken,
-                               clip(QStringLiteral("c.avi"), 1)});
+    const Result result
+            = run({QStringLiteral("--profile"), QStringLiteral("1"),
+                   clip(QStringLiteral("a.avi"), 1), broken, clip(QStringLiteral("c.avi"), 1)});
     QCOMPARE(result.code, 1);
     QCOMPARE(outputs(), QStringList({"a.mp4", "c.mp4"}));
     QVERIFY2(result.out.contains(QStringLiteral("[1/3] Complete a.avi")), qPrintable(result.out));
@@ -236,10 +236,10 @@ void TestCli::setAndClipReachTheEncoder()
 {
     if (!m_clipError.isEmpty())
         QSKIP(qPrintable(m_clipError));
-    const Result result = run({QStringLiteral("--set"), QStringLiteral("video size=320x240"),
-                               QStringLiteral("--start"), QStringLiteral("0.5"),
-                               QStringLiteral("--end"), QStringLiteral("0:0:2"),
-                               clip(QStringLiteral("three.avi"), 3)});
+    const Result result
+            = run({QStringLiteral("--set"), QStringLiteral("video size=320x240"),
+                   QStringLiteral("--start"), QStringLiteral("0.5"), QStringLiteral("--end"),
+                   QStringLiteral("0:0:2"), clip(QStringLiteral("three.avi"), 3)});
     QCOMPARE(result.code, 0);
     QCOMPARE(outputs(), QStringList({"three.mp4"}));
     const ProbeValues probed = probeFile(systemFfmpeg(), m_output.filePath("three.mp4"));
@@ -253,8 +253,9 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
 {
     if (!m_clipError.isEmpty())
         QSKIP(qPrintable(m_clipError));
-    const QStringList inputs = {clip(QStringLiteral("one.avi"), 1), clip(QStringLiteral("two.avi"), 1)};
-    const QStringList choices = {QStringLiteral("--set"), QStringLiteral("Audio Bitrate=96k"),
+    const QStringList inputs
+            = {clip(QStringLiteral("one.avi"), 1), clip(QStringLiteral("two.avi"), 1)};
+    const QStringList choices = {QStringLiteral("--set"), QStringLiteral("Audio Bitrate=96 kbps"),
                                  QStringLiteral("--start"), QStringLiteral("0.5")};
     const Result result = run(choices + QStringList {QStringLiteral("--dry-run")} + inputs);
     QCOMPARE(result.code, 0);
@@ -274,13 +275,13 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
     batch.SetOutputFolder(QDir::toNativeSeparators(m_output.path()));
     QString error;
     QVERIFY2(batch.SelectProfile(QString::fromLatin1(DefaultProfile), &error), qPrintable(error));
-    batch.SetProfileValue(AudioGrid, QStringLiteral("Audio Bitrate"), QStringLiteral("96k"));
+    batch.SetProfileValue(AudioGrid, QStringLiteral("Audio Bitrate"), QStringLiteral("96 kbps"));
     batch.Intake().AddPaths(inputs, batch.ProfileExt());
     QVERIFY(QTest::qWaitFor([&] { return !batch.Intake().Busy(); }, 20000));
     for (int row = 0; row < 2; ++row) {
         ltvItemData task = TaskRecord(batch.Tasks().At(row));
-        ApplyOutputSettings(task, task.NewFileName + task.OutputExt,
-                            QStringLiteral("00:00:00.5"), task.ClipEndTime);
+        ApplyOutputSettings(task, task.NewFileName + task.OutputExt, QStringLiteral("00:00:00.5"),
+                            task.ClipEndTime);
         WriteTask(batch.Tasks(), row, tfAll, task);
     }
     fake.setScript(QStringLiteral("write 0.5\n"));
@@ -295,8 +296,7 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
         QCOMPARE(QFileInfo(cli.takeFirst()).fileName(), QStringLiteral("vezizi.dll"));
         QStringList window = conversions.at(i);
         // The batch writes into a temporary file beside the output, renamed once checked.
-        window.last().replace(QRegularExpression(QStringLiteral("\\.unfinished-[^.]+")),
-                              QString());
+        window.last().replace(QRegularExpression(QStringLiteral("\\.unfinished-[^.]+")), QString());
         QCOMPARE(cli, window);
     }
 }
@@ -344,10 +344,11 @@ void TestCli::progressBarOnlyOnATerminal()
     QFile::remove(m_output.filePath(QStringLiteral("bar.mp4")));
 
     QProcess terminal;
-    terminal.start(QStringLiteral("script"),
-                   {QStringLiteral("-qec"), QuoteArgument(cli()).trimmed() + QLatin1Char(' ')
-                                                    + QuoteArgument(input).trimmed(),
-                    QStringLiteral("/dev/null")});
+    terminal.start(
+            QStringLiteral("script"),
+            {QStringLiteral("-qec"),
+             QuoteArgument(cli()).trimmed() + QLatin1Char(' ') + QuoteArgument(input).trimmed(),
+             QStringLiteral("/dev/null")});
     QVERIFY(terminal.waitForFinished(120000));
     QCOMPARE(terminal.exitCode(), 0);
     const QString shown = QString::fromLocal8Bit(terminal.readAllStandardOutput());
