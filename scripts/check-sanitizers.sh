@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-asan"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_WINDOW_PICTURES=OFF \
           "-DCMAKE_CXX_FLAGS=$flags -O1 -g" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)"

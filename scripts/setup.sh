@@ -4,14 +4,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
+packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6multimedia6
           ffmpeg libgl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-          gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine)
+          gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine
+          # The help's pictures of the windows are taken in a virtual display at build time.
+          xvfb xauth openbox xdotool x11-utils)
 case "${1:-}" in
-    # The tests include the real-window suite: a display, a small window manager, the
-    # accessibility bus and real X input.
-    --tests) packages+=(xvfb xauth openbox at-spi2-core python3-pyatspi dbus dbus-x11 xdotool
-                      x11-utils) ;;
+    # The tests include the real-window suite: the accessibility bus and real X input.
+    --tests) packages+=(at-spi2-core python3-pyatspi dbus dbus-x11) ;;
     # The sanitizers' stack traces need a symbolizer.
     --sanitizers) packages+=(llvm) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;

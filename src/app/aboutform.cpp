@@ -1,11 +1,11 @@
 #include "app/aboutform.h"
 
-#include "settings/appglobals.h"
 #include "app/artwork.h"
 #include "app/dialogwindow.h"
 #include "app/mainform.h"
 #include "app/programinfo.h"
 #include "platform/platform.h"
+#include "settings/appglobals.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,6 +75,8 @@ TAboutForm::TAboutForm(QWidget *parent)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(376, 288, 80, 26);
     connect(btnOK, &QPushButton::clicked, this, &TAboutForm::btnOKClick);
+    // Nothing to cancel: Escape closes as OK does.
+    BindDialogKeys(this, btnOK, [this] { btnOKClick(); });
     MakeMainWindowDialog(this);
     FormCreate();
 }

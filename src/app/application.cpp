@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/aboutform.h"
+#include "app/dialogwindow.h"
 #include "app/programlook.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/ui/settingform.h"
@@ -34,6 +35,8 @@ int RunApplication(int argc, char *argv[])
     startup.programFile = QApplication::applicationFilePath();
     startup.parameters = QApplication::arguments().mid(1);
     ProgramWindows windows(startup);
+    // Where the window manager would put it depends on the windows already open.
+    CentreOnScreen(MainForm);
     MainForm->show();
     return app.exec();
 }

@@ -2,9 +2,11 @@
 
 #include "app/programlook.h"
 
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -133,6 +135,20 @@ void drawGlyph(QPainter &p, GlyphKind kind, qreal s)
         p.drawLine(QPointF(8.6, 8.4), QPointF(8, 9.6));
         p.drawPoint(QPointF(8, 11.8));
         break;
+    // The player's marks are solid shapes.
+    case GlyphKind::Play:
+        p.setBrush(p.pen().color());
+        p.drawPolygon(QPolygonF({{4.5, 2.5}, {13, 8}, {4.5, 13.5}}));
+        break;
+    case GlyphKind::Pause:
+        p.setBrush(p.pen().color());
+        p.drawRect(QRectF(4, 3, 2.5, 10));
+        p.drawRect(QRectF(9.5, 3, 2.5, 10));
+        break;
+    case GlyphKind::Stop:
+        p.setBrush(p.pen().color());
+        p.drawRect(QRectF(3.5, 3.5, 9, 9));
+        break;
     }
 }
 
@@ -192,13 +208,29 @@ QPixmap AboutPicture(const QSize &size)
     wave.lineTo(0, 0);
     painter.setBrush(QColor(91, 172, 242, 110));
     painter.drawPath(wave);
-    // A stylised film frame in the lower right corner.
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(91, 172, 242, 90), 10));
-    painter.drawRoundedRect(QRectF(size.width() - 130, size.height() - 130, 170, 110), 14, 14);
+    // The logo at the left of the program's name, clear of the texts and the button.
+    painter.drawPixmap(20, 36, ProgramLogo(64));
     painter.setPen(QPen(QColor(202, 227, 255), 1));
     painter.drawLine(24, 136, size.width() - 24, 136);
     return pixmap;
+}
+
+QPixmap ProgramLogo(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/icons/vantrel.svg"));
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return pixmap;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(ProgramLogo(size));
+    return icon;
 }
 
 QPixmap PanelBackdrop(const QSize &size)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QPushButton;
 class QWidget;
 
 // The About box, the settings dialog and the size dialog are windows of the main window: the
@@ -8,8 +11,20 @@ class QWidget;
 // before a window is first mapped, so it is made when the dialog is created.
 void MakeMainWindowDialog(QWidget *dialog);
 
-// Centres the dialog on the main window's frame.
+// Centres the dialog's frame on the main window's frame. Before its first showing a dialog has
+// no frame yet; the main window's shows what the window manager will put around it.
 void CentreOnMainWindow(QWidget *dialog);
+
+// Centres the window's frame on the screen it is on. Called before the first showing, it
+// centres as well as the frame can be guessed, and puts the window right once the window
+// manager has framed it.
+void CentreOnScreen(QWidget *window);
+
+// The keys a dialog answers as people expect: Escape does what `escape` does (the dialog's
+// Cancel, or OK where there is nothing to cancel); Enter presses the focused button, or else
+// `defaultButton`, which is drawn as the default; F1 opens the help. A key that a control uses
+// itself (Escape in an open list, Enter in a grid's editor) stays with that control.
+void BindDialogKeys(QWidget *dialog, QPushButton *defaultButton, std::function<void()> escape);
 
 // The main window is closing: every dialog goes with it.
 void CloseMainWindowDialogs();

@@ -4,6 +4,7 @@
 #include "conversion/runend.h"
 #include "profiles/profile.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -175,6 +176,8 @@ public:
     // The run's reports: the bars, the running files.
     void RunProgress(int current, int total);
     void RunConverting(const QString &files);
+    // Tasks' statuses changed during a run: the panel names the files being converted.
+    void RunTasksChanged(int first, int last);
     // The run's end: the end actions of a completed run, the message of a stopped or failed
     // one; then the controls are unlocked.
     void RunEnded(RunEnd how, int failed, int count);
@@ -263,6 +266,9 @@ public:
     QLabel *labCurProgress = nullptr;
     QProgressBar *pgbTotal = nullptr;
     QLabel *labTotalProgress = nullptr;
+    QLabel *labFileCount = nullptr;
+    // The rows whose task the run is converting now, as their statuses tell.
+    QSet<int> RunningRows;
     QTimer *timerTime = nullptr;
 
     // Preview

@@ -7,6 +7,7 @@
 #include "app/picturebutton.h"
 #include "app/placedwidget.h"
 #include "app/programlook.h"
+#include "app/tooltips.h"
 
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/valuelisteditor.h"
@@ -39,13 +40,15 @@ QWidget *panel(QWidget *parent, const QString &name, const QRect &geometry, cons
 }
 
 // The flat buttons keep their own look (tag 9999): a caption readable in every state, a
-// visible press and a faded form while a run locks them.
+// visible press, a focus mark and a faded form while a run locks them. Their tooltips say what
+// the caption does not.
 QToolButton *flatButton(QWidget *parent, const QString &name, const QString &caption,
-                        const QRect &geometry, GlyphKind glyph, bool large)
+                        const QString &hint, const QRect &geometry, GlyphKind glyph, bool large)
 {
     auto *button = MakePlaced<QToolButton>(parent, name, geometry);
     button->setText(caption);
-    button->setToolTip(caption);
+    button->setToolTip(hint);
+    ShowToolTipBelow(button);
     button->setAutoRaise(true);
     SetTag(button, UnskinnedTag);
     button->setFocusPolicy(Qt::TabFocus);
@@ -60,6 +63,8 @@ QToolButton *flatButton(QWidget *parent, const QString &name, const QString &cap
                 " border-color: rgba(255, 255, 255, 70); }"
                 "QToolButton:pressed { background: rgba(0, 0, 0, 60); padding-top: 3px;"
                 " padding-bottom: 1px; }"
+                "QToolButton:focus { border: 1px dashed white; background: rgba(255, 255, 255, "
+                "24); }"
                 "QToolButton:disabled { color: rgba(235, 235, 235, 90); }"));
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -70,6 +75,7 @@ QToolButton *flatButton(QWidget *parent, const QString &name, const QString &cap
                                " border-radius: 3px; background: transparent; padding: 1px 2px; }"
                                "QToolButton:hover { background: #e3eefa; border-color: #a9c4e4; }"
                                "QToolButton:pressed { background: #c9dcf2; border-color: #316ac5; }"
+                               "QToolButton:focus { border: 1px dashed #316ac5; }"
                                "QToolButton:disabled { color: #a5afba; }"));
     }
     return button;
@@ -119,11 +125,17 @@ void TMainForm::createTaskPane()
     const QStringList smallNames = {QStringLiteral("sbtnDelete"), QStringLiteral("sbtnClear"),
                                     QStringLiteral("sbtnUp"),     QStringLiteral("sbtnDown"),
                                     QStringLiteral("sbtnAbout"),  QStringLiteral("sbtnHelp")};
+    const QStringList hints = {QStringLiteral("Remove the selected tasks from the list (Delete)"),
+                               QStringLiteral("Remove every task from the list (Backspace)"),
+                               QStringLiteral("Convert the selected tasks earlier"),
+                               QStringLiteral("Convert the selected tasks later"),
+                               QStringLiteral("Version and copyright of this program"),
+                               QStringLiteral("Open the help (F1)")};
     const GlyphKind glyphs[] = {GlyphKind::Delete,   GlyphKind::Clear, GlyphKind::MoveUp,
                                 GlyphKind::MoveDown, GlyphKind::About, GlyphKind::Help};
     for (int i = 0; i < small.size(); ++i) {
         const int x = i < 4 ? 4 + i * 94 : 519 - (6 - i) * 66 - 2;
-        *smallButtons[i] = flatButton(panSmallToolbar, smallNames.at(i), small.at(i),
+        *smallButtons[i] = flatButton(panSmallToolbar, smallNames.at(i), small.at(i), hints.at(i),
                                       QRect(x, 5, i < 4 ? 92 : 64, 25), glyphs[i], false);
     }
 
@@ -144,11 +156,15 @@ void TMainForm::createTaskPane()
 
     panToolbar = panel(panMain, QStringLiteral("panToolbar"), QRect(10, 380, 542, 62), Backdrop);
     sbtnAddFile = flatButton(panToolbar, QStringLiteral("sbtnAddFile"), QStringLiteral("Add File"),
+                             QStringLiteral("Choose one or more video files to convert"),
                              QRect(8, 8, 96, 46), GlyphKind::AddFile, true);
     sbtnAddDir = flatButton(panToolbar, QStringLiteral("sbtnAddDir"), QStringLiteral("Add Dir"),
+                            QStringLiteral("Add every video file lying directly in a folder"),
                             QRect(110, 8, 96, 46), GlyphKind::AddDir, true);
-    sbtnOptions = flatButton(panToolbar, QStringLiteral("sbtnOptions"), QStringLiteral("Settings"),
-                             QRect(212, 8, 96, 46), GlyphKind::Settings, true);
+    sbtnOptions = flatButton(
+            panToolbar, QStringLiteral("sbtnOptions"), QStringLiteral("Settings"),
+            QStringLiteral("Output folder, what happens after a batch, and the profiles"),
+            QRect(212, 8, 96, 46), GlyphKind::Settings, true);
 }
 
 void TMainForm::createProfilePane()
@@ -156,13 +172,18 @@ void TMainForm::createProfilePane()
     panProfile = panel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
     panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), Qt::white);
     panPreview = panel(panProfile, QStringLiteral("panPreview"), QRect(0, 0, 250, 225), Backdrop);
-    auto *caption = label(panProfile, QStringLiteral("Profile"), QPoint(8, 222));
+    // The caption has a band of its own above the sections, clear of the preview's buttons, so
+    // it reads as the sections' title and not as a button's label.
+    QWidget *band = panel(panProfile, QStringLiteral("panProfileCaption"), QRect(0, 226, 237, 18),
+                          QColor(33, 64, 104));
+    auto *caption = label(band, QStringLiteral("Profile"), QPoint(8, 0));
     caption->setStyleSheet(
             QStringLiteral("color: %1; font-weight: bold;").arg(CaptionColor.name()));
     caption->adjustSize();
+    caption->move(8, (band->height() - caption->height()) / 2);
 
     sbxProfile = MakePlaced<QScrollArea>(panProfile, QStringLiteral("sbxProfile"),
-                                         QRect(0, 238, 237, 196));
+                                         QRect(0, 244, 237, 190));
     sbxProfile->setFrameShape(QFrame::NoFrame);
     sbxProfile->setWidgetResizable(true);
     sbxProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -240,10 +261,12 @@ void TMainForm::createBottomPane()
                                           QRect(16, 16, 133, 65));
     imgStart->SetPictures(StartPicture(0), StartPicture(1), StartPicture(2));
     imgStart->setText(QStringLiteral("Start"));
+    imgStart->setToolTip(QStringLiteral("Convert every task of the list, from the top (F5)"));
     imgStop = MakePlaced<TPictureButton>(panBottomRight, QStringLiteral("imgStop"),
                                          QRect(16, 16, 133, 65));
     imgStop->SetPictures(StopPicture(0), StopPicture(1), StopPicture(2));
     imgStop->setText(QStringLiteral("Stop"));
+    imgStop->setToolTip(QStringLiteral("Stop converting; finished files are kept (Shift+F5)"));
     imgStop->hide();
     // The idle and progress panels reach 19 pixels into the right panel; their controls stay
     // whole above it, and their own background gives way to the picture below.

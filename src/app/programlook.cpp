@@ -1,5 +1,7 @@
 #include "app/programlook.h"
 
+#include "app/artwork.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +74,8 @@ void ApplyProgramLook()
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     qApp->setStyleSheet(styleSheet());
+    // Every window's title bar and the task bar show our own icon.
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 void SetTag(QWidget *widget, int tag)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,4 +91,24 @@ QString LastLines(const QString &output, int count)
             lines << line;
     }
     return lines.mid(qMax(0, int(lines.size()) - count)).join(QLatin1Char('\n'));
+}
+
+QString FileCountText(QList<int> runningRows, int count)
+{
+    if (runningRows.isEmpty())
+        return {};
+    std::sort(runningRows.begin(), runningRows.end());
+    const QString of = QStringLiteral(" of %1").arg(count);
+    if (runningRows.size() == 1)
+        return QStringLiteral("File %1").arg(runningRows.first() + 1) + of;
+    const bool neighbours = runningRows.last() - runningRows.first() == runningRows.size() - 1;
+    if (neighbours)
+        return QStringLiteral("Files %1\u2013%2")
+                       .arg(runningRows.first() + 1)
+                       .arg(runningRows.last() + 1)
+                + of;
+    QStringList places;
+    for (int row : std::as_const(runningRows))
+        places << QString::number(row + 1);
+    return QStringLiteral("Files ") + places.join(QStringLiteral(", ")) + of;
 }

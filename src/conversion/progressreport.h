@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Reading the encoder's conversion report: how far the current task has come, and what the two
@@ -37,3 +38,8 @@ void EvaluateChunk(const QString &chunk, double clipLength, double done, double 
 // The last `count` non-empty lines of an encoder's output, joined by line feeds. The encoder
 // ends its progress lines with a carriage return alone, so that ends a line too.
 QString LastLines(const QString &output, int count);
+
+// The progress panel's "File 3 of 12": the places (counted from 1) of the tasks being converted
+// among `count` tasks; "Files 3–4 of 12" for a run of neighbours, "Files 3, 5 of 12" otherwise.
+// `runningRows` are the rows counted from 0, in any order. Empty when none runs.
+QString FileCountText(QList<int> runningRows, int count);

@@ -1,8 +1,10 @@
 #include "platform/balloontip.h"
 
+#include "platform/messageicons.h"
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,16 +20,18 @@ constexpr int Margin = 8;
 constexpr int TailHeight = 10;
 constexpr int TailX = 18; // where the tail's tip sits, from the balloon's left edge
 constexpr int IconSize = 16;
+// The skin's strong blue: the balloon stands out from any window under it.
+const QColor OutlineColor(49, 106, 197);
 
 QIcon tipIcon(int icon)
 {
     switch (icon) {
     case Platform::TipInfo:
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        return MessageIconPicture(MessageMark::Information, IconSize);
     case Platform::TipWarning:
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return MessageIconPicture(MessageMark::Warning, IconSize);
     case Platform::TipError:
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        return MessageIconPicture(MessageMark::Error, IconSize);
     default:
         return {};
     }
@@ -63,7 +67,15 @@ TBalloonTip::TBalloonTip(QWidget *window, int icon, const QString &title, const 
     const int height
             = TailHeight + Margin + qMax(IconSize, bold.height()) + 4 + plain.height() + Margin;
     setFixedSize(qMax(width, TailX + 24), height);
-    setMask(QRegion(outline().toFillPolygon().toPolygon()));
+    // The mask holds the outline's pixels too, so the edge is drawn and not cut away.
+    QBitmap mask(size());
+    mask.fill(Qt::color0);
+    QPainter shape(&mask);
+    shape.setPen(QPen(Qt::color1, 1));
+    shape.setBrush(Qt::color1);
+    shape.drawPath(outline());
+    shape.end();
+    setMask(mask);
 
     m_lifetime.setSingleShot(true);
     connect(&m_lifetime, &QTimer::timeout, this, &QWidget::close);
@@ -104,6 +116,7 @@ void TBalloonTip::HideCurrent()
 
 QPainterPath TBalloonTip::outline() const
 {
+    // On pixel centres, so a one-pixel pen fills whole pixels along the edges.
     QPainterPath path;
     path.addRoundedRect(QRectF(0.5, TailHeight + 0.5, width() - 1, height() - TailHeight - 1), 6,
                         6);
@@ -119,7 +132,7 @@ void TBalloonTip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(91, 140, 197));
+    painter.setPen(QPen(OutlineColor, 1));
     painter.setBrush(QColor(255, 255, 240));
     painter.drawPath(outline());
 

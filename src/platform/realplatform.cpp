@@ -1,6 +1,7 @@
 #include "platform/realplatform.h"
 
 #include "platform/balloontip.h"
+#include "platform/messageicons.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,6 +16,22 @@
 #include <QWidget>
 
 namespace Platform {
+
+MessageMark MessageMarkOf(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Question:
+        return MessageMark::Question;
+    case MessageIcon::Warning:
+        return MessageMark::Warning;
+    case MessageIcon::Error:
+        return MessageMark::Error;
+    case MessageIcon::None:
+    case MessageIcon::Information:
+        break;
+    }
+    return MessageMark::Information;
+}
 
 int RealServices::messageBox(QWidget *owner, const QString &text, const QString &caption,
                              MessageIcon icon, MessageButtons buttons)
@@ -41,6 +58,9 @@ int RealServices::messageBox(QWidget *owner, const QString &text, const QString 
                     buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                      : QMessageBox::Ok,
                     owner);
+    // Our own icons: the toolkit's stock pictures clash with the skin.
+    if (qtIcon != QMessageBox::NoIcon)
+        box.setIconPixmap(MessageIconPicture(MessageMarkOf(icon), 32));
     const int answer = box.exec();
     if (answer == QMessageBox::Yes)
         return IdYes;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/messageicons.h"
 #include "platform/platform.h"
 
 namespace Platform {
+
+// The mark our message box shows for a kind of message.
+MessageMark MessageMarkOf(MessageIcon icon);
 
 // The services as the operating system and Qt give them.
 class RealServices : public Services

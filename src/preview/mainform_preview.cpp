@@ -2,6 +2,9 @@
 // input file of the selected task, with a position bar and a time label.
 #include "app/mainform.h"
 
+#include "app/artwork.h"
+#include "app/programlook.h"
+
 #include "tasks/tasklist.h"
 
 #include "preview/previewplayer.h"
@@ -18,15 +21,25 @@
 
 namespace {
 
-QToolButton *mediaButton(QWidget *parent, const QString &name, const QString &hint,
-                         QStyle::StandardPixmap icon, const QRect &geometry)
+// Light marks on the dark panel, with a hover, a press and a focus mark of their own (tag 9999).
+QToolButton *mediaButton(QWidget *parent, const QString &name, const QString &hint, GlyphKind glyph,
+                         const QRect &geometry)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->setToolTip(hint);
     button->setAutoRaise(true);
-    button->setIcon(parent->style()->standardIcon(icon));
+    SetTag(button, UnskinnedTag);
+    button->setIcon(Glyph(glyph, 14, QColor(235, 235, 235)));
+    button->setIconSize(QSize(14, 14));
+    button->setStyleSheet(
+            QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 3px;"
+                           " background: transparent; }"
+                           "QToolButton:hover { background: rgba(255, 255, 255, 46);"
+                           " border-color: rgba(255, 255, 255, 90); }"
+                           "QToolButton:pressed { background: rgba(0, 0, 0, 70); }"
+                           "QToolButton:focus { border: 1px dashed white; }"));
     return button;
 }
 
@@ -49,12 +62,12 @@ void TMainForm::bindPreviewHandlers()
     TrackBar->setRange(0, 0);
 
     sbtnPlay = mediaButton(panPreview, QStringLiteral("sbtnPlay"), QStringLiteral("Play"),
-                           QStyle::SP_MediaPlay, QRect(12, 201, 38, 22));
+                           GlyphKind::Play, QRect(12, 201, 38, 22));
     sbtnPause
             = mediaButton(panPreview, QStringLiteral("sbtnPause"), QStringLiteral("Pause / Resume"),
-                          QStyle::SP_MediaPause, QRect(56, 201, 37, 22));
+                          GlyphKind::Pause, QRect(56, 201, 37, 22));
     sbtnStop = mediaButton(panPreview, QStringLiteral("sbtnStop"), QStringLiteral("Stop"),
-                           QStyle::SP_MediaStop, QRect(98, 201, 38, 22));
+                           GlyphKind::Stop, QRect(98, 201, 38, 22));
 
     labPreviewTime = new QLabel(QStringLiteral("00:00:00"), panPreview);
     labPreviewTime->setObjectName(QStringLiteral("labPreviewTime"));

@@ -1,13 +1,13 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "settings/appglobals.h"
 #include "app/application.h"
 #include "app/helpfile.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
+#include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
 
@@ -162,13 +162,24 @@ void TestChrome::listResizeSpreadsTheChange()
     list->resize(list->width() + 100, list->height());
     MainForm->ltvTaskResize(); // the event comes when the window is shown; the rule is the same
     QCOMPARE(list->Tag, 619);
-    QCOMPARE(list->columnWidth(0), 279);
+    QCOMPARE(list->columnWidth(1), 107);
     QCOMPARE(list->columnWidth(3), 119);
+    // "Input File" takes what the others leave: the columns fill the list, no empty header.
+    const auto filled = [list] {
+        int sum = 0;
+        for (int column = 0; column < 4; ++column)
+            sum += list->columnWidth(column);
+        return sum;
+    };
+    QCOMPARE(filled(), list->viewport()->width());
     // A resize that leaves the width as it is changes no column.
-    list->SetColumnWidth(0, 300);
+    list->SetColumnWidth(3, 130);
+    const int file = list->columnWidth(0);
     MainForm->ltvTaskResize();
-    QCOMPARE(list->columnWidth(0), 300);
+    QCOMPARE(list->columnWidth(3), 130);
+    QCOMPARE(list->columnWidth(0), file);
     QCOMPARE(list->Tag, 619);
+    QCOMPARE(filled(), list->viewport()->width());
 }
 
 void TestChrome::commandButtonsUncoveredOnAnEmptyList()

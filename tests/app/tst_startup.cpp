@@ -161,7 +161,9 @@ void TestStartup::layoutOfTheWindow()
     QCOMPARE(MainForm->size(), QSize(812, 547));
     auto *list = MainForm->findChild<TAdvListView *>(QStringLiteral("ltvTask"));
     QCOMPARE(list->geometry(), QRect(18, 12, 519, 323));
-    QCOMPARE(list->columnWidth(0), 230);
+    // "Input File" takes the width the others leave, at least its own 230.
+    QVERIFY(list->columnWidth(0) >= 230);
+    QCOMPARE(list->columnWidth(0) + 90 + 80 + 100, list->viewport()->width());
     QCOMPARE(list->columnWidth(1), 90);
     QCOMPARE(list->columnWidth(2), 80);
     QCOMPARE(list->columnWidth(3), 100);

@@ -9,13 +9,19 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include "conversion/progressreport.h"
+#include "tasks/tasklist.h"
+#include "tasks/ui/tasklistview.h"
 
 #include <memory>
 
@@ -88,6 +94,9 @@ QList<TextBox> textBoxes(QWidget *window)
             const QString text = shown(group->title());
             const QRect title(8, 0, metrics.horizontalAdvance(text) + 4, metrics.height());
             boxes << TextBox {group, text, inWindow(group, window, title), title.right() + 8};
+        } else if (qobject_cast<QProgressBar *>(control)) {
+            // No text of its own, but a caption beside it must keep clear of it.
+            boxes << TextBox {control, QString(), inWindow(control, window, control->rect()), 0};
         } else if (auto *tabs = qobject_cast<QTabBar *>(control)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 const QString text = shown(tabs->tabText(i));
@@ -106,7 +115,10 @@ QString describe(const TextBox &box)
     return QStringLiteral("%1 \"%2\"").arg(box.control->objectName(), box.text);
 }
 
-// Whole texts inside their controls, and no two texts on top of each other.
+// Whole texts inside their controls, and no two texts on top of each other nor closer side by
+// side than a few pixels: a caption must end before its value begins.
+constexpr int Gap = 3;
+
 void checkWindow(QWidget *window, const QString &state)
 {
     const QList<TextBox> boxes = textBoxes(window);
@@ -131,8 +143,13 @@ void checkWindow(QWidget *window, const QString &state)
             if (a.control == b.control || a.control->isAncestorOf(b.control)
                 || b.control->isAncestorOf(a.control))
                 continue;
-            QVERIFY2(a.rect.isEmpty() || b.rect.isEmpty() || !a.rect.intersects(b.rect),
-                     qPrintable(QStringLiteral("%1: %2 overlaps %3")
+            // Buttons side by side have their own frames; a label keeps a gap.
+            const bool label
+                    = qobject_cast<QLabel *>(a.control) || qobject_cast<QLabel *>(b.control);
+            const int gap = label ? Gap : 0;
+            QVERIFY2(a.rect.isEmpty() || b.rect.isEmpty()
+                             || !a.rect.adjusted(-gap, 0, gap, 0).intersects(b.rect),
+                     qPrintable(QStringLiteral("%1: %2 overlaps or touches %3")
                                         .arg(state, describe(a), describe(b))));
         }
     }
@@ -151,6 +168,7 @@ private slots:
     void dialogFont();
     void mainWindowIdle();
     void mainWindowDuringARun();
+    void taskListRows();
     void settingsPages_data();
     void settingsPages();
     void aboutBox();
@@ -202,13 +220,55 @@ void TestTextFit::mainWindowDuringARun()
     MainForm->LockControls();
     MainForm->panBottomCenter->hide();
     MainForm->panBottomLeft->show();
-    MainForm->labConvertingFile->setText(QStringLiteral("a.avi"));
+    // The longest texts the run gives them.
+    MainForm->RunConverting(
+            QStringLiteral("a holiday film with a very long name indeed.avi +1 more"));
     MainForm->labElapsed->setText(QStringLiteral("00:00:02"));
     MainForm->labRemaining->setText(QStringLiteral("10:59:58"));
     MainForm->labCurProgress->setText(QStringLiteral("100%"));
     MainForm->labTotalProgress->setText(QStringLiteral("100%"));
+    MainForm->labFileCount->setText(FileCountText({9998, 9999}, 10000));
     checkWindow(MainForm, QStringLiteral("run"));
     MainForm->UnlockControls();
+}
+
+// Rows tall enough for their font, the running row's bold one included, with air; headers
+// whole in their columns; the columns filling the list.
+void TestTextFit::taskListRows()
+{
+    TTaskList &tasks = MainForm->Tasks();
+    const QStringList statuses = {"Complete", "Converting", "Failed", "Stop", "OK"};
+    for (const QString &status : statuses) {
+        TTask task;
+        task.inputFile = QStringLiteral("/home/someone/Videos/holidays/2026/") + status
+                + QStringLiteral(" a rather long file name.avi");
+        task.duration = QStringLiteral("01:02:03.40");
+        task.frameSize = QStringLiteral("1920x1080 [SAR 1:1 DAR 16:9]");
+        task.status = StatusFromText(status);
+        tasks.Append(task);
+    }
+    MainForm->panbg->hide();
+    TAdvListView *list = MainForm->ltvTask;
+    const QAbstractItemModel *items = list->model();
+    QFont bold = list->font();
+    bold.setBold(true);
+    const int textHeight = qMax(QFontMetrics(bold).height(), list->fontMetrics().height());
+    for (int row = 0; row < tasks.Count(); ++row) {
+        const int height = list->visualRect(items->index(row, 0)).height();
+        QVERIFY2(height >= textHeight + 4 && height <= textHeight + 10,
+                 qPrintable(QStringLiteral("row %1 is %2 pixels for text of %3")
+                                    .arg(row)
+                                    .arg(height)
+                                    .arg(textHeight)));
+    }
+    int columns = 0;
+    for (int column = 0; column < items->columnCount(); ++column) {
+        const QString title = items->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int need = list->header()->fontMetrics().horizontalAdvance(title) + 8;
+        QVERIFY2(need <= list->columnWidth(column), qPrintable(title));
+        columns += list->columnWidth(column);
+    }
+    QCOMPARE(columns, list->viewport()->width());
 }
 
 void TestTextFit::settingsPages_data()

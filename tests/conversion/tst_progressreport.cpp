@@ -20,6 +20,8 @@ private slots:
     void lastLines();
     void remainingSeconds_data();
     void remainingSeconds();
+    void fileCount_data();
+    void fileCount();
 
 private:
     QLocale m_savedLocale;
@@ -178,6 +180,25 @@ void TestProgressReport::remainingSeconds()
     QFETCH(int, percent);
     QFETCH(int, previous);
     QTEST(EstimateRemainingSeconds(elapsed, percent, previous), "remaining");
+}
+
+void TestProgressReport::fileCount_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << QList<int> {2} << 12 << "File 3 of 12";
+    QTest::newRow("two side by side, told in any order")
+            << QList<int> {3, 2} << 12 << QString::fromUtf8("Files 3\u20134 of 12");
+    QTest::newRow("apart") << QList<int> {4, 2} << 12 << "Files 3, 5 of 12";
+    QTest::newRow("none") << QList<int> {} << 12 << "";
+}
+
+void TestProgressReport::fileCount()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(int, count);
+    QTEST(FileCountText(rows, count), "text");
 }
 
 VANTREL_TEST_MAIN(TestProgressReport)

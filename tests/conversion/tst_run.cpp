@@ -99,12 +99,13 @@ bool controlsLocked()
 {
     for (QWidget *control : std::initializer_list<QWidget *> {
                  MainForm->sbtnAddFile, MainForm->sbtnAddDir, MainForm->sbtnUp, MainForm->sbtnDown,
-                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions,
-                 MainForm->ltvTask}) {
+                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions}) {
         if (control->isEnabled())
             return false;
     }
-    return MainForm->imgStart->isHidden() && !MainForm->imgStop->isHidden();
+    // The list shows the run: locked, not greyed out.
+    return MainForm->ltvTask->Locked() && MainForm->ltvTask->isEnabled()
+            && MainForm->imgStart->isHidden() && !MainForm->imgStop->isHidden();
 }
 
 bool controlsUnlocked()
@@ -263,7 +264,9 @@ void TestRun::fullRun()
                                                         QStringLiteral("00:00:10.00")}));
     bool lockedAtTheEnd = false;
     QString convertingAtTheEnd;
+    QString fileCountAtTheEnd;
     fakePlatform().onMessage = [&](const FakePlatform::Message &) {
+        fileCountAtTheEnd = MainForm->labFileCount->text();
         lockedAtTheEnd = controlsLocked() && !MainForm->panBottomLeft->isHidden()
                 && MainForm->panBottomCenter->isHidden();
         convertingAtTheEnd = MainForm->labConvertingFile->text();
@@ -277,6 +280,8 @@ void TestRun::fullRun()
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
     QVERIFY2(lockedAtTheEnd, "the controls stay locked and the progress panel shown to the end");
+    // The panel named the last file of the batch.
+    QCOMPARE(fileCountAtTheEnd, QStringLiteral("File 3 of 3"));
     QCOMPARE(convertingAtTheEnd, QStringLiteral("three.avi"));
 
     // Each task's own command line, the grid's choice looked up among the profile's captions.
@@ -638,15 +643,42 @@ void TestRun::progressPanelLayout()
     QCOMPARE(
             captions,
             QStringList({"Converting:", "Current:", "Time Elapsed:", "Time Remaining:", "Total:"}));
-    QCOMPARE(MainForm->labConvertingFile->geometry().topLeft(), QPoint(75, 12));
-    QCOMPARE(MainForm->labConvertingFile->width(), 249);
+    // Captions where the layout puts them; each value or bar a few pixels after its caption, on
+    // its line, so none runs into its caption.
+    const auto caption = [panel](const QString &text) {
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            if (label->objectName().isEmpty() && label->text() == text)
+                return label->geometry();
+        }
+        return QRect();
+    };
+    const struct
+    {
+        QString caption;
+        QPoint at;
+        QWidget *value;
+    } pairs[] = {{"Converting:", {19, 12}, MainForm->labConvertingFile},
+                 {"Time Elapsed:", {338, 12}, MainForm->labElapsed},
+                 {"Time Remaining:", {485, 12}, MainForm->labRemaining},
+                 {"Current:", {20, 45}, MainForm->pgbCurrent},
+                 {"Total:", {318, 45}, MainForm->pgbTotal}};
+    for (const auto &pair : pairs) {
+        const QRect label = caption(pair.caption);
+        QCOMPARE(label.topLeft(), pair.at);
+        const int gap = pair.value->x() - (label.right() + 1);
+        QVERIFY2(gap >= 3 && gap <= 10, qPrintable(pair.caption));
+    }
+    QCOMPARE(MainForm->labConvertingFile->y(), 12);
+    QVERIFY(MainForm->labConvertingFile->geometry().right() < caption("Time Elapsed:").left() - 3);
     QCOMPARE(MainForm->labConvertingFile->text(), QStringLiteral("No File"));
-    QCOMPARE(MainForm->labElapsed->pos(), QPoint(407, 12));
-    QCOMPARE(MainForm->labRemaining->pos(), QPoint(567, 12));
-    QCOMPARE(MainForm->pgbCurrent->geometry(), QRect(58, 42, 210, 17));
-    QCOMPARE(MainForm->pgbTotal->geometry(), QRect(348, 42, 210, 17));
-    QCOMPARE(MainForm->labCurProgress->pos().x(), 273);
-    QCOMPARE(MainForm->labTotalProgress->pos().x(), 565);
+    QCOMPARE(MainForm->pgbCurrent->geometry().topLeft().y(), 42);
+    QCOMPARE(MainForm->pgbCurrent->size(), QSize(210, 17));
+    QCOMPARE(MainForm->pgbTotal->size(), QSize(210, 17));
+    QVERIFY(MainForm->labCurProgress->x() > MainForm->pgbCurrent->geometry().right() + 3);
+    QVERIFY(MainForm->labTotalProgress->x() > MainForm->pgbTotal->geometry().right() + 3);
+    // Everything inside the panel's visible part, left of the picture buttons.
+    for (QWidget *control : panel->findChildren<QWidget *>())
+        QVERIFY2(control->geometry().right() < 628, qPrintable(control->objectName()));
     QCOMPARE(MainForm->timerTime->interval(), 1000);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());

@@ -238,7 +238,7 @@ void TestRunOutputs::startWithoutAProfile()
     QVERIFY(m_fake->runs().isEmpty());
     QCOMPARE(statuses(), QStringList {"OK"});
     QCOMPARE(MainForm->Batch().RunState(), 0);
-    QVERIFY(MainForm->ltvTask->isEnabled());
+    QVERIFY(!MainForm->ltvTask->Locked());
 }
 
 VANTREL_TEST_MAIN(TestRunOutputs)

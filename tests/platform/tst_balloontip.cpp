@@ -13,6 +13,7 @@ private slots:
     void showsTitleAndTextAndOutlivesTheRelease();
     void goes_data();
     void goes();
+    void outlineShows();
 };
 
 namespace {
@@ -88,6 +89,35 @@ void TestBalloonTip::goes()
     else if (how == QLatin1String("leave"))
         QCursor::setPos(window.mapToGlobal(QPoint(400, 400)));
     QTRY_VERIFY(!TBalloonTip::Current());
+}
+
+// The balloon's edge is drawn inside its shape, in a colour that stands out from its face:
+// along each side, the outermost pixel the shape keeps is the outline's.
+void TestBalloonTip::outlineShows()
+{
+    QWidget window;
+    QVERIFY(shownWindow(window));
+    showTip(&window);
+    TBalloonTip *tip = TBalloonTip::Current();
+    QVERIFY(tip);
+    const QImage picture = tip->grab().toImage();
+    const QRegion shape = tip->mask();
+    const QColor face = picture.pixelColor(tip->width() / 2, tip->height() - 4);
+    const int middle = tip->height() / 2 + 5;
+    const QPoint edges[]
+            = {{0, middle}, {tip->width() - 1, middle}, {tip->width() / 2, tip->height() - 1}};
+    for (const QPoint &edge : edges) {
+        QVERIFY2(shape.contains(edge),
+                 qPrintable(QStringLiteral("%1,%2 cut away").arg(edge.x()).arg(edge.y())));
+        const QColor pixel = picture.pixelColor(edge);
+        const int difference = qAbs(pixel.red() - face.red()) + qAbs(pixel.green() - face.green())
+                + qAbs(pixel.blue() - face.blue());
+        QVERIFY2(difference > 150,
+                 qPrintable(QStringLiteral("%1,%2 is %3, the face %4")
+                                    .arg(edge.x())
+                                    .arg(edge.y())
+                                    .arg(pixel.name(), face.name())));
+    }
 }
 
 VANTREL_TEST_MAIN(TestBalloonTip)

@@ -1,5 +1,8 @@
 #include "testmain.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "profiles/ui/valuelisteditor.h"
 
 #include <QComboBox>
@@ -19,6 +22,8 @@ private slots:
     void cursorOnTheFirstValueFromCreationAndAfterClear();
     void dragTheColumnLine_data();
     void dragTheColumnLine();
+    void cutTextShowsWholeAsTooltip_data();
+    void cutTextShowsWholeAsTooltip();
 };
 
 void TestValueListEditor::rowsAndLookup()
@@ -171,6 +176,38 @@ void TestValueListEditor::dragTheColumnLine()
     QCOMPARE(grid.KeyColumnWidth(), keyWidth);
     // The value column takes the rest of the width.
     QCOMPARE(grid.columnWidth(TValueListEditor::ValueColumn), area->width() - keyWidth);
+}
+
+void TestValueListEditor::cutTextShowsWholeAsTooltip_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("tip");
+    QTest::newRow("cut") << "Bit Exact Algorithms" << true;
+    QTest::newRow("whole") << "Aspect" << false;
+}
+
+void TestValueListEditor::cutTextShowsWholeAsTooltip()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, tip);
+    TValueListEditor grid;
+    grid.resize(214, 60);
+    grid.SetColWidths(70, 144);
+    grid.AppendRow(key, QStringLiteral("On"));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QToolTip::hideText();
+    const QRect cell = grid.visualRect(grid.model()->index(0, TValueListEditor::KeyColumn));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid.viewport(), &help);
+    if (tip) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), key);
+    } else {
+        QTest::qWait(50);
+        QVERIFY(!QToolTip::isVisible());
+    }
+    QToolTip::hideText();
 }
 
 VANTREL_TEST_MAIN(TestValueListEditor)

@@ -18,7 +18,7 @@ import pyatspi
 PROGRAM_DIR = os.environ["VANTREL_PROGRAM_DIR"]
 WORK = os.environ["VANTREL_SUITE_WORK"]
 # Generous: a loaded two-core machine converts and answers slowly.
-PATIENCE = 120
+PATIENCE = int(os.environ.get("VANTREL_SUITE_PATIENCE", "120"))
 
 
 def wait_for(what, predicate, timeout=PATIENCE):
@@ -201,26 +201,80 @@ class Program:
     def click_text(self, parent, name, roles=None):
         self.click(self.control(parent, name, roles))
 
+    def x_window(self, title):
+        """The X window of this program whose title starts with `title`: of the toolkit's
+        windows with that title, the one the window manager manages."""
+        def managed():
+            out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], capture_output=True,
+                                 text=True).stdout
+            return {int(v, 16) for v in out.partition("#")[2].split(",") if v.strip()}
+
+        def find():
+            out = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.process.pid),
+                                  "--name", "^" + title], capture_output=True, text=True).stdout
+            windows = [w for w in out.split() if int(w) in managed()]
+            return windows[0] if windows else None
+        return wait_for(f'the X window "{title}"', find, 30)
+
+    @staticmethod
+    def active_window():
+        out = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+        return out.stdout.strip()
+
+    def activate(self, title):
+        """Has the window manager make the window active, and waits until it reports so: keys
+        typed before that would go to whichever window had the focus."""
+        window = self.x_window(title)
+
+        def active():
+            if self.active_window() == window:
+                return True
+            subprocess.run(["xdotool", "windowactivate", window], capture_output=True)
+            return False
+        wait_for(f'"{title}" active', active, 30)
+        return window
+
+    def key(self, title, keys):
+        """Real key presses into the window whose title starts with `title`."""
+        self.activate(title)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
+
+    def frame(self, window):
+        """The window's frame on the screen: its client area with the window manager's
+        borders, as x, y, width, height."""
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                              check=True).stdout
+        values = {}
+        for line in info.splitlines():
+            if ":" in line:
+                name, _, value = line.strip().partition(":")
+                values[name] = value.strip()
+        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        width, height = int(values["Width"]), int(values["Height"])
+        extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"],
+                                 capture_output=True, text=True).stdout
+        left, right, top, bottom = ([int(v) for v in extents.split("=")[1].split(",")]
+                                    if "=" in extents else (0, 0, 0, 0))
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def close_main_window(self):
-        # The window manager's own close, as Alt+F4 asks it, on the main window made active
-        # first: after a dialog closes, a loaded machine may leave the focus nowhere for a while.
-        box = self.main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + 4), str(box.y + 4),
-                        "click", "1"], check=True)
-        for _ in range(20):
-            found = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid),
-                                    "--name", "^Vantrel"], capture_output=True, text=True)
-            windows = found.stdout.split()
-            if windows:
-                subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]],
-                               capture_output=True, timeout=20)
-                active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
-                                        text=True).stdout.strip()
-                if active in windows:
-                    break
-            time.sleep(0.5)
-        subprocess.run(["xdotool", "key", "alt+F4"], check=True)
-        return self.wait_exit()
+        # The window manager's own close, as Alt+F4 asks it, once the window manager reports
+        # the main window active: on a loaded machine a key sent earlier went nowhere. A key
+        # the window manager still missed is pressed again; a program that does not end on
+        # its close request still fails here.
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            if self.process.poll() is not None:
+                return self.process.returncode
+            try:
+                self.key("Vantrel", "alt+F4")
+            except AssertionError:  # the window is gone already; the program is ending
+                pass
+            try:
+                return self.wait_exit(min(20, max(1, deadline - time.monotonic())))
+            except subprocess.TimeoutExpired:
+                if time.monotonic() >= deadline:
+                    raise
 
     def wait_exit(self, timeout=PATIENCE):
         return self.process.wait(timeout)
@@ -318,6 +372,85 @@ class RealWindowSuite(unittest.TestCase):
         help_file = os.path.join(p.folder, "Vantrel.chm")
         wait_for("the help file opened through the shell",
                  lambda: any(help_file in r for r in p.shell_requests()), 30)
+
+
+    def test_keys(self):
+        p = self.program.start(*self.clips(1, 2))
+        # F1: the help, through the shell.
+        p.key("Vantrel", "F1")
+        help_file = os.path.join(p.folder, "Vantrel.chm")
+        wait_for("the help file opened through the shell",
+                 lambda: any(help_file in r for r in p.shell_requests()), 30)
+
+        # Escape is Cancel: the changed choice is not written.
+        rename_text = "Not overwrite (Rename to <Filename> + Index"
+        p.click_text(p.main, "Settings", BUTTONS)
+        dialog = p.wait_window("Settings")
+        p.click_text(dialog, rename_text, (pyatspi.ROLE_RADIO_BUTTON,))
+        p.key("Settings", "Escape")
+        wait_for("the dialog closed by Escape", lambda: p.window(name="Settings") is None, 20)
+        self.assertEqual(p.preferences()["Main"]["Overwrite"], "1")
+        # Enter is OK: written at once.
+        p.click_text(p.main, "Settings", BUTTONS)
+        dialog = p.wait_window("Settings")
+        p.click_text(dialog, "Overwrite", (pyatspi.ROLE_RADIO_BUTTON,))
+        p.click_text(dialog, rename_text, (pyatspi.ROLE_RADIO_BUTTON,))
+        p.key("Settings", "Return")
+        wait_for("the dialog closed by Enter", lambda: p.window(name="Settings") is None, 20)
+        self.assertEqual(p.preferences()["Main"]["Overwrite"], "0")
+
+        # About closes on Enter and on Escape.
+        for key in ("Return", "Escape"):
+            p.click_text(p.main, "About", BUTTONS)
+            p.wait_window("About", 30)
+            p.key("About", key)
+            wait_for(f"About closed by {key}", lambda: p.window(name="About") is None, 20)
+
+        # F5 converts the list; the message at the end answers Enter.
+        p.key("Vantrel", "F5")
+        p.wait_window("Complete")
+        p.screenshot("complete-message")
+        p.key("Complete", "Return")
+        wait_for("the message closed", lambda: p.window(name="Complete") is None, 20)
+        self.assertAlmostEqual(media_seconds(os.path.join(p.output, "clip1.mp4")), 2.0,
+                               delta=0.2)
+
+    def test_stop_key(self):
+        long_clip = os.path.join(self.root, "long.avi")
+        make_clip(long_clip, 300, "640x480")
+        p = self.program.start(long_clip)
+        p.key("Vantrel", "F5")
+        wait_for("the encoder's first output", lambda: os.listdir(p.output))
+        p.key("Vantrel", "shift+F5")
+        box = p.wait_window("Cancel")
+        p.control(box, "The Coversion is canceled.")
+        p.screenshot("cancel-message")
+        p.key("Cancel", "Return")
+        wait_for("the message closed", lambda: p.window(name="Cancel") is None, 20)
+        self.assertEqual(os.listdir(p.output), [])
+
+    def test_centred_with_another_window_open(self):
+        # Left to itself the window manager puts a new window beside those already open.
+        other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "another program"])
+        try:
+            wait_for("the other window", lambda: subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", "xmessage"],
+                capture_output=True).returncode == 0, 30)
+            p = self.program.start()
+            screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                    text=True, check=True).stdout.split()
+            centre = (int(screen[0]) // 2, int(screen[1]) // 2)
+            window = p.x_window("Vantrel")
+
+            def centred():
+                x, y, width, height = p.frame(window)
+                return abs(x + width // 2 - centre[0]) <= 2 and \
+                    abs(y + height // 2 - centre[1]) <= 2
+            wait_for("the main window centred on the screen", centred, 20)
+            p.screenshot("centred-with-another-window")
+        finally:
+            other.kill()
+            other.wait()
 
 
 if __name__ == "__main__":

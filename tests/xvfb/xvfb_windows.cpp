@@ -60,6 +60,11 @@ QList<WId> stacking()
     return ids;
 }
 
+QString helpFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("VANTREL_HELP_PICTURES"));
+}
+
 QImage screenShot(const QString &name)
 {
     QTest::qWait(400); // the window manager's frames and the last repaints
@@ -68,6 +73,16 @@ QImage screenShot(const QString &name)
     if (!shotFolder().isEmpty())
         image.save(QDir(shotFolder()).filePath(name + QStringLiteral(".png")));
     return image;
+}
+
+// A picture for the help: the window with its frame, as the user sees it.
+void helpPicture(const QImage &screen, const QWidget *window, const QString &name)
+{
+    if (helpFolder().isEmpty())
+        return;
+    QDir().mkpath(helpFolder());
+    QVERIFY(screen.copy(window->frameGeometry())
+                    .save(QDir(helpFolder()).filePath(name + QStringLiteral(".png"))));
 }
 
 QColor at(const QImage &image, const QPoint &point)
@@ -93,6 +108,7 @@ private slots:
     void mainWindowDuringARun();
     void settingsDialogStaysOnTop();
     void aboutBoxAndSizeDialog();
+    void everyWindowShowsTheProgramIcon();
 
 private:
     void clickMainWindow();
@@ -147,7 +163,7 @@ void TestXvfbWindows::mainWindowIdleWithThreeTasks()
 {
     QCOMPARE(MainForm->Tasks().Count(), 3);
     QCOMPARE(managedTitle(MainForm), QStringLiteral("Vantrel Batch Video Converter V3.0"));
-    screenShot(QStringLiteral("main-idle"));
+    helpPicture(screenShot(QStringLiteral("main-idle")), MainForm, QStringLiteral("main-idle"));
     const QImage client = MainForm->screen()->grabWindow(MainForm->winId()).toImage();
     QCOMPARE(client.size(), QSize(812, 547));
     // The white strips: on top, left of the task pane and of the bottom, right of the profile
@@ -160,7 +176,7 @@ void TestXvfbWindows::mainWindowIdleWithThreeTasks()
     QVERIFY(near(at(client, QPoint(18 + 180, 15 + 12 + 4)), QColor(202, 227, 255)));
     QVERIFY(!near(at(client, QPoint(18 - 3, 15 + 100)), Qt::white));
     // The "Output" section's header at the top of the profile column's scroll box.
-    QVERIFY(near(at(client, QPoint(552 + 150, 15 + 238 + 9)), QColor(91, 172, 242)));
+    QVERIFY(near(at(client, QPoint(552 + 150, 15 + 244 + 9)), QColor(91, 172, 242)));
     // The start picture at (16, 16) of the right bottom panel, as drawn.
     const QImage start = StartPicture(0).toImage();
     for (const QPoint &point : {QPoint(100, 20), QPoint(34, 32), QPoint(66, 55)}) {
@@ -182,8 +198,7 @@ void TestXvfbWindows::mainWindowDuringARun()
         // Checked before the picture: the run goes on while the picture waits for the frames.
         QVERIFY(MainForm->panBottomLeft->isVisible());
         QVERIFY(!MainForm->panBottomCenter->isVisible());
-        const QImage image = screenShot(QStringLiteral("main-run"));
-        Q_UNUSED(image)
+        helpPicture(screenShot(QStringLiteral("main-run")), MainForm, QStringLiteral("main-run"));
     });
     watch.start();
     MainForm->cmbProfile->setCurrentIndex(0);
@@ -193,6 +208,8 @@ void TestXvfbWindows::mainWindowDuringARun()
     watch.stop();
     QVERIFY2(shot, "the run ended before a second had passed");
     QCOMPARE(TaskText(MainForm->Tasks().At(2), tfStatus), QStringLiteral("Complete"));
+    helpPicture(screenShot(QStringLiteral("main-after-run")), MainForm,
+                QStringLiteral("main-after-run"));
 }
 
 void TestXvfbWindows::clickMainWindow()
@@ -232,6 +249,16 @@ void TestXvfbWindows::aboutBoxAndSizeDialog()
     QVERIFY(QTest::qWaitForWindowExposed(AboutForm));
     QCOMPARE(managedTitle(AboutForm), QStringLiteral("About"));
     screenShot(QStringLiteral("about"));
+    // Centred on the main window from the first showing on: the second is where the first was.
+    QTRY_VERIFY_WITH_TIMEOUT(AboutForm->frameGeometry().size() != AboutForm->size(), 20000);
+    const QRect first = AboutForm->frameGeometry();
+    QVERIFY2((first.center() - MainForm->frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("About at %1,%2").arg(first.x()).arg(first.y())));
+    AboutForm->btnOKClick();
+    MainForm->tbtnAboutClick();
+    QVERIFY(QTest::qWaitForWindowExposed(AboutForm));
+    QTest::qWait(300);
+    QCOMPARE(AboutForm->frameGeometry(), first);
     clickMainWindow();
     QList<WId> order;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -247,6 +274,22 @@ void TestXvfbWindows::aboutBoxAndSizeDialog()
     screenShot(QStringLiteral("size"));
     SizeForm->btnCancelClick();
     QVERIFY(MainForm->isEnabled());
+}
+
+// The title bars and the task bar take a window's icon from its _NET_WM_ICON property.
+void TestXvfbWindows::everyWindowShowsTheProgramIcon()
+{
+    for (QWidget *window :
+         {static_cast<QWidget *>(MainForm), static_cast<QWidget *>(AboutForm),
+          static_cast<QWidget *>(SettingForm), static_cast<QWidget *>(SizeForm)}) {
+        const QString icon = run(QStringLiteral("xprop"),
+                                 {QStringLiteral("-id"), QString::number(window->winId()),
+                                  QStringLiteral("_NET_WM_ICON")});
+        // "_NET_WM_ICON(CARDINAL) = " and then width, height and the pixels, size by size.
+        QVERIFY2(icon.contains(QLatin1String("Icon (16 x 16)"))
+                         || icon.contains(QLatin1String("= 16, 16,")),
+                 qPrintable(window->objectName() + QStringLiteral(": ") + icon.left(80)));
+    }
 }
 
 VANTREL_TEST_MAIN(TestXvfbWindows)

@@ -92,7 +92,8 @@ void TMainForm::LockControls()
         control->setEnabled(false);
     imgStart->hide();
     imgStop->show();
-    ltvTask->setEnabled(false);
+    // The list shows the run; only its commands are locked.
+    ltvTask->SetLocked(true);
 }
 
 void TMainForm::UnlockControls()
@@ -100,7 +101,7 @@ void TMainForm::UnlockControls()
     for (QWidget *control : std::initializer_list<QWidget *> {
                  sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
         control->setEnabled(true);
-    ltvTask->setEnabled(true);
+    ltvTask->SetLocked(false);
     imgStart->show();
     imgStop->hide();
 }
@@ -111,6 +112,8 @@ void TMainForm::RunConversion()
     labConvertingFile->clear();
     labElapsed->clear();
     labRemaining->clear();
+    labFileCount->clear();
+    RunningRows.clear();
     RunProgress(0, 0);
     panBottomCenter->hide();
     panBottomLeft->show();
@@ -128,7 +131,26 @@ void TMainForm::RunProgress(int current, int total)
 
 void TMainForm::RunConverting(const QString &files)
 {
-    labConvertingFile->setText(files);
+    // A long name is cut in the middle, so its end, the type, stays in view; the whole of it
+    // is the tooltip.
+    labConvertingFile->setText(labConvertingFile->fontMetrics().elidedText(
+            files, Qt::ElideMiddle, labConvertingFile->contentsRect().width()));
+    labConvertingFile->setToolTip(files);
+}
+
+void TMainForm::RunTasksChanged(int first, int last)
+{
+    if (!Batch().Running())
+        return;
+    for (int row = first; row <= last; ++row) {
+        if (Tasks().At(row).status == TaskStatus::Converting)
+            RunningRows.insert(row);
+        else
+            RunningRows.remove(row);
+    }
+    // Between two tasks the panel keeps naming the last ones.
+    if (!RunningRows.isEmpty())
+        labFileCount->setText(FileCountText(RunningRows.values(), Tasks().Count()));
 }
 
 void TMainForm::EndRun()

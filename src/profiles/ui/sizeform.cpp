@@ -53,6 +53,7 @@ TSizeForm::TSizeForm(QWidget *parent)
     btnCancel->setGeometry(205, 84, 75, 25);
     connect(btnOK, &QPushButton::clicked, this, &TSizeForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TSizeForm::btnCancelClick);
+    BindDialogKeys(this, btnOK, [this] { btnCancelClick(); });
     MakeMainWindowDialog(this);
 }
 

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -162,6 +164,22 @@ public:
         editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
     }
 
+    // A name or value cut at its column's edge shows whole as the cell's tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (option.fontMetrics.horizontalAdvance(text) > textRect(option.rect).width())
+            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+    static QRect textRect(const QRect &cell) { return cell.adjusted(2, 0, -2, -1); }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
@@ -183,10 +201,10 @@ public:
         painter->fillRect(option.rect.adjusted(0, 0, -1, -1), colors.brush);
         painter->setPen(colors.font);
         painter->setFont(option.font);
-        const QRect textRect = option.rect.adjusted(2, 0, -2, -1);
+        const QRect area = textRect(option.rect);
         const QString text = index.data(Qt::DisplayRole).toString();
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
         painter->restore();
     }
 

@@ -56,6 +56,7 @@ TSettingForm::TSettingForm(QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &TSettingForm::btnCancelClick);
     connect(sbtnBrowse, &QToolButton::clicked, this, &TSettingForm::sbtnBrowseClick);
     bindProfileHandlers();
+    BindDialogKeys(this, btnOK, [this] { btnCancelClick(); });
     MakeMainWindowDialog(this);
     FormCreate();
 }

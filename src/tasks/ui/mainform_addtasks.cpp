@@ -115,7 +115,7 @@ void TMainForm::tbtnAddDirClick()
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ltvTask->isEnabled() && !localPaths(event->mimeData()).isEmpty())
+    if (!ltvTask->Locked() && !localPaths(event->mimeData()).isEmpty())
         acceptWithoutMove(event);
     else
         event->ignore();
@@ -123,7 +123,7 @@ void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 
 void TMainForm::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (ltvTask->isEnabled() && !localPaths(event->mimeData()).isEmpty())
+    if (!ltvTask->Locked() && !localPaths(event->mimeData()).isEmpty())
         acceptWithoutMove(event);
     else
         event->ignore();
@@ -132,7 +132,7 @@ void TMainForm::dragMoveEvent(QDragMoveEvent *event)
 void TMainForm::dropEvent(QDropEvent *event)
 {
     const QStringList names = localPaths(event->mimeData());
-    if (!ltvTask->isEnabled() || names.isEmpty() || !acceptWithoutMove(event)) {
+    if (ltvTask->Locked() || names.isEmpty() || !acceptWithoutMove(event)) {
         event->ignore();
         return;
     }
@@ -143,7 +143,7 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::WMDropFiles(const QStringList &names)
 {
-    if (!ltvTask->isEnabled())
+    if (ltvTask->Locked())
         return;
     Batch().Intake().AddDropped(names, ProfileExt());
 }

@@ -54,7 +54,7 @@ void TMainForm::bindTaskCommands()
 void TMainForm::tbtnRemoveClick()
 {
     // The list may not change under a folder being added, as under a run.
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     Tasks().RemoveSelected();
     // Emptied even when nothing was removed.
@@ -65,7 +65,7 @@ void TMainForm::tbtnRemoveClick()
 
 void TMainForm::tbtnClearClick()
 {
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     Tasks().Clear();
     SetGridValue(0, QStringLiteral("New FileName"), QString());
@@ -77,14 +77,14 @@ void TMainForm::tbtnClearClick()
 // travelled with the mark.
 void TMainForm::tbtnUpClick()
 {
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     Tasks().MoveSelected(-1);
 }
 
 void TMainForm::tbtnDownClick()
 {
-    if (Adding())
+    if (Adding() || ltvTask->Locked())
         return;
     Tasks().MoveSelected(1);
 }

@@ -1,10 +1,20 @@
 #include "tasks/ui/tasklistview.h"
 
 #include "tasks/tasklist.h"
+#include "tasks/ui/tasklistdelegate.h"
 #include "tasks/ui/tasklistmodel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+
+namespace {
+
+// "Input File" never shrinks below this, however wide the other columns are set.
+constexpr int MinFileColumnWidth = 60;
+constexpr int StatusColumn = 3;
+
+} // namespace
 
 TAdvListView::TAdvListView(TTaskListModel *model, QWidget *parent)
     : QTreeView(parent)
@@ -19,20 +29,92 @@ TAdvListView::TAdvListView(TTaskListModel *model, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new TTaskListDelegate(StatusColumn, this));
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
+    // A scroll bar coming or going changes the room the columns have.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TAdvListView::fillWidth);
     connect(&model->Tasks(), &TTaskList::selectionMarkChanged, this, &TAdvListView::markChanged);
     connect(&model->Tasks(), &TTaskList::selectionMarksChanged, this, &TAdvListView::marksChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TAdvListView::viewSelectionChanged);
 }
 
+void TAdvListView::SetColumnWidth(int column, int width)
+{
+    setColumnWidth(column, width);
+    fillWidth();
+}
+
+void TAdvListView::fillWidth()
+{
+    const QHeaderView *columns = header();
+    int others = 0;
+    for (int column = 1; column < columns->count(); ++column)
+        others += columns->sectionSize(column);
+    setColumnWidth(0, qMax(MinFileColumnWidth, viewport()->width() - others));
+}
+
+void TAdvListView::SetLocked(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    m_locked = locked;
+    if (locked) {
+        m_menuPolicy = contextMenuPolicy();
+        setContextMenuPolicy(Qt::NoContextMenu);
+    } else {
+        setContextMenuPolicy(m_menuPolicy);
+    }
+}
+
 void TAdvListView::keyPressEvent(QKeyEvent *event)
 {
+    if (m_locked) {
+        event->ignore();
+        return;
+    }
     emit keyDown(event->key(), event->modifiers());
     QTreeView::keyPressEvent(event);
+}
+
+void TAdvListView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_locked)
+        event->accept();
+    else
+        QTreeView::mousePressEvent(event);
+}
+
+void TAdvListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_locked)
+        event->accept();
+    else
+        QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TAdvListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_locked)
+        event->accept();
+    else
+        QTreeView::mouseMoveEvent(event);
+}
+
+void TAdvListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_locked)
+        event->accept();
+    else
+        QTreeView::mouseReleaseEvent(event);
+}
+
+void TAdvListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fillWidth();
 }
 
 void TAdvListView::markChanged(int row, bool selected)
