@@ -1,9 +1,9 @@
-// What adding a folder costs per file against what the encoder's probe costs by itself, and how
-// long the window's event loop stalls meanwhile beyond the probe itself (the slowest of the same
-// files probed straight in the round). Adding should cost little more than the probe it runs,
-// and the window should turn between the probes.
+// What adding a folder costs per file against the encoder's probe run straight, one file after
+// the other, and how long the window's event loop stalls meanwhile. The add probes several files
+// at once (one per processor core), so it should take well under the straight time, and the
+// window should never wait for a probe.
 //
-// Usage: bench_addfolder [files per round, default 40] [rounds, an even number, default 4]
+// Usage: bench_addfolder [files per round, default 200] [rounds, an even number, default 4]
 #include "benchfigures.h"
 #include "benchservices.h"
 
@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -63,7 +64,7 @@ int main(int argc, char *argv[])
     Bench::Services noDialogs(Platform::IdNo);
     Platform::setServices(&noDialogs);
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
     const int rounds = Bench::evenRounds(argc, argv, 2, 4);
 
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
@@ -92,7 +93,8 @@ int main(int argc, char *argv[])
         QFile::copy(clip, files.constLast());
     }
     QFile::remove(clip);
-    std::printf("a folder of %d copies of a 1-second 160x120 AVI, %d rounds\n", count, rounds);
+    std::printf("a folder of %d copies of a 1-second 160x120 AVI, %d rounds, %d cores\n", count,
+                rounds, QThread::idealThreadCount());
 
     ProgramWindows windows(
             StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
@@ -116,6 +118,8 @@ int main(int argc, char *argv[])
                 watch.start();
                 timer.start();
                 MainForm->AddFolder(mediaDir.path());
+                while (MainForm->Adding())
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
                 addMs = double(timer.nsecsElapsed()) / 1e6 / count;
                 stallMs = watch.stop();
             } else {
@@ -129,11 +133,11 @@ int main(int argc, char *argv[])
                     " slowest %.1f ms; longest stall of the add %.1f ms\n",
                     round + 1, added, addMs, straightMs, longestProbeMs, stallMs);
         Bench::figure(
-                "add.1ratio", "<= 1.10", "x", addMs / straightMs,
-                QStringLiteral("folder add per file vs straight probe (%1 files)").arg(count));
-        Bench::figure("add.2stall", "<= 50", "ms", stallMs - longestProbeMs,
-                      QStringLiteral(
-                              "longest event-loop stall of a folder add beyond the slowest probe"));
+                "add.1ratio", "<= 0.6", "x", addMs / straightMs,
+                QStringLiteral("folder add vs the probes run straight one by one (%1 files)")
+                        .arg(count));
+        Bench::figure("add.2stall", "<= 50", "ms", stallMs,
+                      QStringLiteral("longest event-loop stall during a folder add"));
     }
     const QString length = count ? TaskText(MainForm->Tasks().At(0), 0) : QString();
     const QString size = count ? TaskText(MainForm->Tasks().At(0), 1) : QString();

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "conversion/argumentbuilder.h"
+#include "conversion/batch.h"
 #include "conversion/commandline.h"
 #include "conversion/outputname.h"
 #include "settings/ui/settingform.h"
@@ -147,7 +148,7 @@ int main(int argc, char *argv[])
     }
 
     // The command lines the run gives the encoder, built as it builds them.
-    const QString profileArguments = MainForm->ProfileArguments();
+    const QString profileArguments = MainForm->Batch().ProfileArguments();
     QStringList commandLines;
     QStringList outputs;
     for (int i = 0; i < count; ++i) {

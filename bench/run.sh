@@ -28,7 +28,7 @@ run_bench() {
     fi
 }
 run_bench bench_run 8 3 "$rounds"
-run_bench bench_addfolder 40 "$rounds"
+run_bench bench_addfolder 200 "$rounds"
 run_bench bench_listcommands "$rounds"
 run_bench bench_clip "$rounds"
 run_bench bench_simultaneous 8 4 "$rounds"

@@ -128,11 +128,11 @@ public:
 
     // --- Profiles ------------------------------------------------------------------------
     // The working profile: what vleVideo, vleAudio and vleAdvanced show and edit.
-    const TProfile &Profile() const { return m_profile; }
+    const TProfile &Profile() const;
     // Replaces the working profile and shows it in the grids.
     void SetProfile(const TProfile &profile);
     // "." + the loaded profile's type; empty before the first load.
-    QString ProfileExt() const { return m_profile.Ext(); }
+    QString ProfileExt() const;
     void bindProfileHandlers();
     // Loads the profile chosen in cmbProfile. Bound to the user's pick; preferences and the
     // settings dialog call it directly after setting the list's position.
@@ -171,8 +171,6 @@ public:
     void imgStopClick();
     void LockControls();
     void UnlockControls();
-    // The chosen profile's encoder switches with the values the parameter grids show.
-    QString ProfileArguments() const;
     // A run has started: the controls locked, the progress panel shown, the clock started.
     void RunConversion();
     // The run's reports: the bars, the running files.
@@ -293,7 +291,6 @@ private:
     void createBottomPane();
 
     StartupInfo m_startup;
-    TProfile m_profile;
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     std::unique_ptr<TBatch> m_batch;

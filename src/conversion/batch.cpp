@@ -1,7 +1,10 @@
 #include "conversion/batch.h"
 
+#include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "profiles/newinifiles.h"
+#include "profiles/profilecatalogue.h"
+#include "profiles/profileloader.h"
 #include "tasks/inputtypes.h"
 #include "tasks/intake.h"
 #include "tasks/tasklist.h"
@@ -49,11 +52,43 @@ QString TBatch::OpenDialogFilter() const
     return BuildOpenFilter(m_extensions);
 }
 
-void TBatch::SetProfile(const QString &name, const QString &ext, std::function<QString()> arguments)
+QStringList TBatch::ProfileNames() const
+{
+    QStringList names;
+    for (const QString &file : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf")))
+        names << RemoveFileExt(file);
+    return names;
+}
+
+bool TBatch::SelectProfile(const QString &name, QString *error)
 {
     m_profileName = name;
-    m_profileExt = ext;
-    m_profileArguments = std::move(arguments);
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    try {
+        if (!ReadProfile(ProfilePath(name), m_profile))
+            return fail(QStringLiteral("The profile \"%1\" does not exist.").arg(name));
+    } catch (const EListError &listError) {
+        return fail(listError.message());
+    } catch (const EIniFileError &fileError) {
+        return fail(fileError.message());
+    }
+    return true;
+}
+
+void TBatch::SetProfileValue(int grid, const QString &key, const QString &value)
+{
+    m_profile.SetValue(grid, key, value);
+}
+
+QString TBatch::ProfileArguments() const
+{
+    QString arguments;
+    BuildProfileArguments(ProfilePath(m_profileName), m_profile, arguments);
+    return arguments;
 }
 
 TBatch::StartResult TBatch::Start(QString *message)
@@ -71,8 +106,7 @@ TBatch::StartResult TBatch::Start(QString *message)
         return StartResult::NoProfile;
     QString arguments;
     try {
-        if (m_profileArguments)
-            arguments = m_profileArguments();
+        arguments = ProfileArguments();
     } catch (const EIniFileError &error) {
         // A profile that cannot be read would convert without its settings: say so instead.
         if (message)
@@ -86,7 +120,7 @@ TBatch::StartResult TBatch::Start(QString *message)
     settings.encoderPath = EncoderPath();
     settings.profileArguments = arguments;
     settings.outputFolder = m_outputFolder;
-    settings.profileExt = m_profileExt;
+    settings.profileExt = ProfileExt();
     settings.simultaneous = m_preferences.simultaneous;
     // Asked as each task takes its name: a change made during the run counts from then on.
     settings.renameChosen = [this] { return !m_preferences.overwrite; };
@@ -96,6 +130,7 @@ TBatch::StartResult TBatch::Start(QString *message)
             [this](int row, const QString &status, const QString &hint) {
                 m_tasks->SetStatus(row, StatusFromText(status), hint);
             });
+    connect(m_run, &TConversionRun::outputWritten, this, &TBatch::outputWritten);
     connect(m_run, &TConversionRun::progressChanged, this, &TBatch::progressChanged);
     connect(m_run, &TConversionRun::convertingChanged, this, &TBatch::convertingChanged);
     connect(m_run, &TConversionRun::ended, this, &TBatch::runEnd);

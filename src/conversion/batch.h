@@ -2,13 +2,13 @@
 
 #include "conversion/runclock.h"
 #include "conversion/runend.h"
+#include "profiles/profile.h"
 #include "settings/preferences.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class TConversionRun;
@@ -57,11 +57,25 @@ public:
     QString OutputFolder() const { return m_outputFolder; }
     void SetOutputFolder(const QString &folder) { m_outputFolder = folder; }
 
-    // The chosen profile: its display name (empty for none), the extension its outputs get, and
-    // how its encoder arguments are built (which may throw EIniFileError).
-    void SetProfile(const QString &name, const QString &ext, std::function<QString()> arguments);
+    // The profiles beside the program, by display name, in the order they are listed.
+    QStringList ProfileNames() const;
+    // The chosen profile's display name (empty for none) and its working values: what the
+    // parameter grids show and edit, and what the encoder arguments are built from.
     QString ProfileName() const { return m_profileName; }
-    QString ProfileExt() const { return m_profileExt; }
+    void SetProfileName(const QString &name) { m_profileName = name; }
+    const TProfile &Profile() const { return m_profile; }
+    TProfile &EditableProfile() { return m_profile; }
+    // "." and the working profile's type: the extension of the outputs.
+    QString ProfileExt() const { return m_profile.Ext(); }
+    // Chooses the profile of that display name and reads its file into the working values.
+    // False, with `error` saying why, when it is missing or cannot be read (what was read of it
+    // stays, as the grids would show it).
+    bool SelectProfile(const QString &name, QString *error = nullptr);
+    // Changes a working value, as a pick or a typed value in a grid does.
+    void SetProfileValue(int grid, const QString &key, const QString &value);
+    // The encoder arguments of the chosen profile with the working values. Throws EIniFileError
+    // when the profile's file cannot be read.
+    QString ProfileArguments() const;
 
     // Starts converting every task in list order, or says why not. The run goes on through the
     // event loop; its reports come as signals and the tasks' statuses in the list. `message`
@@ -82,6 +96,8 @@ public:
 
 signals:
     void runStarted();
+    // A task's output is written under its name, just before the task is "Complete".
+    void outputWritten(int row, const QString &path);
     // The least advanced running task's bar and the whole run's, in percent.
     void progressChanged(int current, int total);
     // The running tasks' file names.
@@ -99,8 +115,7 @@ private:
     GeneralPreferences m_preferences;
     QString m_outputFolder;
     QString m_profileName;
-    QString m_profileExt;
-    std::function<QString()> m_profileArguments;
+    TProfile m_profile;
     TConversionRun *m_run = nullptr;
     int m_runState = 0;
     TRunClock m_clock;

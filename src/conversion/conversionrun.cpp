@@ -274,6 +274,7 @@ void TConversionRun::checkOutput(Task &task, const QString &probeReport)
     const bool replace = !(m_settings.renameChosen && m_settings.renameChosen());
     if (problem.isEmpty() && CommitOutput(task.temporaryPath, task.outputPath, replace, problem)) {
         m_runNames.Add(task.outputPath);
+        emit outputWritten(task.row, task.outputPath);
         finishTask(task, QStringLiteral("Complete"), task.note);
         return;
     }

@@ -74,6 +74,8 @@ signals:
     // "Failed" (the hint says why) or "Stop". A task the profile cannot do with its input goes
     // to "Failed" without an encoder.
     void taskStatusChanged(int row, const QString &status, const QString &hint);
+    // A task's checked output has taken its name, just before the task is marked "Complete".
+    void outputWritten(int row, const QString &path);
     // The least advanced running task's bar and the whole run's, in percent.
     void progressChanged(int current, int total);
     // The running tasks' file names: the first of them, and "+N more" for the others.

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilegrids.h"
@@ -338,7 +339,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     start();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    QCOMPARE(MainForm->ProfileArguments(), QStringLiteral(" -c:v libx264"));
+    QCOMPARE(MainForm->Batch().ProfileArguments(), QStringLiteral(" -c:v libx264"));
     TValueListEditor *grid = MainForm->vleVideo;
     const auto pick = [grid](int row, int item) {
         // The list of an earlier pick is gone once the event loop has deleted it.
@@ -352,7 +353,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     };
     pick(0, 1);
     QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("H.265"));
-    QCOMPARE(MainForm->ProfileArguments(), QStringLiteral(" -c:v libx265"));
+    QCOMPARE(MainForm->Batch().ProfileArguments(), QStringLiteral(" -c:v libx265"));
 
     pick(1, 1);
     QVERIFY(SizeForm->isVisible());
@@ -360,7 +361,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     SizeForm->edtHeight->setText(QStringLiteral("360"));
     SizeForm->btnOK->click();
     QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
-    QCOMPARE(MainForm->ProfileArguments(), QStringLiteral(" -c:v libx265 -s 640x360"));
+    QCOMPARE(MainForm->Batch().ProfileArguments(), QStringLiteral(" -c:v libx265 -s 640x360"));
 }
 
 void TestProfileGrids::outOfRangeIndexIsReported()

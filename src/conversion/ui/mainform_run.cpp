@@ -48,8 +48,6 @@ void TMainForm::tbtnStartClick()
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();
-    Batch().SetProfile(cmbProfile->currentText(), ProfileExt(),
-                       [this] { return ProfileArguments(); });
     QString message;
     switch (Batch().Start(&message)) {
     case TBatch::StartResult::NoOutputFolder:
@@ -106,13 +104,6 @@ void TMainForm::UnlockControls()
     ltvTask->SetLocked(false);
     imgStart->show();
     imgStop->hide();
-}
-
-QString TMainForm::ProfileArguments() const
-{
-    QString arguments;
-    BuildProfileArguments(ProfilePath(cmbProfile->currentText()), m_profile, arguments);
-    return arguments;
 }
 
 void TMainForm::RunConversion()

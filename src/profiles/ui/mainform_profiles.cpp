@@ -1,6 +1,8 @@
 // The main window's profile list and its three parameter grids.
 #include "app/mainform.h"
 
+#include "conversion/batch.h"
+
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
@@ -26,7 +28,10 @@ void paintParameterCell(const TValueListEditor &grid, int col, int row, QColor &
 
 void TMainForm::bindProfileHandlers()
 {
-    m_profileGrids = std::make_unique<TProfileGrids>(m_profile, vleVideo, vleAudio, vleAdvanced);
+    m_profileGrids = std::make_unique<TProfileGrids>(Batch().EditableProfile(), vleVideo, vleAudio,
+                                                     vleAdvanced);
+    // The batch converts with the profile the list shows, whether its file loads or not.
+    connect(cmbProfile, &QComboBox::currentTextChanged, &Batch(), &TBatch::SetProfileName);
     // Only the user's pick; code that moves the list's position runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     vleVideo->SetDrawCellHandler([this](int col, int row, const QRect &rect, auto &colors) {
@@ -64,9 +69,19 @@ void TMainForm::LoadProfile(const QString &path)
     m_profileGrids->Load(path);
 }
 
+const TProfile &TMainForm::Profile() const
+{
+    return Batch().Profile();
+}
+
+QString TMainForm::ProfileExt() const
+{
+    return Batch().ProfileExt();
+}
+
 void TMainForm::SetProfile(const TProfile &profile)
 {
-    m_profile = profile;
+    Batch().EditableProfile() = profile;
     m_profileGrids->Show();
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "cli/clioptions.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+
+class TBatch;
+
+// The command-line converter: the window's batch, driven from a terminal or a script. It reads
+// the preferences and the profiles beside the program (never writing either), takes the paths in
+// as the window's command line does, and converts, printing a line per file as it starts and
+// ends and, on a terminal, a progress bar.
+class TCliConverter : public QObject
+{
+    Q_OBJECT
+public:
+    enum ExitCode { AllComplete = 0, SomeFailed = 1, UsageError = 2 };
+
+    // `programFolder` ends in a separator; `terminal` says whether `out` is one.
+    TCliConverter(const QString &programFolder, QTextStream &out, QTextStream &err, bool terminal,
+                  QObject *parent = nullptr);
+    ~TCliConverter() override;
+
+    // Sets everything up and starts; the end comes as `finished`, unless the result is
+    // immediate (help, a usage error, a dry run...), when it is returned and `finished` never
+    // comes. Returns -1 while converting.
+    int Start(const QStringList &arguments);
+    // Ctrl+C: the run stops as the window's Stop does; the program then ends with SomeFailed.
+    void Interrupt();
+
+signals:
+    void finished(int exitCode);
+
+private:
+    int prepare();
+    int listProfiles();
+    bool chooseProfile();
+    bool applySettings();
+    bool applyClip();
+    int dryRun();
+    void taskChanged(int row);
+    void runEnded();
+    void line(const QString &text);
+    void drawBar();
+    QString taskName(int row) const;
+
+    QString m_programFolder;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    bool m_terminal;
+    CliOptions m_options;
+    std::unique_ptr<TBatch> m_batch;
+    QList<int> m_shownStatus; // per task, the status last printed
+    QStringList m_outputs; // per task, the output written
+    int m_total = 0;
+    bool m_interrupted = false;
+    bool m_barShown = false;
+    QElapsedTimer m_clock;
+    QTimer m_ticker;
+};

@@ -1,0 +1,77 @@
+// vantrel-cli: the batch converter without a window.
+#include "cli/cliconverter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Ctrl+C is turned into a byte on a pipe that the event loop watches, so the run is stopped
+// there, as the window's Stop would, and never from inside the signal handler.
+int interruptPipe[2] = {-1, -1};
+
+void onInterrupt(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
+}
+
+} // namespace
+#endif
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+#ifdef Q_OS_UNIX
+    const bool terminal = ::isatty(STDOUT_FILENO);
+#else
+    const bool terminal = false;
+#endif
+    const QString folder
+            = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
+    TCliConverter converter(folder, out, err, terminal);
+    // Queued: the end may come before the event loop has begun (nothing to convert).
+    QObject::connect(
+            &converter, &TCliConverter::finished, &app,
+            [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+
+#ifdef Q_OS_UNIX
+    std::unique_ptr<QSocketNotifier> interrupts;
+    if (::pipe(interruptPipe) == 0) {
+        ::fcntl(interruptPipe[1], F_SETFL, O_NONBLOCK);
+        interrupts = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
+        QObject::connect(interrupts.get(), &QSocketNotifier::activated, &converter, [&] {
+            char byte;
+            [[maybe_unused]] const auto read = ::read(interruptPipe[0], &byte, 1);
+            converter.Interrupt();
+        });
+        struct sigaction action = {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, nullptr);
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+#endif
+
+    const int immediate = converter.Start(QCoreApplication::arguments().mid(1));
+    out.flush();
+    err.flush();
+    if (immediate >= 0)
+        return immediate;
+    const int code = QCoreApplication::exec();
+    out.flush();
+    err.flush();
+    return code;
+}

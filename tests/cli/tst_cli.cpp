@@ -1,0 +1,361 @@
+#include "coretestmain.h"
+
+#include "../tools/fakeencodercontrol.h"
+#include "conversion/batch.h"
+#include "conversion/commandline.h"
+#include "profiles/profile.h"
+#include "profiles/profileloader.h"
+#include "programfolder.h"
+#include "settings/appglobals.h"
+#include "tasks/intake.h"
+#include "tasks/outputsettings.h"
+#include "tasks/probereport.h"
+#include "tasks/tasklist.h"
+#include "tasks/taskrecord.h"
+#include "tasks/timecode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const char *const DefaultProfile = "01 MP4 - H264 AAC";
+
+struct Result
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// vantrel-cli through its process: a program folder of its own with the shipped profiles, the
+// real encoder (or the fake where the test needs what the real one cannot do), and clips made
+// with the encoder's test sources.
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void usage_data();
+    void usage();
+    void listProfiles();
+    void batchOfThreeOneFailing();
+    void setAndClipReachTheEncoder();
+    void dryRunMatchesTheBatchsCommandLines();
+    void interruptLeavesNoHalfFile();
+    void progressBarOnlyOnATerminal();
+
+private:
+    // Runs the converter with the arguments and waits for its end.
+    Result run(const QStringList &arguments, int timeoutMs = 120000);
+    QString clip(const QString &name, double seconds);
+    QStringList outputs() const { return QDir(m_output.path()).entryList(QDir::Files); }
+    QString cli() const { return m_folder->filePath(QStringLiteral("vantrel-cli")); }
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    QTemporaryDir m_media;
+    QTemporaryDir m_output;
+    QString m_clipError;
+};
+
+void TestCli::initTestCase()
+{
+    if (systemFfmpeg().isEmpty())
+        m_clipError = QStringLiteral("needs ffmpeg");
+}
+
+void TestCli::init()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    const QString built
+            = QString::fromLocal8Bit(qgetenv("VANTREL_BIN_DIR")) + QStringLiteral("/vantrel-cli");
+    // A copy, not a link: the converter finds its profiles and preferences beside its own file.
+    QVERIFY2(QFile::copy(built, cli()), qPrintable(built));
+    QVERIFY(QFile::setPermissions(cli(), QFile::permissions(built)));
+    QVERIFY(m_folder->installRealEncoder() || !m_clipError.isEmpty());
+    m_folder->installShippedProfiles();
+    m_folder->writeFile(QStringLiteral("Preferences.ini"),
+                        "[Main]\r\nOutput Path="
+                                + QDir::toNativeSeparators(m_output.path()).toUtf8()
+                                + "\r\nProfile=0\r\nOverwrite=1\r\n");
+    for (const QString &name : QDir(m_output.path()).entryList(QDir::Files))
+        QFile::remove(m_output.filePath(name));
+}
+
+void TestCli::cleanup()
+{
+    m_folder.reset();
+}
+
+Result TestCli::run(const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(cli(), arguments);
+    Result result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+QString TestCli::clip(const QString &name, double seconds)
+{
+    const QString path = QDir::toNativeSeparators(m_media.filePath(name));
+    if (QFileInfo::exists(path))
+        return path;
+    QProcess make;
+    make.start(systemFfmpeg(),
+               {"-v", "error", "-f", "lavfi", "-i",
+                QStringLiteral("testsrc=duration=%1:size=160x120:rate=25").arg(seconds), "-f",
+                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v", "mpeg4",
+                "-c:a", "mp2", "-shortest", path});
+    make.waitForFinished(60000);
+    return path;
+}
+
+void TestCli::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("stream"); // where the answer goes: "out" or "err"
+    QTest::addColumn<QString>("says");
+    QTest::newRow("help") << QStringList {"--help"} << 0 << "out"
+                          << "Usage: vantrel-cli [options] PATH...";
+    QTest::newRow("version") << QStringList {"--version"} << 0 << "out"
+                             << "vantrel-cli 3.0";
+    QTest::newRow("unknown option") << QStringList {"--frobnicate", "a.avi"} << 2 << "err"
+                                    << "Unknown option --frobnicate.";
+    QTest::newRow("option without its value") << QStringList {"a.avi", "--profile"} << 2 << "err"
+                                              << "--profile needs a value.";
+    QTest::newRow("bad number") << QStringList {"--simultaneous", "none", "a.avi"} << 2 << "err"
+                                << "--simultaneous takes a number";
+    QTest::newRow("bad time") << QStringList {"--start", "soon", "a.avi"} << 2 << "err"
+                              << "--start takes a time";
+    QTest::newRow("no path") << QStringList {} << 2 << "err"
+                             << "no file to convert";
+    QTest::newRow("no file among the paths") << QStringList {"/no/such/file.avi"} << 2 << "err"
+                                             << "no file to convert among the paths given";
+    QTest::newRow("unknown profile")
+            << QStringList {"--profile", "99 Nothing", "a.avi"} << 2 << "err"
+            << "no profile \"99 Nothing\"";
+    QTest::newRow("unknown parameter") << QStringList {"--set", "Colour=red", "a.avi"} << 2 << "err"
+                                       << "has no \"Colour\"";
+    QTest::newRow("no such choice")
+            << QStringList {"--set", "Video Size=huge", "a.avi"} << 2 << "err"
+            << "\"huge\" is no choice of \"Video Size\"";
+    QTest::newRow("missing output folder")
+            << QStringList {"--output", "/no/such/folder", "%clip"} << 2 << "err"
+            << "the output folder \"/no/such/folder\" does not exist";
+}
+
+void TestCli::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, stream);
+    QFETCH(QString, says);
+    if (arguments.contains(QStringLiteral("%clip"))) {
+        if (!m_clipError.isEmpty())
+            QSKIP(qPrintable(m_clipError));
+        arguments.replaceInStrings(QStringLiteral("%clip"), clip(QStringLiteral("a.avi"), 1));
+    }
+    const Result result = run(arguments);
+    QCOMPARE(result.code, code);
+    const QString text = stream == QLatin1String("out") ? result.out : result.err;
+    QVERIFY2(text.contains(says), qPrintable(result.out + result.err));
+    QVERIFY(outputs().isEmpty());
+    // Read, never written.
+    QCOMPARE(m_folder->readFile(QStringLiteral("Preferences.ini")),
+             "[Main]\r\nOutput Path=" + QDir::toNativeSeparators(m_output.path()).toUtf8()
+                     + "\r\nProfile=0\r\nOverwrite=1\r\n");
+}
+
+void TestCli::listProfiles()
+{
+    const Result result = run({QStringLiteral("--list-profiles")});
+    QCOMPARE(result.code, 0);
+    QVERIFY2(result.out.contains(QStringLiteral("01 MP4 - H264 AAC  (.mp4)\n")),
+             qPrintable(result.out));
+    // Each parameter with its value, and its choices where it has a list.
+    QVERIFY2(QRegularExpression(QStringLiteral("\n  Video Size = Original Size  \\[Original "
+                                               "Size \\|[^\\n]*Custom Size[^\\n]*\\]  <Video>\n"))
+                     .match(result.out)
+                     .hasMatch(),
+             qPrintable(result.out));
+}
+
+// Three files, one of which the encoder cannot read: two outputs, a failure said with its
+// reason, exit code 1, no half file.
+void TestCli::batchOfThreeOneFailing()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString broken = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("b.avi")));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is no video");
+    file.close();
+    const Result result
+            = run({QStringLiteral("--profile"), QStringLiteral("1"),
+                   clip(QStringLiteral("a.avi"), 1), broken, clip(QStringLiteral("c.avi"), 1)});
+    QCOMPARE(result.code, 1);
+    QCOMPARE(outputs(), QStringList({"a.mp4", "c.mp4"}));
+    QVERIFY2(result.out.contains(QStringLiteral("[1/3] Complete a.avi")), qPrintable(result.out));
+    QVERIFY2(QRegularExpression(QStringLiteral("\\[2/3\\] Failed b.avi: \\S"))
+                     .match(result.out)
+                     .hasMatch(),
+             qPrintable(result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("2 of 3 converted, 1 failed")),
+             qPrintable(result.out));
+    for (const QString &name : {QStringLiteral("a.mp4"), QStringLiteral("c.mp4")}) {
+        const ProbeValues probed = probeFile(systemFfmpeg(), m_output.filePath(name));
+        QVERIFY2(probed.length.startsWith(QStringLiteral("00:00:01")), qPrintable(probed.length));
+    }
+}
+
+// A parameter set by its caption and a clip for every file reach the encoder, as the encoder's
+// own probe of the output shows.
+void TestCli::setAndClipReachTheEncoder()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const Result result
+            = run({QStringLiteral("--set"), QStringLiteral("video size=320x240"),
+                   QStringLiteral("--start"), QStringLiteral("0.5"), QStringLiteral("--end"),
+                   QStringLiteral("0:0:2"), clip(QStringLiteral("three.avi"), 3)});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(outputs(), QStringList({"three.mp4"}));
+    const ProbeValues probed = probeFile(systemFfmpeg(), m_output.filePath("three.mp4"));
+    QVERIFY2(probed.frameSize.contains(QStringLiteral("320x240")), qPrintable(probed.frameSize));
+    QVERIFY2(qAbs(TimeCodeToSeconds(probed.length) - 1.5) < 0.15, qPrintable(probed.length));
+}
+
+// What --dry-run prints is what a batch started as the window starts it gives the encoder, for
+// the same profile, choices, clip and names: run both against the fake encoder and compare.
+void TestCli::dryRunMatchesTheBatchsCommandLines()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QStringList inputs
+            = {clip(QStringLiteral("one.avi"), 1), clip(QStringLiteral("two.avi"), 1)};
+    const QStringList choices = {QStringLiteral("--set"), QStringLiteral("Audio Bitrate=96 kbps"),
+                                 QStringLiteral("--start"), QStringLiteral("0.5")};
+    const Result result = run(choices + QStringList {QStringLiteral("--dry-run")} + inputs);
+    QCOMPARE(result.code, 0);
+    QVERIFY(outputs().isEmpty());
+    const QStringList printed = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), 2);
+
+    FakeEncoderControl fake;
+    QVERIFY(fake.isValid());
+    QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
+    fake.setScript(QStringLiteral("print Input #0, avi, from '{input}':\\n  Duration: "
+                                  "00:00:01.00, start: 0.000000, bitrate: 1 kb/s\\n  Stream "
+                                  "#0:0: Video: mpeg4, yuv420p, 160x120, 25 fps\\n\n"));
+    TBatch batch;
+    AppDir = m_folder->path();
+    batch.SetProgramFolder(AppDir);
+    batch.SetOutputFolder(QDir::toNativeSeparators(m_output.path()));
+    QString error;
+    QVERIFY2(batch.SelectProfile(QString::fromLatin1(DefaultProfile), &error), qPrintable(error));
+    batch.SetProfileValue(AudioGrid, QStringLiteral("Audio Bitrate"), QStringLiteral("96 kbps"));
+    batch.Intake().AddPaths(inputs, batch.ProfileExt());
+    QVERIFY(QTest::qWaitFor([&] { return !batch.Intake().Busy(); }, 20000));
+    for (int row = 0; row < 2; ++row) {
+        ltvItemData task = TaskRecord(batch.Tasks().At(row));
+        ApplyOutputSettings(task, task.NewFileName + task.OutputExt, QStringLiteral("00:00:00.5"),
+                            task.ClipEndTime);
+        WriteTask(batch.Tasks(), row, tfAll, task);
+    }
+    fake.setScript(QStringLiteral("write 0.5\n"));
+    QSignalSpy ended(&batch, &TBatch::runEnded);
+    QCOMPARE(batch.Start(), TBatch::StartResult::Started);
+    QVERIFY(ended.wait(30000));
+    const QList<QStringList> conversions = fake.conversions();
+    QCOMPARE(conversions.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        // The printed line: the encoder, then its arguments as the batch passes them.
+        QStringList cli = SplitCommandLine(printed.at(i));
+        QCOMPARE(QFileInfo(cli.takeFirst()).fileName(), QStringLiteral("vezizi.dll"));
+        QStringList window = conversions.at(i);
+        // The batch writes into a temporary file beside the output, renamed once checked.
+        window.last().replace(QRegularExpression(QStringLiteral("\\.unfinished-[^.]+")), QString());
+        QCOMPARE(cli, window);
+    }
+}
+
+// Ctrl+C stops the run as Stop does: the encoder ends, no half file stays, an existing file of
+// the output's name keeps its content, and the program ends with 1.
+void TestCli::interruptLeavesNoHalfFile()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString long_ = clip(QStringLiteral("long.avi"), 120);
+    QFile existing(m_output.filePath(QStringLiteral("long.mp4")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    QProcess process;
+    process.start(cli(), {QStringLiteral("--overwrite"), long_});
+    QVERIFY(process.waitForStarted());
+    // Once the encoder writes its temporary output, interrupt.
+    QVERIFY(QTest::qWaitFor([this] { return outputs().size() > 1; }, 60000));
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("[1/1] Stopped long.avi")), qPrintable(out));
+    QCOMPARE(outputs(), QStringList({"long.mp4"}));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("keep me"));
+}
+
+// On a terminal a progress bar is drawn over its own line; through a pipe the output is plain
+// lines a script can read.
+void TestCli::progressBarOnlyOnATerminal()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("needs script (bsdutils) for a pseudo-terminal");
+    const QString input = clip(QStringLiteral("bar.avi"), 4);
+    const Result piped = run({input});
+    QCOMPARE(piped.code, 0);
+    QVERIFY2(!piped.out.contains(QLatin1Char('\r')) && !piped.out.contains(QLatin1Char('\x1b')),
+             qPrintable(piped.out));
+    QFile::remove(m_output.filePath(QStringLiteral("bar.mp4")));
+
+    QProcess terminal;
+    terminal.start(
+            QStringLiteral("script"),
+            {QStringLiteral("-qec"),
+             QuoteArgument(cli()).trimmed() + QLatin1Char(' ') + QuoteArgument(input).trimmed(),
+             QStringLiteral("/dev/null")});
+    QVERIFY(terminal.waitForFinished(120000));
+    QCOMPARE(terminal.exitCode(), 0);
+    const QString shown = QString::fromLocal8Bit(terminal.readAllStandardOutput());
+    QVERIFY2(shown.contains(QStringLiteral("\r[")) && shown.contains(QStringLiteral("% ")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("[1/1] Complete bar.avi")), qPrintable(shown));
+}
+
+VANTREL_CORE_TEST_MAIN(TestCli)
+#include "tst_cli.moc"
