@@ -4,6 +4,7 @@
 #include "conversion/batch.h"
 #include "conversion/commandline.h"
 #include "conversion/outputname.h"
+#include "conversion/streamplan.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
@@ -339,6 +340,7 @@ int TCliConverter::dryRun()
     }
     const TTaskList &tasks = m_batch->Tasks();
     QStringList planned;
+    bool refused = false;
     for (int row = 0; row < tasks.Count(); ++row) {
         const ltvItemData task = TaskRecord(tasks.At(row));
         // The names a run would give, with the same rules: taken names get an index.
@@ -347,11 +349,20 @@ int TCliConverter::dryRun()
                                 !m_batch->Preferences().overwrite, {}, [&](const QString &path) {
                                     return planned.contains(path) || path == task.InputFile;
                                 });
+        // The streams the run would choose for this file, or why it would not convert it.
+        const TStreamPlan plan = PlanStreams(tasks.At(row).media, arguments, m_batch->ProfileExt());
+        if (!plan.refusal.isEmpty()) {
+            m_err << "vantrel-cli: " << taskName(row) << ": " << plan.refusal << '\n';
+            refused = true;
+            continue;
+        }
         planned << output;
         m_out << QuoteArgument(m_batch->EncoderPath())
-              << BuildTaskCommandLine(task, arguments, output) << '\n';
+              << BuildTaskCommandLine(task, arguments + plan.arguments, output) << '\n';
     }
-    return AllComplete;
+    m_err.flush();
+    // A file the run would fail is as much a failure when only shown.
+    return refused ? SomeFailed : AllComplete;
 }
 
 QString TCliConverter::taskName(int row) const

@@ -54,6 +54,7 @@ private slots:
     void batchOfThreeOneFailing();
     void setAndClipReachTheEncoder();
     void dryRunMatchesTheBatchsCommandLines();
+    void dryRunChoosesTheStreams();
     void interruptLeavesNoHalfFile();
     void progressBarOnlyOnATerminal();
 
@@ -299,6 +300,47 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
         window.last().replace(QRegularExpression(QStringLiteral("\\.unfinished-[^.]+")), QString());
         QCOMPARE(cli, window);
     }
+}
+
+// The streams are chosen per file as a run chooses them: every track and subtitle kept, and a
+// file the profile cannot take as it is named and counted as a failure.
+void TestCli::dryRunChoosesTheStreams()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString tracks = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("tracks.mkv")));
+    const QString lossless = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("ffv1.mkv")));
+    QFile subtitle(m_media.filePath(QStringLiteral("en.srt")));
+    QVERIFY(subtitle.open(QIODevice::WriteOnly));
+    subtitle.write("1\n00:00:00,000 --> 00:00:00,500\nHello\n\n");
+    subtitle.close();
+    const QStringList picture = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1"};
+    const QStringList sound = {"-f", "lavfi", "-i", "sine=duration=1"};
+    for (const QStringList &arguments :
+         {picture + sound + sound
+                  + QStringList {"-i", subtitle.fileName(), "-map", "0", "-map", "1", "-map", "2",
+                                 "-map", "3", "-c:v", "libx264", "-c:a", "aac", "-c:s", "srt",
+                                 tracks},
+          picture + QStringList {"-c:v", "ffv1", lossless}}) {
+        QProcess make;
+        make.setProcessChannelMode(QProcess::MergedChannels);
+        make.start(systemFfmpeg(), QStringList {"-v", "error", "-y"} + arguments);
+        QVERIFY(make.waitForFinished(60000));
+        QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+    }
+
+    Result result = run({QStringLiteral("--dry-run"), tracks});
+    QCOMPARE(result.code, 0);
+    QVERIFY2(result.out.contains(
+                     QLatin1String(" -map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s:0 mov_text ")),
+             qPrintable(result.out));
+
+    result = run({QStringLiteral("--dry-run"), QStringLiteral("--profile"),
+                  QStringLiteral("19 MP4 - Keep Streams"), lossless, tracks});
+    QCOMPARE(result.code, 1);
+    QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
+    QVERIFY2(result.err.contains(QLatin1String("ffv1.mkv: MP4 cannot hold ffv1 video as it is")),
+             qPrintable(result.err));
 }
 
 // Ctrl+C stops the run as Stop does: the encoder ends, no half file stays, an existing file of
