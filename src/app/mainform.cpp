@@ -71,6 +71,9 @@ void TMainForm::FormCreate()
         auto ini = std::make_unique<TNewInifile>(AppDir + QStringLiteral("Preferences.ini"));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
                                       QStringLiteral("3.0"));
+        // The settings dialog, made later, brings the rest; the folders named on the command
+        // line need to know now whether their subfolders come along.
+        Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main));
         WriteBackAndFree(ini);
     } catch (const EIniFileError &error) {
         if (VersionText.isEmpty())
@@ -91,9 +94,10 @@ void TMainForm::FormCreate()
     panBottomLeft->resize(637, panBottomLeft->height());
     panBottomLeft->hide();
     panBottomLeft->move(0, panBottomLeft->y());
-    // "Size" holds a display aspect beside the size ("1440x1080 (16:9)"); "Input File" gives
-    // it the room, and cuts long names in the middle anyway.
-    const int widths[] = {200, 90, 110, 100};
+    // "Size" holds a display aspect beside the size ("1440x1080 (16:9)"), still whole once the
+    // first resize has taken its share; "Input File" gives it the room, and cuts long names in
+    // the middle anyway.
+    const int widths[] = {190, 90, 120, 100};
     for (int column = 0; column < 4; ++column)
         ltvTask->SetColumnWidth(column, widths[column]);
     // The width the columns were laid out for; the list itself is narrower.

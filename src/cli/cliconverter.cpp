@@ -192,6 +192,10 @@ int TCliConverter::prepare()
         preferences.simultaneous = *m_options.simultaneous;
     if (m_options.overwrite)
         preferences.overwrite = *m_options.overwrite;
+    if (m_options.subfolders)
+        preferences.includeSubfolders = *m_options.subfolders;
+    if (m_options.placement)
+        preferences.placement = *m_options.placement;
     m_batch->SetPreferences(preferences);
     m_batch->SetOutputFolder(m_options.output.isEmpty() ? preferences.outputPath
                                                         : m_options.output);
@@ -345,8 +349,10 @@ int TCliConverter::dryRun()
         const ltvItemData task = TaskRecord(tasks.At(row));
         // The names a run would give, with the same rules: taken names get an index.
         const QString output
-                = OutputPathFor(m_batch->OutputFolder(), task, m_batch->ProfileExt(), row,
-                                !m_batch->Preferences().overwrite, {}, [&](const QString &path) {
+                = OutputPathFor(TaskOutputFolder(m_batch->OutputFolder(),
+                                                 m_batch->Preferences().placement, tasks.At(row)),
+                                task, m_batch->ProfileExt(), row, !m_batch->Preferences().overwrite,
+                                {}, [&](const QString &path) {
                                     return planned.contains(path) || path == task.InputFile;
                                 });
         // The streams the run would choose for this file, or why it would not convert it.
@@ -408,9 +414,10 @@ void TCliConverter::runEnded()
         summary += QStringLiteral(", %1 failed").arg(failed);
     if (stopped)
         summary += QStringLiteral(", %1 not converted").arg(stopped);
-    summary += QStringLiteral(" in %1; output in %2")
-                       .arg(SecondsToTimeCode(double(m_clock.elapsed() / 1000)),
-                            QDir::toNativeSeparators(m_batch->OutputFolder()));
+    summary += QStringLiteral(" in %1; ").arg(SecondsToTimeCode(double(m_clock.elapsed() / 1000)));
+    summary += m_batch->Preferences().placement == OutputPlacement::BesideInput
+            ? QStringLiteral("outputs beside their inputs")
+            : QStringLiteral("output in %1").arg(QDir::toNativeSeparators(m_batch->OutputFolder()));
     if (m_interrupted)
         summary += QStringLiteral(" (stopped)");
     m_out << summary << '\n';

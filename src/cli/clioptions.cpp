@@ -22,6 +22,15 @@ bool takeValue(const QString &name, const QString &value, CliOptions &options, Q
             return false;
         }
         options.simultaneous = count;
+    } else if (name == QLatin1String("--placement")) {
+        const QStringList words = {"output", "beside", "tree"};
+        const qsizetype word = words.indexOf(value);
+        if (word < 0) {
+            error = QStringLiteral("--placement takes output, beside or tree, not \"%1\".")
+                            .arg(value);
+            return false;
+        }
+        options.placement = OutputPlacement(word);
     } else if (name == QLatin1String("--set")) {
         if (!value.contains(QLatin1Char('='))) {
             error = QStringLiteral("--set takes \"KEY=VALUE\", not \"%1\".").arg(value);
@@ -43,7 +52,7 @@ bool takeValue(const QString &name, const QString &value, CliOptions &options, Q
 }
 
 const QStringList ValueOptions
-        = {"--profile", "--output", "--simultaneous", "--set", "--start", "--end"};
+        = {"--profile", "--output", "--simultaneous", "--placement", "--set", "--start", "--end"};
 
 } // namespace
 
@@ -86,6 +95,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             options.overwrite = true;
         else if (name == QLatin1String("--rename"))
             options.overwrite = false;
+        else if (name == QLatin1String("--subfolders"))
+            options.subfolders = true;
+        else if (name == QLatin1String("--no-subfolders"))
+            options.subfolders = false;
         else if (name == QLatin1String("--list-profiles"))
             options.listProfiles = true;
         else if (name == QLatin1String("--dry-run"))
@@ -117,8 +130,8 @@ QString CliUsage()
     return QStringLiteral(
             "Usage: vantrel-cli [options] PATH...\n"
             "Converts a batch of video and sound files with the program's profiles, without a\n"
-            "window. PATHs are files, folders (their files, not their subfolders'), or a .tmp\n"
-            "file listing one path per line, given first.\n"
+            "window. PATHs are files, folders, or a .tmp file listing one path per line, given\n"
+            "first.\n"
             "\n"
             "Options:\n"
             "  --profile NAME|NUMBER   the profile, by its name or its number (\"3\" or \"03\")\n"
@@ -127,6 +140,12 @@ QString CliUsage()
             "  --simultaneous N        convert N files at once\n"
             "  --overwrite             replace existing output files\n"
             "  --rename                give an output of an existing file's name an index\n"
+            "  --subfolders            take the files of folders' subfolders too\n"
+            "  --no-subfolders         take only the files lying in the folders themselves\n"
+            "                          (default: as the program was last set)\n"
+            "  --placement WHERE       where outputs go: output (the output folder), beside\n"
+            "                          (each input's folder) or tree (the output folder,\n"
+            "                          keeping the subfolders of the folders given)\n"
             "  --set \"KEY=VALUE\"       set a profile parameter, as its grid shows it (repeat\n"
             "                          for several); --list-profiles shows the choices\n"
             "  --start T, --end T      convert only that part of every file (0:01:05.5 or 65.5)\n"

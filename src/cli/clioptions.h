@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/preferences.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,8 @@ struct CliOptions
     QString output; // the output folder; empty for the preferred one
     std::optional<int> simultaneous;
     std::optional<bool> overwrite; // --overwrite true, --rename false
+    std::optional<bool> subfolders; // --subfolders true, --no-subfolders false
+    std::optional<OutputPlacement> placement;
     QStringList settings; // "KEY=VALUE", in their order
     QString start; // the clip of every task, as typed
     QString end;

@@ -9,6 +9,7 @@
 #include "tasks/intake.h"
 #include "tasks/tasklist.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 TBatch::TBatch(QObject *parent)
@@ -50,6 +51,21 @@ QString TBatch::InputMask() const
 QString TBatch::OpenDialogFilter() const
 {
     return BuildOpenFilter(m_extensions);
+}
+
+void TBatch::SetPreferences(const GeneralPreferences &preferences)
+{
+    m_preferences = preferences;
+    TTaskIntake::Settings intake = m_intake->CurrentSettings();
+    intake.includeSubfolders = preferences.includeSubfolders;
+    m_intake->SetSettings(intake);
+}
+
+QString TBatch::FolderToOpen() const
+{
+    if (m_runPlacement == OutputPlacement::BesideInput && !m_firstOutput.isEmpty())
+        return QDir::toNativeSeparators(QFileInfo(m_firstOutput).absolutePath());
+    return m_outputFolder;
 }
 
 QStringList TBatch::ProfileNames() const
@@ -97,7 +113,8 @@ TBatch::StartResult TBatch::Start(QString *message)
     // while the list is still growing.
     if (m_runState != 0 || m_run || m_intake->Busy())
         return StartResult::Busy;
-    if (!QFileInfo(m_outputFolder).isDir())
+    if (m_preferences.placement != OutputPlacement::BesideInput
+        && !QFileInfo(m_outputFolder).isDir())
         return StartResult::NoOutputFolder;
     if (m_tasks->IsEmpty())
         return StartResult::NoTasks;
@@ -120,6 +137,7 @@ TBatch::StartResult TBatch::Start(QString *message)
     settings.encoderPath = EncoderPath();
     settings.profileArguments = arguments;
     settings.outputFolder = m_outputFolder;
+    settings.placement = m_preferences.placement;
     settings.profileExt = ProfileExt();
     settings.simultaneous = m_preferences.simultaneous;
     // Asked as each task takes its name: a change made during the run counts from then on.
@@ -130,7 +148,13 @@ TBatch::StartResult TBatch::Start(QString *message)
             [this](int row, const QString &status, const QString &hint) {
                 m_tasks->SetStatus(row, StatusFromText(status), hint);
             });
-    connect(m_run, &TConversionRun::outputWritten, this, &TBatch::outputWritten);
+    m_firstOutput.clear();
+    m_runPlacement = settings.placement;
+    connect(m_run, &TConversionRun::outputWritten, this, [this](int row, const QString &path) {
+        if (m_firstOutput.isEmpty())
+            m_firstOutput = path;
+        emit outputWritten(row, path);
+    });
     connect(m_run, &TConversionRun::progressChanged, this, &TBatch::progressChanged);
     connect(m_run, &TConversionRun::convertingChanged, this, &TBatch::convertingChanged);
     connect(m_run, &TConversionRun::ended, this, &TBatch::runEnd);

@@ -52,10 +52,16 @@ public:
 
     // The "General" page's choices in force; a run reads them when it needs them.
     const GeneralPreferences &Preferences() const { return m_preferences; }
-    void SetPreferences(const GeneralPreferences &preferences) { m_preferences = preferences; }
-    // The folder the outputs go to, as the user typed it.
+    // Also tells the intake whether folders bring their subfolders' files.
+    void SetPreferences(const GeneralPreferences &preferences);
+    // The folder the outputs go to, as the user typed it. Outputs placed beside their inputs
+    // need none.
     QString OutputFolder() const { return m_outputFolder; }
     void SetOutputFolder(const QString &folder) { m_outputFolder = folder; }
+    // The folder to open when a run has completed: the output folder, or for outputs beside
+    // their inputs the folder of the first output the last run wrote (the output folder when
+    // it wrote none).
+    QString FolderToOpen() const;
 
     // The profiles beside the program, by display name, in the order they are listed.
     QStringList ProfileNames() const;
@@ -116,6 +122,9 @@ private:
     QString m_outputFolder;
     QString m_profileName;
     TProfile m_profile;
+    // The last run's placement of its outputs, and the first output it wrote.
+    OutputPlacement m_runPlacement = OutputPlacement::OutputFolder;
+    QString m_firstOutput;
     TConversionRun *m_run = nullptr;
     int m_runState = 0;
     TRunClock m_clock;

@@ -9,6 +9,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -144,11 +145,23 @@ bool TConversionRun::startTask(int row)
     }
     task.note = plan.note;
 
+    const TTask &entry = m_tasks.At(row);
+    const QString folder = TaskOutputFolder(m_settings.outputFolder, m_settings.placement, entry);
+    // The subfolders kept under the output folder come into being as their first output does.
+    if (m_settings.placement == OutputPlacement::OutputTree && !entry.subfolder.isEmpty()
+        && !QDir().mkpath(folder)) {
+        m_done += task.clip;
+        ++m_failed;
+        finishTask(task, QStringLiteral("Failed"),
+                   QStringLiteral("The folder \"%1\" could not be created.")
+                           .arg(QDir::toNativeSeparators(folder)));
+        return m_state == State::Running;
+    }
     const bool rename = m_settings.renameChosen && m_settings.renameChosen();
     // A name this run has written, or that another task of it is writing, is taken in either
     // mode, as is every task's input.
     task.outputPath = OutputPathFor(
-            m_settings.outputFolder, data, m_settings.profileExt, row, rename, {},
+            folder, data, m_settings.profileExt, row, rename, {},
             [this](const QString &path) { return m_runNames.Taken(path) || outputClaimed(path); });
     task.temporaryPath = TemporaryOutputPath(task.outputPath, m_runToken);
     task.expected = ExpectedOutput(data, m_settings.profileArguments, m_settings.profileExt, media);

@@ -3,6 +3,7 @@
 #include "conversion/outputcheck.h"
 #include "conversion/outputfiles.h"
 #include "conversion/runend.h"
+#include "settings/preferences.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -22,6 +23,7 @@ struct RunSettings
     QString encoderPath;
     QString profileArguments; // from BuildProfileArguments, the same for every task
     QString outputFolder; // as the user typed it; a separator is added where missing
+    OutputPlacement placement = OutputPlacement::OutputFolder; // see TaskOutputFolder()
     QString profileExt; // "." and the profile's type
     int simultaneous = 1; // encoders running at once; less than 1 counts as 1
     // Asked as each task picks and takes its output name: the settings dialog stays live during

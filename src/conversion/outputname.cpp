@@ -1,9 +1,26 @@
 #include "conversion/outputname.h"
 
 #include "settings/appglobals.h"
+#include "tasks/task.h"
 #include "tasks/taskrecord.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+QString TaskOutputFolder(const QString &outputFolder, OutputPlacement placement, const TTask &task)
+{
+    switch (placement) {
+    case OutputPlacement::OutputFolder:
+        break;
+    case OutputPlacement::BesideInput:
+        return QDir::toNativeSeparators(QFileInfo(task.inputFile).absolutePath());
+    case OutputPlacement::OutputTree:
+        if (!task.subfolder.isEmpty())
+            return WithTrailingBackslash(outputFolder) + task.subfolder;
+        break;
+    }
+    return outputFolder;
+}
 
 QString OutputPathFor(const QString &folder, const ltvItemData &task, const QString &profileExt,
                       int index, bool renameChosen,

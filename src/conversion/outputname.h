@@ -1,10 +1,17 @@
 #pragma once
 
+#include "settings/preferences.h"
+
 #include <QString>
 
 #include <functional>
 
+struct TTask;
 struct ltvItemData;
+
+// The folder a task's output goes to: `outputFolder` as typed, the folder of the task's input,
+// or `outputFolder` with the subfolder the input lay in under the folder it was added with.
+QString TaskOutputFolder(const QString &outputFolder, OutputPlacement placement, const TTask &task);
 
 // Where the run writes the task at list position `index` (from 0): the folder (a separator is
 // added unless it ends in one), NewFileName and the profile's extension; or, when that file exists

@@ -1,7 +1,7 @@
 #include "settings/preferences.h"
 
-#include "settings/appglobals.h"
 #include "profiles/newinifiles.h"
+#include "settings/appglobals.h"
 
 #include <QThread>
 
@@ -16,6 +16,8 @@ const QString AutoExitKey = QStringLiteral("Auto Exit");
 const QString AutoTurnOffKey = QStringLiteral("Auto Turn Off");
 const QString OverwriteKey = QStringLiteral("Overwrite");
 const QString SimultaneousKey = QStringLiteral("Simultaneous Conversions");
+const QString SubfoldersKey = QStringLiteral("Include Subfolders");
+const QString PlacementKey = QStringLiteral("Output Placement");
 const QString ProfileKey = QStringLiteral("Profile");
 
 } // namespace
@@ -43,6 +45,10 @@ GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSect
     const int simultaneous = ini.ReadInteger(name, SimultaneousKey, 1);
     result.simultaneous
             = simultaneous >= 1 && simultaneous <= MaxSimultaneousConversions() ? simultaneous : 1;
+    result.includeSubfolders = ini.ReadBool(name, SubfoldersKey, false);
+    const int placement = ini.ReadInteger(name, PlacementKey, 0);
+    if (placement >= 0 && placement <= int(OutputPlacement::OutputTree))
+        result.placement = OutputPlacement(placement);
     return result;
 }
 
@@ -56,6 +62,8 @@ void WriteGeneralPreferences(TNewInifile &ini, const GeneralPreferences &prefere
     ini.WriteBool(name, AutoTurnOffKey, preferences.autoTurnOff);
     ini.WriteBool(name, OverwriteKey, preferences.overwrite);
     ini.WriteInteger(name, SimultaneousKey, preferences.simultaneous);
+    ini.WriteBool(name, SubfoldersKey, preferences.includeSubfolders);
+    ini.WriteInteger(name, PlacementKey, int(preferences.placement));
 }
 
 int MaxSimultaneousConversions()

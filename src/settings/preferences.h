@@ -4,6 +4,13 @@
 
 class TNewInifile;
 
+// Where a run writes each task's output.
+enum class OutputPlacement {
+    OutputFolder, // all of them in the output folder
+    BesideInput, // in the folder of each task's input
+    OutputTree, // in the output folder, under the subfolders the input had in the folder added
+};
+
 // The "General" page's choices as Preferences.ini keeps them.
 struct GeneralPreferences
 {
@@ -14,6 +21,8 @@ struct GeneralPreferences
     bool autoTurnOff = false;
     bool overwrite = true; // false: an existing output file gets an indexed name
     int simultaneous = 1; // encoders a run keeps going at once, 1 to MaxSimultaneousConversions()
+    bool includeSubfolders = false; // a folder added brings the files of its subfolders too
+    OutputPlacement placement = OutputPlacement::OutputFolder;
 };
 
 // The most encoders a run may keep going at once: one for each processor core.
@@ -30,13 +39,14 @@ QString PreferencesPath();
 
 // Missing keys and values that do not convert give the defaults: the program's folder, "Auto",
 // no exit, no power-off, overwrite, one conversion at a time (also for a number outside 1 to
-// MaxSimultaneousConversions()). The open-folder tick defaults to on in "Main" (a first start)
-// and to off in "Default" (a file without factory settings).
+// MaxSimultaneousConversions()), a folder's own files only, every output in the output folder
+// (also for a placement the program does not know). The open-folder tick defaults to on in "Main"
+// (a first start) and to off in "Default" (a file without factory settings).
 GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section);
 
-// Writes "Output Path", "Syn Mode", "Auto Open Dir", "Auto Exit", "Auto Turn Off", "Overwrite"
-// and "Simultaneous Conversions" into "Main", in this order (the order decides where new keys land
-// in the file).
+// Writes "Output Path", "Syn Mode", "Auto Open Dir", "Auto Exit", "Auto Turn Off", "Overwrite",
+// "Simultaneous Conversions", "Include Subfolders" and "Output Placement" (0 to 2, in the order of
+// OutputPlacement) into "Main", in this order (the order decides where new keys land in the file).
 void WriteGeneralPreferences(TNewInifile &ini, const GeneralPreferences &preferences);
 
 // The main window's preferred profile: a position in its profile list, -1 for none.

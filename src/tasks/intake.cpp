@@ -61,6 +61,44 @@ QStringList FolderInputs(const QString &folder, const QStringList &extensions)
     return names;
 }
 
+QList<TFolderInput> FolderTreeInputs(const QString &folder, const QStringList &extensions,
+                                     bool subfolders)
+{
+    QList<TFolderInput> inputs;
+    QSet<QString> entered;
+    // Depth first with a list of its own: a deep tree costs no depth of calls.
+    QList<TFolderInput> folders {{folder, QString()}};
+    while (!folders.isEmpty()) {
+        const TFolderInput current = folders.takeFirst();
+        const QDir dir(current.path);
+        if (current.path.isEmpty() || !dir.exists())
+            continue;
+        // A link back up the tree would lead round for ever.
+        const QString canonical = dir.canonicalPath();
+        if (entered.contains(canonical))
+            continue;
+        entered.insert(canonical);
+        for (const QString &path : FolderInputs(current.path, extensions))
+            inputs.append({path, current.subfolder});
+        if (!subfolders)
+            break;
+        QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            const int order = a.compare(b, Qt::CaseInsensitive);
+            return order != 0 ? order < 0 : a < b;
+        });
+        QList<TFolderInput> below;
+        for (const QString &name : names) {
+            below.append({dir.filePath(name),
+                          current.subfolder.isEmpty()
+                                  ? name
+                                  : current.subfolder + QDir::separator() + name});
+        }
+        folders = below + folders;
+    }
+    return inputs;
+}
+
 bool CommandLinePaths(const QStringList &parameters, QStringList &paths, QString &error)
 {
     paths.clear();
@@ -114,6 +152,7 @@ struct TTaskIntake::Request
 struct TTaskIntake::Item
 {
     QString path;
+    QString subfolder;
     QString outputExt;
     std::shared_ptr<Request> request;
     // Deleted later: it may be in the middle of reporting when its task goes in.
@@ -146,47 +185,64 @@ TTaskIntake::~TTaskIntake()
     Cancel();
 }
 
+namespace {
+
+QList<TFolderInput> single(const QString &path)
+{
+    return {{path, QString()}};
+}
+
+} // namespace
+
 void TTaskIntake::AddFiles(const QStringList &paths, const QString &outputExt,
                            std::function<void()> done)
 {
-    enqueue(paths, outputExt, std::move(done));
+    QList<TFolderInput> inputs;
+    for (const QString &path : paths)
+        inputs << single(path);
+    enqueue(inputs, outputExt, std::move(done));
 }
 
 void TTaskIntake::AddFolder(const QString &folder, const QString &outputExt,
                             std::function<void()> done)
 {
-    enqueue(FolderInputs(folder, m_settings.extensions), outputExt, std::move(done));
+    enqueue(folderInputs(folder), outputExt, std::move(done));
+}
+
+QList<TFolderInput> TTaskIntake::folderInputs(const QString &folder) const
+{
+    return FolderTreeInputs(folder, m_settings.extensions, m_settings.includeSubfolders);
 }
 
 void TTaskIntake::AddDropped(const QStringList &names, const QString &outputExt,
                              std::function<void()> done)
 {
-    QStringList paths;
+    QList<TFolderInput> inputs;
     for (const QString &name : names) {
         if (QFileInfo(name).isDir())
-            paths << FolderInputs(name, m_settings.extensions);
+            inputs << folderInputs(name);
         else if (HasInputExtension(name, m_settings.extensions))
-            paths << name;
+            inputs << single(name);
     }
-    enqueue(paths, outputExt, std::move(done));
+    enqueue(inputs, outputExt, std::move(done));
 }
 
 void TTaskIntake::AddPaths(const QStringList &paths, const QString &outputExt,
                            std::function<void()> done)
 {
-    QStringList files;
+    QList<TFolderInput> inputs;
     for (const QString &path : paths) {
         if (path.isEmpty())
             continue;
         const QFileInfo info(path);
         if (info.isFile()) {
             if (HasInputExtension(path, m_settings.extensions))
-                files << path;
+                inputs << single(path);
         } else if (info.isDir()) {
-            files << FolderInputs(path, m_settings.extensions);
+            inputs << folderInputs(path);
         }
     }
-    enqueue(files, outputExt, std::move(done));
+    enqueue(inputs, outputExt, std::move(done));
 }
 
 void TTaskIntake::Cancel()
@@ -198,7 +254,7 @@ void TTaskIntake::Cancel()
         emit busyChanged(false);
 }
 
-void TTaskIntake::enqueue(const QStringList &paths, const QString &outputExt,
+void TTaskIntake::enqueue(const QList<TFolderInput> &inputs, const QString &outputExt,
                           std::function<void()> done)
 {
     const bool wasBusy = Busy();
@@ -212,13 +268,15 @@ void TTaskIntake::enqueue(const QStringList &paths, const QString &outputExt,
         known.insert(m_tasks.At(row).inputFile);
     for (const Item &item : m_queue)
         known.insert(item.path);
-    for (const QString &path : paths) {
+    for (const TFolderInput &input : inputs) {
+        const QString &path = input.path;
         emit fileTaken(path);
         if (known.contains(path))
             continue;
         known.insert(path);
         Item &item = *m_queue.emplace(place);
         item.path = path;
+        item.subfolder = input.subfolder;
         item.outputExt = outputExt;
         item.request = request;
         ++request->remaining;
@@ -284,7 +342,9 @@ void TTaskIntake::commitReady()
         std::list<Item> front;
         front.splice(front.begin(), m_queue, m_queue.begin());
         Item &item = front.front();
-        const int row = m_tasks.Append(NewTask(item.path, item.values, item.outputExt));
+        TTask task = NewTask(item.path, item.values, item.outputExt);
+        task.subfolder = item.subfolder;
+        const int row = m_tasks.Append(std::move(task));
         const std::shared_ptr<Request> request = item.request;
         emit taskAdded(row);
         if (m_queue.empty())

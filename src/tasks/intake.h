@@ -23,6 +23,21 @@ bool HasInputExtension(const QString &path, const QStringList &extensions);
 // regard to letter case. Unfinished outputs of a conversion are no inputs and are left out.
 QStringList FolderInputs(const QString &folder, const QStringList &extensions);
 
+// A file found in a folder, and the subfolder of that folder it lies in ("" for the folder
+// itself, "a/b" with the platform's separators for one two levels down).
+struct TFolderInput
+{
+    QString path;
+    QString subfolder;
+};
+
+// The accepted files in `folder` as FolderInputs() finds them, and with `subfolders` those of
+// every subfolder after them, each folder's files before its subfolders', the subfolders sorted
+// by name without regard to letter case. Hidden folders are left out, and a folder reached a
+// second time through a link is not entered again.
+QList<TFolderInput> FolderTreeInputs(const QString &folder, const QStringList &extensions,
+                                     bool subfolders);
+
 // The paths the command line names: the lines of a ".tmp" list file named first (in any letter
 // case), or else the parameters themselves. False, with `error` set, when the list file cannot
 // be read.
@@ -51,6 +66,7 @@ public:
         QStringList extensions; // the accepted input types, as ".avi"
         int probeTimeoutMs = 30000;
         int parallel = 0; // probes at once; 0 for one per processor core
+        bool includeSubfolders = false; // folders bring the files of their subfolders too
     };
 
     explicit TTaskIntake(TTaskList &tasks, QObject *parent = nullptr);
@@ -63,7 +79,8 @@ public:
     // extension the new tasks get.
     void AddFiles(const QStringList &paths, const QString &outputExt,
                   std::function<void()> done = {});
-    // The accepted files lying directly in the folder.
+    // The accepted files lying in the folder (and in its subfolders, when so set); each task
+    // keeps the subfolder its file lies in.
     void AddFolder(const QString &folder, const QString &outputExt,
                    std::function<void()> done = {});
     // Dropped names: folders whole, files of an accepted type; the rest is skipped.
@@ -90,7 +107,9 @@ private:
     struct Request;
     struct Item;
 
-    void enqueue(const QStringList &paths, const QString &outputExt, std::function<void()> done);
+    void enqueue(const QList<TFolderInput> &inputs, const QString &outputExt,
+                 std::function<void()> done);
+    QList<TFolderInput> folderInputs(const QString &folder) const;
     // Puts the probed files at the front into the list and starts the next probes.
     void pump();
     void startProbes();

@@ -28,6 +28,10 @@ struct TTask
     QString clipDuration; // the range chosen for converting
     QString clipStartTime;
     QString clipEndTime;
+    // The subfolder of an added folder the input lies in, with the platform's separators ("a/b");
+    // empty for a file added by itself or lying in the folder itself. Outputs may be placed
+    // under it.
+    QString subfolder;
     QString hint; // shown when the pointer rests on the row: why a task failed, say
     // What the probe found in the input: its streams, for the run's choice of them, and the
     // picture's shown size for the "Size" column (frameSize keeps the probe's cut text).

@@ -160,11 +160,11 @@ void TestStartup::layoutOfTheWindow()
     start();
     QCOMPARE(MainForm->size(), QSize(812, 547));
     auto *list = MainForm->findChild<TAdvListView *>(QStringLiteral("ltvTask"));
-    // "Input File" takes the width the others leave, at least its own 200.
-    QVERIFY(list->columnWidth(0) >= 200);
-    QCOMPARE(list->columnWidth(0) + 90 + 110 + 100, list->viewport()->width());
+    // "Input File" takes the width the others leave, at least its own 190.
+    QVERIFY(list->columnWidth(0) >= 190);
+    QCOMPARE(list->columnWidth(0) + 90 + 120 + 100, list->viewport()->width());
     QCOMPARE(list->columnWidth(1), 90);
-    QCOMPARE(list->columnWidth(2), 110);
+    QCOMPARE(list->columnWidth(2), 120);
     QCOMPARE(list->columnWidth(3), 100);
     auto *idle = MainForm->findChild<QWidget *>(QStringLiteral("panBottomCenter"));
     auto *progress = MainForm->findChild<QWidget *>(QStringLiteral("panBottomLeft"));

@@ -55,6 +55,8 @@ private slots:
     void setAndClipReachTheEncoder();
     void dryRunMatchesTheBatchsCommandLines();
     void dryRunChoosesTheStreams();
+    void dryRunPlacesTheOutputs_data();
+    void dryRunPlacesTheOutputs();
     void interruptLeavesNoHalfFile();
     void progressBarOnlyOnATerminal();
 
@@ -149,6 +151,8 @@ void TestCli::usage_data()
                                 << "--simultaneous takes a number";
     QTest::newRow("bad time") << QStringList {"--start", "soon", "a.avi"} << 2 << "err"
                               << "--start takes a time";
+    QTest::newRow("bad placement") << QStringList {"--placement", "here", "a.avi"} << 2 << "err"
+                                   << "--placement takes output, beside or tree, not \"here\".";
     QTest::newRow("no path") << QStringList {} << 2 << "err"
                              << "no file to convert";
     QTest::newRow("no file among the paths") << QStringList {"/no/such/file.avi"} << 2 << "err"
@@ -341,6 +345,50 @@ void TestCli::dryRunChoosesTheStreams()
     QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
     QVERIFY2(result.err.contains(QLatin1String("ffv1.mkv: MP4 cannot hold ffv1 video as it is")),
              qPrintable(result.err));
+}
+
+void TestCli::dryRunPlacesTheOutputs_data()
+{
+    QTest::addColumn<QStringList>("options");
+    // Each file's output, in the order of the tasks; "%o" stands for the output folder and
+    // "%t" for the folder given.
+    QTest::addColumn<QStringList>("outputs");
+    QTest::newRow("the folder's own files") << QStringList() << QStringList {"%o/a.mp4"};
+    QTest::newRow("subfolders, all in the output folder")
+            << QStringList {"--subfolders"} << QStringList {"%o/a.mp4", "%o/a_2.mp4", "%o/b.mp4"};
+    QTest::newRow("beside each input") << QStringList {"--subfolders", "--placement", "beside"}
+                                       << QStringList {"%t/a.mp4", "%t/x/a.mp4", "%t/x/y/b.mp4"};
+    QTest::newRow("keeping the subfolders")
+            << QStringList {"--subfolders", "--placement=tree"}
+            << QStringList {"%o/a.mp4", "%o/x/a.mp4", "%o/x/y/b.mp4"};
+}
+
+// A folder given on the command line, with or without its subfolders, and where each output
+// would go; nothing is written, not even the folders.
+void TestCli::dryRunPlacesTheOutputs()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, outputs);
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString tree = m_media.filePath(QStringLiteral("tree"));
+    QVERIFY(QDir().mkpath(tree + QStringLiteral("/x/y")));
+    const QString made = clip(QStringLiteral("made.avi"), 1);
+    for (const char *name : {"a.avi", "x/a.avi", "x/y/b.avi"})
+        QVERIFY(QFile::exists(tree + QLatin1Char('/') + QLatin1String(name))
+                || QFile::copy(made, tree + QLatin1Char('/') + QLatin1String(name)));
+
+    const Result result = run(options + QStringList {QStringLiteral("--dry-run"), tree});
+    QCOMPARE(result.code, 0);
+    QStringList printed;
+    for (const QString &line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        printed << SplitCommandLine(line).constLast();
+    outputs.replaceInStrings(QStringLiteral("%o"), m_output.path());
+    outputs.replaceInStrings(QStringLiteral("%t"), tree);
+    for (QString &output : outputs)
+        output = QDir::toNativeSeparators(output);
+    QCOMPARE(printed, outputs);
+    QVERIFY(QDir(m_output.path()).isEmpty());
 }
 
 // Ctrl+C stops the run as Stop does: the encoder ends, no half file stays, an existing file of

@@ -7,7 +7,9 @@
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "programfolder.h"
+#include "settings/preferences.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
@@ -49,11 +51,16 @@ private slots:
     void outputOnALaterTasksInput_data();
     void outputOnALaterTasksInput();
     void startWithoutAProfile();
+    void outputPlacements_data();
+    void outputPlacements();
+    void subfolderThatCannotBeMade();
 
 private:
     void start(bool rename);
     void addTask(const QString &path, double clipStart = 0, double clipEnd = 10);
     void run();
+    // The folder "tree" added by Add Dir with its subfolders, the outputs to be placed so.
+    void addTree(OutputPlacement placement);
     QString out(const QString &name) const
     {
         return m_folder->filePath(QStringLiteral("out/") + name);
@@ -239,6 +246,87 @@ void TestRunOutputs::startWithoutAProfile()
     QCOMPARE(statuses(), QStringList {"OK"});
     QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(!MainForm->ltvTask->Locked());
+}
+
+void TestRunOutputs::addTree(OutputPlacement placement)
+{
+    for (const char *name : {"tree/clip.avi", "tree/x/clip.avi", "tree/x/deep/clip.avi"})
+        m_folder->writeFile(QLatin1String(name), "input");
+    m_folder->writeFile(QStringLiteral("tree/y/clip.mp4"), "input");
+    SettingForm->chkSubfolders->setChecked(true);
+    SettingForm->cmbPlacement->setCurrentIndex(int(placement));
+    m_fake->setScript(QStringLiteral(
+            "print Input #0, avi, from '{input}':\\n  Duration: 00:00:05.00, start: 0.000000\\n\n"
+            "write 5\n"));
+    fakePlatform().folderAnswers.enqueue(m_folder->filePath(QStringLiteral("tree")));
+    MainForm->tbtnAddDirClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Intake().Busy(), 10000);
+    QCOMPARE(MainForm->Tasks().Count(), 4);
+}
+
+void TestRunOutputs::outputPlacements_data()
+{
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<QStringList>("outputs"); // in task order, below the program's folder
+    // The folder opened at the end, below the program's folder; empty for the output folder.
+    QTest::addColumn<QString>("opened");
+
+    // The tree's files come in as "clip.avi", "x/clip.avi", "x/deep/clip.avi", "y/clip.mp4".
+    QTest::newRow("in the output folder: same names get an index")
+            << int(OutputPlacement::OutputFolder)
+            << QStringList({"out/clip.mp4", "out/clip_2.mp4", "out/clip_3.mp4", "out/clip_4.mp4"})
+            << QString();
+    // No output folder is needed, and an output never lands on its own input.
+    QTest::newRow("beside each input") << int(OutputPlacement::BesideInput)
+                                       << QStringList({"tree/clip.mp4", "tree/x/clip.mp4",
+                                                       "tree/x/deep/clip.mp4", "tree/y/clip_4.mp4"})
+                                       << "tree";
+    QTest::newRow("keeping the subfolders")
+            << int(OutputPlacement::OutputTree)
+            << QStringList(
+                       {"out/clip.mp4", "out/x/clip.mp4", "out/x/deep/clip.mp4", "out/y/clip.mp4"})
+            << QString();
+}
+
+// A folder added with its subfolders through Add Dir, converted with each placement; the
+// folders to hold the outputs are made as needed.
+void TestRunOutputs::outputPlacements()
+{
+    QFETCH(int, placement);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, opened);
+    start(false);
+    SettingForm->chkOpenDir->setChecked(true);
+    if (placement == int(OutputPlacement::BesideInput))
+        MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("missing")));
+    addTree(OutputPlacement(placement));
+    run();
+
+    QCOMPARE(statuses(), QStringList(4, QStringLiteral("Complete")));
+    for (const QString &output : outputs)
+        QVERIFY2(m_folder->readFile(output).startsWith("FAKEMEDIA"), qPrintable(output));
+    QCOMPARE(m_folder->readFile(QStringLiteral("tree/y/clip.mp4")), QByteArray("input"));
+    QCOMPARE(
+            fakePlatform().shellOpens,
+            QStringList({opened.isEmpty() ? out(QString())
+                                          : QDir::toNativeSeparators(m_folder->filePath(opened))}));
+}
+
+// A file where a subfolder should be made fails that subfolder's tasks, saying why; the
+// others are converted.
+void TestRunOutputs::subfolderThatCannotBeMade()
+{
+    start(false);
+    m_folder->writeFile(QStringLiteral("out/x"), "a file");
+    addTree(OutputPlacement::OutputTree);
+    run();
+
+    QCOMPARE(statuses(), QStringList({"Complete", "Failed", "Failed", "Complete"}));
+    QCOMPARE(MainForm->Tasks().At(1).hint,
+             QStringLiteral("The folder \"%1\" could not be created.")
+                     .arg(QDir::toNativeSeparators(out(QStringLiteral("x")))));
+    QCOMPARE(m_folder->readFile(QStringLiteral("out/x")), QByteArray("a file"));
+    QVERIFY(m_folder->readFile(QStringLiteral("out/y/clip.mp4")).startsWith("FAKEMEDIA"));
 }
 
 VANTREL_TEST_MAIN(TestRunOutputs)

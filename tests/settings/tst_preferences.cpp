@@ -1,11 +1,13 @@
 #include "testmain.h"
 
-#include "settings/appglobals.h"
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "profiles/newinifiles.h"
 #include "programfolder.h"
+#include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,17 +30,20 @@ namespace {
 
 const QString PreferencesFile = QStringLiteral("Preferences.ini");
 
-// The general page as one comparable line: path|syn|open|exit|off|overwrite|simultaneous.
+// The general page as one comparable line:
+// path|syn|open|exit|off|overwrite|simultaneous|subfolders|placement.
 QString describe(const GeneralPreferences &page)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
             .arg(page.outputPath)
             .arg(page.synMode)
             .arg(page.autoOpenDir)
             .arg(page.autoExit)
             .arg(page.autoTurnOff)
             .arg(page.overwrite)
-            .arg(page.simultaneous);
+            .arg(page.simultaneous)
+            .arg(page.includeSubfolders)
+            .arg(int(page.placement));
 }
 
 // "%n" in a test's text stands for the most conversions this machine may run at once.
@@ -144,6 +149,22 @@ void TestPreferences::generalPageControls()
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("Simultaneous conversions:"));
     QCOMPARE(label->buddy(), simultaneous);
+    QCOMPARE(text("chkSubfolders"), QStringLiteral("Include subfolders when adding a folder"));
+    const auto *placement = SettingForm->findChild<QComboBox *>(QStringLiteral("cmbPlacement"));
+    QVERIFY(placement);
+    items.clear();
+    for (int i = 0; i < placement->count(); ++i)
+        items << placement->itemText(i);
+    QCOMPARE(items,
+             QStringList({"In the output folder", "Beside each input",
+                          "In the output folder, keeping the subfolders"}));
+    QCOMPARE(SettingForm->findChild<QLabel *>(QStringLiteral("labPlacement"))->buddy(), placement);
+    // The page's choices are in force as they are made: the next folder added brings its
+    // subfolders, the next run places its outputs so.
+    SettingForm->chkSubfolders->setChecked(true);
+    SettingForm->cmbPlacement->setCurrentIndex(1);
+    QVERIFY(MainForm->Batch().Intake().CurrentSettings().includeSubfolders);
+    QCOMPARE(MainForm->Batch().Preferences().placement, OutputPlacement::BesideInput);
     QCOMPARE(SettingForm->size(), QSize(391, 498));
     QCOMPARE(SettingForm->pgcSetting->tabText(0), QStringLiteral("     General     "));
     QCOMPARE(SettingForm->pgcSetting->tabText(1), QStringLiteral("     Profiles     "));
@@ -176,32 +197,40 @@ void TestPreferences::startLoadsThePreferences_data()
     QTest::addColumn<int>("profile");
     QTest::addColumn<QString>("page"); // %1 stands for the program's folder
 
-    QTest::newRow("first start") << QByteArray() << 0 << "%1|0|1|0|0|1|1";
-    QTest::newRow("empty section") << QByteArray("[Main]\r\n") << 0 << "%1|0|1|0|0|1|1";
+    QTest::newRow("first start") << QByteArray() << 0 << "%1|0|1|0|0|1|1|0|0";
+    QTest::newRow("empty section") << QByteArray("[Main]\r\n") << 0 << "%1|0|1|0|0|1|1|0|0";
     QTest::newRow("stored") << QByteArray("[Main]\r\nProfile=1\r\nOutput Path=/videos/\r\n"
                                           "Syn Mode=2\r\nAuto Open Dir=0\r\nAuto Exit=1\r\n"
                                           "Auto Turn Off=True\r\nOverwrite=0\r\n")
-                            << 1 << "/videos/|2|0|1|1|0|1";
+                            << 1 << "/videos/|2|0|1|1|0|1|0|0";
     QTest::newRow("values that do not convert")
             << QByteArray("[Main]\r\nProfile=one\r\nSyn Mode=2 \r\nAuto Open Dir=no\r\n"
                           "Auto Exit=\r\nOverwrite=maybe\r\n")
-            << 0 << "%1|0|1|0|0|1|1";
+            << 0 << "%1|0|1|0|0|1|1|0|0";
     QTest::newRow("empty output path is kept")
-            << QByteArray("[Main]\r\nOutput Path=\r\n") << 0 << "|0|1|0|0|1|1";
+            << QByteArray("[Main]\r\nOutput Path=\r\n") << 0 << "|0|1|0|0|1|1|0|0";
     QTest::newRow("only the default section")
             << QByteArray("[Default]\r\nAuto Open Dir=0\r\nAuto Exit=1\r\n") << 0
-            << "%1|0|1|0|0|1|1";
+            << "%1|0|1|0|0|1|1|0|0";
     QTest::newRow("simultaneous: one for each core")
-            << QByteArray("[Main]\r\nSimultaneous Conversions=%n\r\n") << 0 << "%1|0|1|0|0|1|%n";
+            << QByteArray("[Main]\r\nSimultaneous Conversions=%n\r\n") << 0
+            << "%1|0|1|0|0|1|%n|0|0";
     // One at a time unless the value is a number of encoders this machine can run.
     for (const char *value : {"0", "-2", "two", "", "1.5"})
         QTest::addRow("simultaneous: \"%s\"", value)
                 << QByteArray("[Main]\r\nSimultaneous Conversions=") + value + "\r\n"
-                << 0 << "%1|0|1|0|0|1|1";
+                << 0 << "%1|0|1|0|0|1|1|0|0";
+    QTest::newRow("subfolders and output placement")
+            << QByteArray("[Main]\r\nInclude Subfolders=1\r\nOutput Placement=2\r\n") << 0
+            << "%1|0|1|0|0|1|1|1|2";
+    // A placement the program does not know puts the outputs where the program always did.
+    for (const char *value : {"3", "-1", "beside"})
+        QTest::addRow("placement \"%s\"", value) << QByteArray("[Main]\r\nOutput Placement=")
+                        + value + "\r\n" << 0 << "%1|0|1|0|0|1|1|0|0";
     QTest::newRow("simultaneous: more than the cores")
             << QByteArray::number(MaxSimultaneousConversions() + 1)
                        .prepend("[Main]\r\nSimultaneous Conversions=")
-            << 0 << "%1|0|1|0|0|1|1";
+            << 0 << "%1|0|1|0|0|1|1|0|0";
 }
 
 void TestPreferences::startLoadsThePreferences()
@@ -234,16 +263,20 @@ void TestPreferences::loadDefault_data()
 
     const QByteArray changed("[Main]\r\nOutput Path=/videos/\r\nSyn Mode=1\r\nAuto Open Dir=1\r\n"
                              "Auto Exit=1\r\nAuto Turn Off=1\r\nOverwrite=0\r\n"
-                             "Simultaneous Conversions=%n\r\n");
-    QTest::newRow("no default section") << changed << int(Platform::IdYes) << "%1|0|0|0|0|1|1";
+                             "Simultaneous Conversions=%n\r\nInclude Subfolders=1\r\n"
+                             "Output Placement=1\r\n");
+    QTest::newRow("no default section") << changed << int(Platform::IdYes) << "%1|0|0|0|0|1|1|0|0";
     QTest::newRow("factory settings") << changed
                     + "[Default]\r\nOutput Path=/out/\r\nSyn Mode=2\r\nAuto Open Dir=1\r\n"
                       "Overwrite=0\r\n"
-                                      << int(Platform::IdYes) << "/out/|2|1|0|0|0|1";
+                                      << int(Platform::IdYes) << "/out/|2|1|0|0|0|1|0|0";
     QTest::newRow("factory settings, simultaneous")
             << changed + "[Default]\r\nSimultaneous Conversions=%n\r\n"
-            << int(Platform::IdYes) << "%1|0|0|0|0|1|%n";
-    QTest::newRow("answered no") << changed << int(Platform::IdNo) << "/videos/|1|1|1|1|0|%n";
+            << int(Platform::IdYes) << "%1|0|0|0|0|1|%n|0|0";
+    QTest::newRow("factory settings, subfolders and placement")
+            << changed + "[Default]\r\nInclude Subfolders=1\r\nOutput Placement=2\r\n"
+            << int(Platform::IdYes) << "%1|0|0|0|0|1|1|1|2";
+    QTest::newRow("answered no") << changed << int(Platform::IdNo) << "/videos/|1|1|1|1|0|%n|1|1";
 }
 
 void TestPreferences::loadDefault()
@@ -317,12 +350,15 @@ void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
     SettingForm->chkExit->setChecked(true);
     SettingForm->edtOutputDir->setText(QStringLiteral("/out/"));
     SettingForm->cmbSimultaneous->setCurrentIndex(SettingForm->cmbSimultaneous->count() - 1);
+    SettingForm->chkSubfolders->setChecked(true);
+    SettingForm->cmbPlacement->setCurrentIndex(2);
     SettingForm->btnOK->click();
 
     QVERIFY(!SettingForm->isVisible());
     QCOMPARE(MainForm->edtOutputdir->text(), QStringLiteral("/out/"));
     QCOMPARE(preferences(),
-             withMost("[Main]\r\nSimultaneous Conversions=%n\r\nOverwrite=1\r\nAuto Turn "
+             withMost("[Main]\r\nOutput Placement=2\r\nInclude Subfolders=1\r\n"
+                      "Simultaneous Conversions=%n\r\nOverwrite=1\r\nAuto Turn "
                       "Off=0\r\nAuto Exit=1\r\n"
                       "Auto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\nVersion=3.0\r\n"
                       "[Default]\r\nSyn Mode=1\r\n"));
@@ -333,7 +369,8 @@ void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
     SettingForm->chkExit->setChecked(false);
     MainForm->close();
     QCOMPARE(preferences(),
-             withMost("[Main]\r\nProfile=1\r\nSimultaneous Conversions=%n\r\nOverwrite=0\r\nAuto "
+             withMost("[Main]\r\nProfile=1\r\nOutput Placement=2\r\nInclude Subfolders=1\r\n"
+                      "Simultaneous Conversions=%n\r\nOverwrite=0\r\nAuto "
                       "Turn Off=0\r\n"
                       "Auto Exit=0\r\nAuto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\n"
                       "Version=3.0\r\n[Default]\r\nSyn Mode=1\r\n"));
@@ -377,7 +414,7 @@ void TestPreferences::unwritablePreferencesAreReportedOnce()
     // Loading keeps what it read and says nothing: the file on disk is unchanged.
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(describe(SettingForm->GeneralPage()),
-             m_folder->path() + QStringLiteral("|0|1|0|0|1|1"));
+             m_folder->path() + QStringLiteral("|0|1|0|0|1|1|0|0"));
 
     const auto checkReport = [] {
         QCOMPARE(fakePlatform().messages.size(), 1);

@@ -12,6 +12,7 @@
 #include "tasks/ui/tasklistview.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -84,6 +85,8 @@ private slots:
     void dropOfFilesAndFolders();
     void dropRefusedDuringARun();
     void commandLineComesInAfterCreation();
+    void commandLineFolderWithItsSubfolders_data();
+    void commandLineFolderWithItsSubfolders();
     void unreadableListFile();
 
 private:
@@ -520,6 +523,31 @@ void TestAddTasks::commandLineComesInAfterCreation()
     }
     QVERIFY(MainForm->panbg->isHidden());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
+}
+
+void TestAddTasks::commandLineFolderWithItsSubfolders_data()
+{
+    QTest::addColumn<QByteArray>("preferences");
+    QTest::addColumn<bool>("subfolders");
+    QTest::newRow("first start: the folder's own files") << QByteArray() << false;
+    QTest::newRow("chosen before") << QByteArray("[Main]\r\nInclude Subfolders=1\r\n") << true;
+}
+
+// The stored choice holds for a folder named on the command line, though the command line is
+// taken in before the settings dialog exists.
+void TestAddTasks::commandLineFolderWithItsSubfolders()
+{
+    QFETCH(QByteArray, preferences);
+    QFETCH(bool, subfolders);
+    if (!preferences.isEmpty())
+        m_folder->writeFile(QStringLiteral("Preferences.ini"), preferences);
+    start({media(QStringLiteral("folder"))});
+    QVERIFY(settle());
+    QCOMPARE(captions(),
+             folderFiles()
+                     + (subfolders ? QStringList({media(QStringLiteral("folder/sub/w.avi"))})
+                                   : QStringList()));
+    QCOMPARE(SettingForm->chkSubfolders->isChecked(), subfolders);
 }
 
 void TestAddTasks::unreadableListFile()

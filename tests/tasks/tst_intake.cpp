@@ -59,6 +59,8 @@ private slots:
     void hasInputExtension();
     void folderFiltersAndSorts();
     void droppedNames();
+    void subfoldersWhenSet_data();
+    void subfoldersWhenSet();
     void commandLine_data();
     void commandLine();
     void unreadableListFile();
@@ -294,6 +296,71 @@ void TestIntake::droppedNames()
                                     media(QStringLiteral("ghost.avi")), longPath,
                                     media(QStringLiteral("c.M2TS")),
                                     media(QStringLiteral("song.wma"))}));
+}
+
+void TestIntake::subfoldersWhenSet_data()
+{
+    QTest::addColumn<bool>("include");
+    QTest::newRow("folder's own files") << false;
+    QTest::newRow("with subfolders") << true;
+}
+
+// Each folder's files before its subfolders', the subfolders by name without regard to case;
+// hidden folders stay out, and a link back up the tree is not followed round. Every way a
+// folder comes in follows the setting, and each task knows the subfolder it came from.
+void TestIntake::subfoldersWhenSet()
+{
+    QFETCH(bool, include);
+    touch(QStringLiteral("folder/sub/deep/v.avi"));
+    touch(QStringLiteral("folder/Another/u.mpg"));
+    touch(QStringLiteral("folder/.cache/k.avi"));
+    touch(QStringLiteral("folder/sub/deep/notes.txt"));
+#ifndef Q_OS_WIN
+    QVERIFY(QFile::link(m_media->filePath(QStringLiteral("folder")),
+                        m_media->filePath(QStringLiteral("folder/sub/up"))));
+#endif
+    const QString sep = QDir::separator();
+    QStringList expected = folderFiles();
+    QStringList subfolders(expected.size(), QString());
+    if (include) {
+        expected << media(QStringLiteral("folder/Another/u.mpg"))
+                 << media(QStringLiteral("folder/sub/w.avi"))
+                 << media(QStringLiteral("folder/sub/deep/v.avi"));
+        subfolders << "Another"
+                   << "sub"
+                   << "sub" + sep + "deep";
+    }
+
+    QStringList found;
+    QStringList foundSubfolders;
+    for (const TFolderInput &input :
+         FolderTreeInputs(media(QStringLiteral("folder")), DefaultInputExtensions(), include)) {
+        found << input.path;
+        foundSubfolders << input.subfolder;
+    }
+    QCOMPARE(found, expected);
+    QCOMPARE(foundSubfolders, subfolders);
+
+    TTaskIntake::Settings settings = m_intake->CurrentSettings();
+    settings.includeSubfolders = include;
+    m_intake->SetSettings(settings);
+    const auto check = [&] {
+        QVERIFY(settle());
+        QCOMPARE(inputs(), expected);
+        for (int row = 0; row < m_tasks->Count(); ++row)
+            QCOMPARE(m_tasks->At(row).subfolder, subfolders.at(row));
+        m_tasks->Clear();
+    };
+    m_intake->AddFolder(media(QStringLiteral("folder")), QString());
+    check();
+    m_intake->AddDropped({media(QStringLiteral("folder"))}, QString());
+    check();
+    m_intake->AddPaths({media(QStringLiteral("folder"))}, QString());
+    check();
+    // A file given by itself lies in no subfolder, wherever it is.
+    m_intake->AddFiles({media(QStringLiteral("folder/sub/w.avi"))}, QString());
+    QVERIFY(settle());
+    QCOMPARE(m_tasks->At(0).subfolder, QString());
 }
 
 void TestIntake::commandLine_data()

@@ -6,7 +6,6 @@
 #include "conversion/batch.h"
 #include "platform/platform.h"
 
-#include <QLineEdit>
 #include <QTimer>
 
 void TMainForm::RunEnded(RunEnd how, int failed, int count)
@@ -24,7 +23,7 @@ void TMainForm::RunEnded(RunEnd how, int failed, int count)
         if (!steps.plainMessage.isEmpty())
             Platform::ShowMessage(steps.plainMessage);
         if (steps.openFolder)
-            Platform::ShellOpen(this, edtOutputdir->text());
+            Platform::ShellOpen(this, Batch().FolderToOpen());
         EndRun();
     }
     UnlockControls();

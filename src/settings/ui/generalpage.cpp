@@ -1,9 +1,9 @@
 // The settings dialog's "General" page: the preferences, "Load Default" and the folder button.
 #include "settings/ui/settingform.h"
 
-#include "settings/appglobals.h"
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
+#include "settings/appglobals.h"
 #include "settings/ui/settingsfile.h"
 
 #include <QCheckBox>
@@ -23,6 +23,8 @@ GeneralPreferences TSettingForm::GeneralPage() const
     page.autoTurnOff = chkTurnoff->isChecked();
     page.overwrite = rdbOverWrite->isChecked();
     page.simultaneous = std::max(1, cmbSimultaneous->currentIndex() + 1);
+    page.includeSubfolders = chkSubfolders->isChecked();
+    page.placement = OutputPlacement(std::max(0, cmbPlacement->currentIndex()));
     return page;
 }
 
@@ -40,6 +42,8 @@ void TSettingForm::SetGeneralPage(const GeneralPreferences &preferences)
     else
         rdbRename->setChecked(true);
     cmbSimultaneous->setCurrentIndex(preferences.simultaneous - 1);
+    chkSubfolders->setChecked(preferences.includeSubfolders);
+    cmbPlacement->setCurrentIndex(int(preferences.placement));
 }
 
 void TSettingForm::LoadGeneralPage(PreferenceSection section)

@@ -114,11 +114,26 @@ void TSettingForm::createGeneralPage()
     for (int count = 1; count <= MaxSimultaneousConversions(); ++count)
         cmbSimultaneous->addItem(QString::number(count));
     simultaneousLabel->setBuddy(cmbSimultaneous);
+    chkSubfolders = MakePlaced<QCheckBox>(tabGeneral, QStringLiteral("chkSubfolders"),
+                                          QStringLiteral("Include subfolders when adding a folder"),
+                                          QRect(12, 328, 341, 20));
+    auto *placementLabel
+            = MakePlaced<QLabel>(tabGeneral, QStringLiteral("labPlacement"),
+                                 QStringLiteral("Output files go:"), QRect(12, 360, 341, 16));
+    cmbPlacement = MakePlaced<QComboBox>(tabGeneral, QStringLiteral("cmbPlacement"),
+                                         QRect(12, 379, 341, 21));
+    cmbPlacement->setEditable(false);
+    // In the order of OutputPlacement.
+    cmbPlacement->addItems({QStringLiteral("In the output folder"),
+                            QStringLiteral("Beside each input"),
+                            QStringLiteral("In the output folder, keeping the subfolders")});
+    placementLabel->setBuddy(cmbPlacement);
 
     // The design-time states are the first start's, should the preferences be unreadable.
     chkOpenDir->setChecked(true);
     rdbOverWrite->setChecked(true);
     cmbSimultaneous->setCurrentIndex(0);
+    cmbPlacement->setCurrentIndex(0);
 
     // The page's controls are where the user changes the preferences, even when the dialog is
     // cancelled afterwards; the batch holds what they show, so a run never reads a control.
@@ -126,8 +141,9 @@ void TSettingForm::createGeneralPage()
     connect(edtOutputDir, &QLineEdit::textChanged, this, changed);
     connect(cmbSyn, &QComboBox::currentIndexChanged, this, changed);
     connect(cmbSimultaneous, &QComboBox::currentIndexChanged, this, changed);
+    connect(cmbPlacement, &QComboBox::currentIndexChanged, this, changed);
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *> {
-                 chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename})
+                 chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, chkSubfolders})
         connect(button, &QAbstractButton::toggled, this, changed);
 }
 

@@ -90,6 +90,8 @@ public:
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
     QComboBox *cmbSimultaneous = nullptr;
+    QCheckBox *chkSubfolders = nullptr;
+    QComboBox *cmbPlacement = nullptr;
 
     QComboBox *cmbProfile = nullptr;
     QPushButton *btnSaveAs = nullptr;
