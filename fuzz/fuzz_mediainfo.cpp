@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     static const QRegularExpression shown(
             QStringLiteral("^(\\d+x\\d+( \\(\\d+:\\d+\\))?|Audio)?$"));
-    const QString size = SizeColumnText(info);
-    FUZZ_REQUIRE(shown.match(size).hasMatch(), "size column %s", printable(size).constData());
+    const QString column = SizeColumnText(info);
+    FUZZ_REQUIRE(shown.match(column).hasMatch(), "size column %s", printable(column).constData());
     for (const TMediaStream &stream : info.streams) {
         FUZZ_REQUIRE(stream.index >= 0 && stream.rotation % 90 == 0 && stream.rotation >= 0
                              && stream.rotation < 360,

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -136,12 +137,19 @@ TMediaInfo ParseMediaInfo(const QString &report)
                 continue;
             TMediaStream stream;
             stream.index = m.captured(2).toInt();
+            // Each stream is described once; a number seen again (a garbled report) would let
+            // one "-map 0:<n>" stand for two different streams.
+            if (std::any_of(info.streams.cbegin(), info.streams.cend(),
+                            [&](const TMediaStream &seen) { return seen.index == stream.index; }))
+                continue;
             stream.language = m.captured(3);
             if (stream.language == QLatin1String("und"))
                 stream.language.clear();
             stream.kind = kindOf(m.captured(4));
             stream.codec = m.captured(5);
-            stream.cover = line.contains(QLatin1String("(attached pic)"));
+            // Only a picture can be a cover, whatever a garbled line says.
+            stream.cover = stream.kind == TMediaStream::Video
+                    && line.contains(QLatin1String("(attached pic)"));
             stream.isDefault = line.contains(QLatin1String("(default)"));
             stream.line = line.trimmed();
             if (stream.kind == TMediaStream::Video)

@@ -145,6 +145,14 @@ void TestMediaInfo::parse_data()
             << "a0:pcm_s16le"
             << "Audio"
             << "Stream #0:0: Audio";
+    // A cover and a picture under one number would make "-map 0:1" mean either.
+    QTest::newRow("a stream number described twice: the first holds")
+            << report({"  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 192 kb/s",
+                       "  Stream #0:1: Video: mjpeg, yuvj444p(pc), 600x600 (attached pic)",
+                       "  Stream #0:1: Video: mjpeg, yuvj444p(pc), 600x600"})
+            << "a0:mp3 v1:mjpeg/cover"
+            << "Audio"
+            << "Stream #0:0: Audio: mp3";
     QTest::newRow("unreadable file") << "/v/in.mkv: Invalid data found when processing input\n"
                                      << ""
                                      << ""
