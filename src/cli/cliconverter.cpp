@@ -181,7 +181,7 @@ int TCliConverter::prepare()
         preferences = ReadGeneralPreferences(ini, PreferenceSection::Main);
         if (m_options.profile.isEmpty()) {
             const QStringList names = m_batch->ProfileNames();
-            m_options.profile = names.value(ReadPreferredProfile(ini), names.value(0));
+            m_options.profile = names.value(ReadPreferredProfile(ini, names), names.value(0));
         }
     } catch (const EIniFileError &error) {
         m_err << "vantrel-cli: " << error.message() << '\n';
