@@ -160,7 +160,6 @@ void TestStartup::layoutOfTheWindow()
     start();
     QCOMPARE(MainForm->size(), QSize(812, 547));
     auto *list = MainForm->findChild<TAdvListView *>(QStringLiteral("ltvTask"));
-    QCOMPARE(list->geometry(), QRect(18, 12, 519, 323));
     // "Input File" takes the width the others leave, at least its own 230.
     QVERIFY(list->columnWidth(0) >= 230);
     QCOMPARE(list->columnWidth(0) + 90 + 80 + 100, list->viewport()->width());

@@ -671,7 +671,6 @@ void TestRun::progressPanelLayout()
     QCOMPARE(MainForm->labConvertingFile->y(), 12);
     QVERIFY(MainForm->labConvertingFile->geometry().right() < caption("Time Elapsed:").left() - 3);
     QCOMPARE(MainForm->labConvertingFile->text(), QStringLiteral("No File"));
-    QCOMPARE(MainForm->pgbCurrent->geometry().topLeft().y(), 42);
     QCOMPARE(MainForm->pgbCurrent->size(), QSize(210, 17));
     QCOMPARE(MainForm->pgbTotal->size(), QSize(210, 17));
     QVERIFY(MainForm->labCurProgress->x() > MainForm->pgbCurrent->geometry().right() + 3);

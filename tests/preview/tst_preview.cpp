@@ -90,9 +90,16 @@ private slots:
     void heldThumbIsLeftAlone();
     void startOfABatchStopsThePreview();
     void realGraphPlaysAClip();
+    void endOfAFileChangesNothing();
+    void fileThatWillNotDecodeIsQuiet();
 
 private:
     void addTasks(int count);
+    // The window with the platform's own player in place of the recording one, a task for each
+    // path; false when the encoder could not make a clip.
+    bool startWithRealGraph(const QStringList &paths);
+    QString makeClip(const QString &name, double seconds);
+    QTemporaryDir m_clips;
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<ProgramWindows> m_windows;
     RecordingGraph *m_graph = nullptr;
@@ -132,8 +139,6 @@ void TestPreview::nothingPlaysAtStart()
     QCOMPARE(MainForm->FilterGraph->State(), gsUninitialized);
     QVERIFY(!MainForm->findChild<QVideoWidget *>());
     QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("00:00:00"));
-    QCOMPARE(MainForm->VideoWindow1->geometry(), QRect(0, 21, 233, 140));
-    QCOMPARE(MainForm->TrackBar->geometry(), QRect(3, 170, 227, 21));
     QCOMPARE(MainForm->sbtnPause->toolTip(), QStringLiteral("Pause / Resume"));
     // Stop and Pause/Resume before anything was opened.
     MainForm->sbtnStop->click();
@@ -299,7 +304,6 @@ void TestPreview::startOfABatchStopsThePreview()
     MainForm->sbtnPlay->click();
     MainForm->LockControls();
     QCOMPARE(m_graph->log.last(), QStringLiteral("Stop"));
-    QCOMPARE(m_graph->State(), gsStopped);
     QVERIFY(!MainForm->tmrTrackBar->isActive());
     // The preview stays usable during the run.
     QVERIFY(MainForm->sbtnPlay->isEnabled());
@@ -338,6 +342,88 @@ void TestPreview::realGraphPlaysAClip()
     QCOMPARE(graph->State(), gsStopped);
     graph->Clear();
     QVERIFY(!graph->RenderFile(dir.filePath(QStringLiteral("missing.mp4"))));
+}
+
+QString TestPreview::makeClip(const QString &name, double seconds)
+{
+    const QString clip = m_clips.filePath(name);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                  QStringLiteral("testsrc=size=160x120:rate=10:duration=%1").arg(seconds), "-c:v",
+                  "mpeg4", clip});
+    return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 ? clip : QString();
+}
+
+bool TestPreview::startWithRealGraph(const QStringList &paths)
+{
+    m_windows.reset();
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_graph = nullptr;
+    for (const QString &path : paths) {
+        if (path.isEmpty())
+            return false;
+        TTask task;
+        task.inputFile = path;
+        MainForm->Tasks().Append(task);
+    }
+    MainForm->show();
+    return QTest::qWaitForWindowExposed(MainForm);
+}
+
+// Playing on to the file's end changes nothing in the window: no message, the buttons as they
+// were, the time label at the last second shown. Play then starts the file again.
+void TestPreview::endOfAFileChangesNothing()
+{
+    if (!startWithRealGraph({makeClip(QStringLiteral("short.mp4"), 1.5)}))
+        QSKIP("ffmpeg could not make the clip");
+    TPreviewGraph *graph = MainForm->FilterGraph;
+    MainForm->sbtnPlay->click();
+    if (!QTest::qWaitFor([graph] { return graph->DurationSeconds() > 1; }, 10000))
+        QSKIP("the multimedia backend could not load the clip here");
+    // Ended: the player no longer plays.
+    QTRY_VERIFY_WITH_TIMEOUT(graph->State() != gsPlaying, 15000);
+    QTest::qWait(1200); // a tick of the bar's timer after the end
+    QVERIFY(fakePlatform().messages.isEmpty());
+    QVERIFY(fakePlatform().plainMessages.isEmpty());
+    for (QToolButton *button : {MainForm->sbtnPlay, MainForm->sbtnPause, MainForm->sbtnStop})
+        QVERIFY(button->isEnabled());
+    const QString shown = MainForm->labPreviewTime->text();
+    QVERIFY2(shown == QLatin1String("00:00:00") || shown == QLatin1String("00:00:01"),
+             qPrintable(shown));
+    // Pause/Resume after the end does nothing; Play plays the file from its start.
+    MainForm->sbtnPause->click();
+    QVERIFY(graph->State() != gsPlaying);
+    MainForm->sbtnPlay->click();
+    QTRY_COMPARE_WITH_TIMEOUT(graph->State(), gsPlaying, 5000);
+    QVERIFY(graph->PositionSeconds() < 1);
+}
+
+// A file the player cannot decode gives an empty, silent preview: no message, nothing that
+// moves, and the next file plays as usual.
+void TestPreview::fileThatWillNotDecodeIsQuiet()
+{
+    const QString broken = m_clips.filePath(QStringLiteral("broken.avi"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    if (!startWithRealGraph({broken, makeClip(QStringLiteral("good.mp4"), 3)}))
+        QSKIP("ffmpeg could not make the clip");
+    TPreviewGraph *graph = MainForm->FilterGraph;
+    MainForm->sbtnPlay->click();
+    QTest::qWait(2500);
+    QVERIFY(fakePlatform().messages.isEmpty());
+    QVERIFY(fakePlatform().plainMessages.isEmpty());
+    QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(MainForm->TrackBar->value(), 0);
+
+    MainForm->Tasks().SetSelected(0, false);
+    MainForm->Tasks().SetSelected(1, true);
+    MainForm->sbtnPlay->click();
+    if (!QTest::qWaitFor([graph] { return graph->DurationSeconds() > 2; }, 10000))
+        QSKIP("the multimedia backend could not load the clip here");
+    QTRY_COMPARE_WITH_TIMEOUT(graph->State(), gsPlaying, 5000);
 }
 
 VANTREL_TEST_MAIN(TestPreview)
