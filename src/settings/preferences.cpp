@@ -19,6 +19,7 @@ const QString SimultaneousKey = QStringLiteral("Simultaneous Conversions");
 const QString SubfoldersKey = QStringLiteral("Include Subfolders");
 const QString PlacementKey = QStringLiteral("Output Placement");
 const QString ProfileKey = QStringLiteral("Profile");
+const QString ProfileNameKey = QStringLiteral("Profile Name");
 
 } // namespace
 
@@ -71,12 +72,18 @@ int MaxSimultaneousConversions()
     return std::max(1, QThread::idealThreadCount());
 }
 
-int ReadPreferredProfile(const TNewInifile &ini)
+int ReadPreferredProfile(const TNewInifile &ini, const QStringList &names)
 {
-    return ini.ReadInteger(PreferenceSectionName(PreferenceSection::Main), ProfileKey, 0);
+    const QString section = PreferenceSectionName(PreferenceSection::Main);
+    const int named = names.indexOf(ini.ReadString(section, ProfileNameKey, QString()));
+    if (named >= 0)
+        return named;
+    return ini.ReadInteger(section, ProfileKey, 0);
 }
 
-void WritePreferredProfile(TNewInifile &ini, int position)
+void WritePreferredProfile(TNewInifile &ini, int position, const QString &name)
 {
-    ini.WriteInteger(PreferenceSectionName(PreferenceSection::Main), ProfileKey, position);
+    const QString section = PreferenceSectionName(PreferenceSection::Main);
+    ini.WriteInteger(section, ProfileKey, position);
+    ini.WriteString(section, ProfileNameKey, position >= 0 ? name : QString());
 }
