@@ -44,7 +44,72 @@ const TaskField TaskFields[] = {
         {"clipStartTime", &TTask::clipStartTime},
         {"clipEndTime", &TTask::clipEndTime},
         {"hint", &TTask::hint},
+        {"subfolder", &TTask::subfolder},
 };
+
+const char *const StreamKinds[] = {"video", "audio", "subtitle", "attachment", "data"};
+
+// What the probe found in the input: the run chooses the streams by it (a cover is no video),
+// so a task taken back after a crash converts as it would have.
+QJsonArray streamsArray(const TMediaInfo &media)
+{
+    QJsonArray streams;
+    for (const TMediaStream &stream : media.streams) {
+        QJsonObject object;
+        object.insert(QStringLiteral("kind"), QLatin1String(StreamKinds[stream.kind]));
+        object.insert(QStringLiteral("index"), stream.index);
+        object.insert(QStringLiteral("codec"), stream.codec);
+        object.insert(QStringLiteral("language"), stream.language);
+        object.insert(QStringLiteral("cover"), stream.cover);
+        object.insert(QStringLiteral("default"), stream.isDefault);
+        object.insert(QStringLiteral("width"), stream.width);
+        object.insert(QStringLiteral("height"), stream.height);
+        object.insert(QStringLiteral("sarNum"), stream.sarNum);
+        object.insert(QStringLiteral("sarDen"), stream.sarDen);
+        object.insert(QStringLiteral("displayAspect"), stream.displayAspect);
+        object.insert(QStringLiteral("rotation"), stream.rotation);
+        object.insert(QStringLiteral("line"), stream.line);
+        streams.append(object);
+    }
+    return streams;
+}
+
+// A stream that does not read as written is left out: the task then knows less of its input,
+// as after a probe that told little, and still comes back.
+TMediaInfo mediaFrom(const QJsonValue &value)
+{
+    TMediaInfo media;
+    QSet<int> indexes;
+    for (const QJsonValue &item : value.toArray()) {
+        const QJsonObject object = item.toObject();
+        const QString kind = object.value(QStringLiteral("kind")).toString();
+        const auto known
+                = std::find_if(std::begin(StreamKinds), std::end(StreamKinds),
+                               [&](const char *name) { return kind == QLatin1String(name); });
+        const int index = object.value(QStringLiteral("index")).toInt(-1);
+        if (known == std::end(StreamKinds) || index < 0 || indexes.contains(index))
+            continue;
+        indexes.insert(index);
+        TMediaStream stream;
+        stream.kind = TMediaStream::Kind(known - std::begin(StreamKinds));
+        stream.index = index;
+        stream.codec = object.value(QStringLiteral("codec")).toString();
+        stream.language = object.value(QStringLiteral("language")).toString();
+        stream.cover = stream.kind == TMediaStream::Video
+                && object.value(QStringLiteral("cover")).toBool();
+        stream.isDefault = object.value(QStringLiteral("default")).toBool();
+        stream.width = std::max(0, object.value(QStringLiteral("width")).toInt());
+        stream.height = std::max(0, object.value(QStringLiteral("height")).toInt());
+        stream.sarNum = std::max(0, object.value(QStringLiteral("sarNum")).toInt());
+        stream.sarDen = std::max(0, object.value(QStringLiteral("sarDen")).toInt());
+        stream.displayAspect = object.value(QStringLiteral("displayAspect")).toString();
+        const int rotation = object.value(QStringLiteral("rotation")).toInt();
+        stream.rotation = rotation % 90 == 0 && rotation >= 0 && rotation < 360 ? rotation : 0;
+        stream.line = object.value(QStringLiteral("line")).toString();
+        media.streams << stream;
+    }
+    return media;
+}
 
 // A lock that is only ever free when its program is gone: never stale by age.
 std::unique_ptr<QLockFile> lockFor(const QString &folder, const QString &name)
@@ -60,6 +125,8 @@ QJsonObject taskObject(const TTask &task)
     for (const TaskField &field : TaskFields)
         object.insert(QLatin1String(field.key), task.*field.text);
     object.insert(QStringLiteral("status"), StatusText(task.status));
+    if (task.media.Known())
+        object.insert(QStringLiteral("streams"), streamsArray(task.media));
     return object;
 }
 
@@ -77,6 +144,7 @@ bool readTask(const QJsonValue &value, TTask &task)
     }
     if (task.inputFile.isEmpty())
         return false;
+    task.media = mediaFrom(object.value(QStringLiteral("streams")));
     const TaskStatus status = StatusFromText(object.value(QStringLiteral("status")).toString());
     // What was being converted when the program ended was not converted.
     if (status == TaskStatus::Converting || status == TaskStatus::None) {

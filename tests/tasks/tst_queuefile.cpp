@@ -1,5 +1,6 @@
 #include "coretestmain.h"
 
+#include "tasks/mediainfo.h"
 #include "tasks/queuefile.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -55,15 +56,43 @@ TTask makeTask(int n, TaskStatus status = TaskStatus::Ok, const QString &hint = 
     task.clipStartTime = QStringLiteral("00:00:01.5");
     task.clipEndTime = QStringLiteral("00:00:06.01");
     task.clipDuration = QStringLiteral("00:00:04.5");
+    // What adding found: the subfolder the file lay in, and its streams (a rotated anamorphic
+    // picture, a second track, a cover), which the run's choice of streams needs.
+    if (n == 2) {
+        task.subfolder = QStringLiteral("trip") + QDir::separator() + QStringLiteral("day 1");
+        task.media = ParseMediaInfo(QStringLiteral(
+                "Input #0, matroska,webm, from 'x.mkv':\n"
+                "  Stream #0:0: Video: h264, yuv420p, 720x576 [SAR 16:15 DAR 4:3], 25 fps\n"
+                "    Side data:\n"
+                "      displaymatrix: rotation of -90.00 degrees\n"
+                "  Stream #0:1(eng): Audio: aac, 48000 Hz, stereo, fltp (default)\n"
+                "  Stream #0:2(fre): Audio: ac3, 48000 Hz, 5.1(side), fltp\n"
+                "  Stream #0:3: Video: mjpeg, yuvj420p, 600x600 (attached pic)\n"));
+    }
     return task;
 }
 
-// Every text of a task and its status, as one line.
+// Every text of a task, its status, subfolder and streams, as one line.
 QString describe(const TTask &task)
 {
-    QStringList texts {task.inputFile, StatusText(task.status), task.hint};
+    QStringList texts {task.inputFile, StatusText(task.status), task.hint, task.subfolder};
     for (int field = 0; field < TaskSubItemCount; ++field)
         texts << TaskText(task, field);
+    for (const TMediaStream &s : task.media.streams) {
+        texts << QStringLiteral("%1 %2 %3 %4 %5%6 %7x%8 %9:%10 %11 %12 %13")
+                         .arg(s.kind)
+                         .arg(s.index)
+                         .arg(s.codec, s.language)
+                         .arg(s.cover ? QStringLiteral("cover") : QString())
+                         .arg(s.isDefault ? QStringLiteral("default") : QString())
+                         .arg(s.width)
+                         .arg(s.height)
+                         .arg(s.sarNum)
+                         .arg(s.sarDen)
+                         .arg(s.displayAspect)
+                         .arg(s.rotation)
+                         .arg(s.line);
+    }
     return texts.join(QLatin1Char('|'));
 }
 
@@ -131,6 +160,7 @@ void TestQueueFile::restores()
     QFETCH(QString, restoredHint);
 
     std::vector<TTask> tasks {makeTask(1), makeTask(2, TaskStatus(status), hint), makeTask(3)};
+    QCOMPARE(tasks[1].media.streams.size(), 4);
     killedProgram(tasks);
     tasks[1].status = TaskStatus(restoredStatus);
     tasks[1].hint = restoredHint;
