@@ -15,7 +15,6 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
           -DVANTREL_WINDOW_PICTURES=OFF -DVANTREL_FUZZ=ON \
-          "-DCMAKE_CXX_FLAGS=$flags -O1 -g" "-DCMAKE_EXE_LINKER_FLAGS=$flags" \
-          "-DCMAKE_SHARED_LINKER_FLAGS=$flags" >/dev/null
+          "-DCMAKE_CXX_FLAGS=$flags -O1 -g" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" "$@"
