@@ -7,6 +7,11 @@ foreach(profile IN LISTS profiles)
         file(COPY ${profile} DESTINATION ${DST}/Profiles)
     endif()
 endforeach()
+# The shipped profiles' original content, read-only, from which the settings dialog brings a
+# shipped profile's values back. Always the set this build ships: the user never changes it.
+file(REMOVE_RECURSE "${DST}/Original Profiles")
+file(COPY ${profiles} DESTINATION "${DST}/Original Profiles"
+     FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 if(NOT EXISTS ${DST}/Preferences.ini AND EXISTS ${SRC}/Preferences.ini)
     file(COPY ${SRC}/Preferences.ini DESTINATION ${DST})
 endif()

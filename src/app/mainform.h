@@ -105,6 +105,8 @@ public:
     void tbtnUpClick();
     void tbtnDownClick();
     void ppmTaskPopup();
+    // Ctrl+Z and the menu's "Undo": brings back what the last Remove, Clear or move took.
+    void mniUndoClick();
     void ltvTaskKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Adds one file as a task unless a task has that very path; the file is probed first,
     // beside the window, and its task comes in when the probe ends.
@@ -257,6 +259,7 @@ public:
     QAction *mniAddDirs = nullptr;
     QAction *mniRemove = nullptr;
     QAction *mniClear = nullptr;
+    QAction *mniUndo = nullptr;
 
     // Conversion
     QLabel *labConvertingFile = nullptr;

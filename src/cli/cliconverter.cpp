@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 #include <memory>
 
@@ -181,7 +180,7 @@ int TCliConverter::prepare()
         preferences = ReadGeneralPreferences(ini, PreferenceSection::Main);
         if (m_options.profile.isEmpty()) {
             const QStringList names = m_batch->ProfileNames();
-            m_options.profile = names.value(ReadPreferredProfile(ini), names.value(0));
+            m_options.profile = names.value(ReadPreferredProfile(ini, names), names.value(0));
         }
     } catch (const EIniFileError &error) {
         m_err << "vantrel-cli: " << error.message() << '\n';
@@ -306,23 +305,18 @@ bool TCliConverter::applyClip()
     for (int row = 0; row < tasks.Count(); ++row) {
         ltvItemData task = TaskRecord(tasks.At(row));
         // Judged by the window's rules for a start and an end typed into the output grid.
-        ApplyOutputSettings(task, task.NewFileName + task.OutputExt,
-                            start < 0 ? task.ClipStartTime : SecondsToTimeCode(start),
-                            end < 0 ? task.ClipEndTime : SecondsToTimeCode(end));
-        const auto refused = [](double asked, const QString &kept) {
-            return asked >= 0 && std::abs(TimeCodeToSeconds(kept) - asked) > 0.05;
-        };
-        if (refused(start, task.ClipStartTime) || refused(end, task.ClipEndTime)) {
+        const OutputRefusals refused = ApplyOutputSettings(
+                task, ShownFileName(task, task.OutputExt),
+                start < 0 ? task.ClipStartTime : SecondsToTimeCode(start),
+                end < 0 ? task.ClipEndTime : SecondsToTimeCode(end), task.OutputExt);
+        if (refused.Any()) {
             m_err << taskName(row) << ": the clip asked for does not fit its length "
                   << task.Duration << "; it is converted from " << task.ClipStartTime << " to "
                   << task.ClipEndTime << ".\n";
         }
         // Only what was asked for changes; an end left alone keeps its text to the hundredth.
-        if (start >= 0)
-            WriteTask(tasks, row, tfClipStartTime, task);
-        if (end >= 0)
-            WriteTask(tasks, row, tfClipEndTime, task);
-        WriteTask(tasks, row, tfClipDuration, task);
+        for (const int field : {tfClipStartTime, tfClipEndTime, tfClipDuration})
+            WriteTask(tasks, row, field, task);
     }
     m_err.flush();
     return true;

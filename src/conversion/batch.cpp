@@ -7,6 +7,7 @@
 #include "profiles/profileloader.h"
 #include "tasks/inputtypes.h"
 #include "tasks/intake.h"
+#include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ TBatch::TBatch(QObject *parent)
     , m_extensions(DefaultInputExtensions())
     , m_tasks(std::make_unique<TTaskList>())
     , m_intake(std::make_unique<TTaskIntake>(*m_tasks))
+    , m_history(std::make_unique<TTaskHistory>(*m_tasks))
 {
     TTaskIntake::Settings intake;
     intake.extensions = m_extensions;
@@ -124,6 +126,9 @@ TBatch::StartResult TBatch::Start(QString *message)
 
     m_runState = 1;
     m_clock = TRunClock();
+    // The statuses of an earlier run would read as this one's until it reaches their rows.
+    m_tasks->SetAllStatuses(TaskStatus::Ok);
+    m_history->Forget();
     RunSettings settings;
     settings.encoderPath = EncoderPath();
     settings.profileArguments = arguments;

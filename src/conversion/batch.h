@@ -12,6 +12,7 @@
 #include <memory>
 
 class TConversionRun;
+class TTaskHistory;
 class TTaskIntake;
 class TTaskList;
 
@@ -49,6 +50,8 @@ public:
 
     TTaskList &Tasks() const { return *m_tasks; }
     TTaskIntake &Intake() const { return *m_intake; }
+    // The list commands with their way back; a run's start forgets them.
+    TTaskHistory &History() const { return *m_history; }
 
     // The "General" page's choices in force; a run reads them when it needs them.
     const GeneralPreferences &Preferences() const { return m_preferences; }
@@ -77,9 +80,10 @@ public:
     // when the profile's file cannot be read.
     QString ProfileArguments() const;
 
-    // Starts converting every task in list order, or says why not. The run goes on through the
-    // event loop; its reports come as signals and the tasks' statuses in the list. `message`
-    // receives the reason for ProfileUnreadable.
+    // Starts converting every task in list order, or says why not. Every task first shows the
+    // waiting status "OK", so no row shows a result of an earlier run, and the undo history is
+    // forgotten. The run goes on through the event loop; its reports come as signals and the
+    // tasks' statuses in the list. `message` receives the reason for ProfileUnreadable.
     StartResult Start(QString *message = nullptr);
     // The user's Stop: ends the running encoders; their tasks are marked "Stop".
     void Stop();
@@ -112,6 +116,7 @@ private:
     QStringList m_extensions;
     std::unique_ptr<TTaskList> m_tasks;
     std::unique_ptr<TTaskIntake> m_intake;
+    std::unique_ptr<TTaskHistory> m_history;
     GeneralPreferences m_preferences;
     QString m_outputFolder;
     QString m_profileName;

@@ -95,6 +95,8 @@ void TBalloonTip::ShowAt(QWidget *window, const QPoint &globalPos, int icon, con
         at.setX(qBound(area.left(), at.x(), area.right() - tip->width()));
     }
     tip->move(at);
+    tip->m_pointerWasInside = window
+            && QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).contains(QCursor::pos());
     tip->show();
     tip->m_lifetime.start(LifetimeMs);
     tip->m_pointerWatch.start();
@@ -176,6 +178,8 @@ void TBalloonTip::checkPointer()
         return;
     }
     const QRect area(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
-    if (!area.contains(QCursor::pos()))
+    if (area.contains(QCursor::pos()))
+        m_pointerWasInside = true;
+    else if (m_pointerWasInside)
         close();
 }

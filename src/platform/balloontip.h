@@ -6,8 +6,8 @@
 
 // A balloon tip of our own: an icon and a bold title over the text, its tail pointing at the
 // spot it was shown for. Unlike the toolkit's tooltip it survives the release of the click that
-// showed it; it goes when the pointer leaves the window it belongs to, at the next click
-// anywhere, or after a few seconds. One balloon at a time.
+// showed it; it goes when the pointer leaves the window it belongs to (once the pointer has been
+// over it), at the next click anywhere, or after a few seconds. One balloon at a time.
 class TBalloonTip : public QWidget
 {
     Q_OBJECT
@@ -38,4 +38,7 @@ private:
     QString m_text;
     QTimer m_lifetime;
     QTimer m_pointerWatch;
+    // A balloon shown after a key, with the pointer elsewhere, stays until the pointer has come
+    // over its window and left it again.
+    bool m_pointerWasInside = false;
 };

@@ -157,11 +157,15 @@ void RealServices::powerOff()
 #endif
 }
 
-// The balloon at the pointer, on the window the pointer is over.
+// The balloon at the pointer when the pointer is over the window (the click that asked for it);
+// otherwise, as after a key, below the window's left part.
 void RealServices::showBalloonTip(QWidget *window, int icon, const QString &title,
                                   const QString &text)
 {
-    TBalloonTip::ShowAt(window, QCursor::pos(), icon, title, text);
+    QPoint at = QCursor::pos();
+    if (window && !QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).contains(at))
+        at = window->mapToGlobal(QPoint(qMin(24, window->width() / 2), window->height()));
+    TBalloonTip::ShowAt(window, at, icon, title, text);
 }
 
 } // namespace Platform

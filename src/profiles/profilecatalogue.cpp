@@ -66,3 +66,17 @@ QString ProfilePath(const QString &displayName)
     }
     return path;
 }
+
+QString OriginalProfileFolder()
+{
+    return AppDir + QStringLiteral("Original Profiles") + QDir::separator();
+}
+
+QString OriginalProfilePath(const QString &displayName)
+{
+    if (displayName.isEmpty())
+        return {};
+    const QString original
+            = OriginalProfileFolder() + QFileInfo(ProfilePath(displayName)).fileName();
+    return QFileInfo(original).isFile() ? original : QString();
+}

@@ -16,3 +16,9 @@ QStringList SplitList(const QString &text);
 // whose extension differs only in letter case.
 QString ProfileFolder();
 QString ProfilePath(const QString &displayName);
+// The shipped profiles' original content, kept read-only beside the program so that a shipped
+// profile changed by mistake can be brought back.
+QString OriginalProfileFolder();
+// The original of a shipped profile by its display name: the file of the same name in
+// OriginalProfileFolder(); empty for a profile the program did not ship (the user's own).
+QString OriginalProfilePath(const QString &displayName);

@@ -28,3 +28,10 @@ QString ExtractFileName(const QString &path)
 #endif
     return path.mid(cut + 1);
 }
+
+QString FileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}

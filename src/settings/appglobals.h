@@ -13,3 +13,6 @@ QString WithTrailingBackslash(const QString &path);
 QString ProgramFolderOf(const QString &programFile);
 // The part of a path after its last separator (or drive colon).
 QString ExtractFileName(const QString &path);
+// What tells one file from another whatever its spelling: the path made absolute with "." and
+// ".." and symbolic links resolved; for a path that names nothing yet, its cleaned absolute form.
+QString FileIdentity(const QString &path);

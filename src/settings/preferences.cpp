@@ -1,7 +1,7 @@
 #include "settings/preferences.h"
 
-#include "settings/appglobals.h"
 #include "profiles/newinifiles.h"
+#include "settings/appglobals.h"
 
 #include <QThread>
 
@@ -17,6 +17,7 @@ const QString AutoTurnOffKey = QStringLiteral("Auto Turn Off");
 const QString OverwriteKey = QStringLiteral("Overwrite");
 const QString SimultaneousKey = QStringLiteral("Simultaneous Conversions");
 const QString ProfileKey = QStringLiteral("Profile");
+const QString ProfileNameKey = QStringLiteral("Profile Name");
 
 } // namespace
 
@@ -63,12 +64,18 @@ int MaxSimultaneousConversions()
     return std::max(1, QThread::idealThreadCount());
 }
 
-int ReadPreferredProfile(const TNewInifile &ini)
+int ReadPreferredProfile(const TNewInifile &ini, const QStringList &names)
 {
-    return ini.ReadInteger(PreferenceSectionName(PreferenceSection::Main), ProfileKey, 0);
+    const QString section = PreferenceSectionName(PreferenceSection::Main);
+    const int named = names.indexOf(ini.ReadString(section, ProfileNameKey, QString()));
+    if (named >= 0)
+        return named;
+    return ini.ReadInteger(section, ProfileKey, 0);
 }
 
-void WritePreferredProfile(TNewInifile &ini, int position)
+void WritePreferredProfile(TNewInifile &ini, int position, const QString &name)
 {
-    ini.WriteInteger(PreferenceSectionName(PreferenceSection::Main), ProfileKey, position);
+    const QString section = PreferenceSectionName(PreferenceSection::Main);
+    ini.WriteInteger(section, ProfileKey, position);
+    ini.WriteString(section, ProfileNameKey, position >= 0 ? name : QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TNewInifile;
 
@@ -39,6 +40,11 @@ GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSect
 // in the file).
 void WriteGeneralPreferences(TNewInifile &ini, const GeneralPreferences &preferences);
 
-// The main window's preferred profile: a position in its profile list, -1 for none.
-int ReadPreferredProfile(const TNewInifile &ini);
-void WritePreferredProfile(TNewInifile &ini, int position);
+// The main window's preferred profile as a position in `names`, its profile list: the profile
+// that "Profile Name" names when the list holds it, else the position "Profile" (all that older
+// files hold), which may lie outside the list. By name, a profile added or removed before it
+// does not make another one the preferred.
+int ReadPreferredProfile(const TNewInifile &ini, const QStringList &names);
+// Writes "Profile", the position (-1 for none), as stored files expect, then "Profile Name",
+// the profile's name (empty for none).
+void WritePreferredProfile(TNewInifile &ini, int position, const QString &name);

@@ -206,16 +206,18 @@ void TTaskIntake::enqueue(const QStringList &paths, const QString &outputExt,
     // Ahead of the files that have not begun probing.
     const auto place = std::find_if(m_queue.begin(), m_queue.end(),
                                     [](const Item &item) { return !item.started; });
+    // One file, one task, however its path is spelled.
     QSet<QString> known;
     for (int row = 0; row < m_tasks.Count(); ++row)
-        known.insert(m_tasks.At(row).inputFile);
+        known.insert(FileIdentity(m_tasks.At(row).inputFile));
     for (const Item &item : m_queue)
-        known.insert(item.path);
+        known.insert(FileIdentity(item.path));
     for (const QString &path : paths) {
         emit fileTaken(path);
-        if (known.contains(path))
+        const QString identity = FileIdentity(path);
+        if (known.contains(identity))
             continue;
-        known.insert(path);
+        known.insert(identity);
         Item &item = *m_queue.emplace(place);
         item.path = path;
         item.outputExt = outputExt;

@@ -35,8 +35,8 @@ TTask NewTask(const QString &path, const ProbeValues &probe, const QString &outp
 // Takes files into the task list: one by one as files, whole folders, dropped names, the
 // command line. Every file is probed before it becomes a task; the probes run beside the
 // caller, several at once (one per processor core), while the tasks still come into the list
-// in exactly the order the files were given. A file whose path a task already has, or that is
-// already waiting to come in, is not taken again.
+// in exactly the order the files were given. A file that a task already has, or that is already
+// waiting to come in, is not taken again, whatever the spelling of its path (FileIdentity).
 //
 // Requests made while an earlier one is still coming in go ahead of that one's files that have
 // not begun probing, as a command served between two files of a folder would. Each request may

@@ -36,6 +36,72 @@ bool IsClipLength(double seconds)
     return seconds >= ShortestClip - 0.005;
 }
 
+// The seconds of a typed time as they would be stored, or why they cannot be.
+double TypedSeconds(const QString &text, QString &refusal)
+{
+    const double seconds = TimeCodeToSeconds(text);
+    if (seconds == -1) {
+        refusal = QStringLiteral("Type a time such as 00:01:05.5.");
+        return seconds;
+    }
+    const double stored = StoredSeconds(seconds);
+    if (std::isnan(stored))
+        refusal = QStringLiteral("That time is too large.");
+    return stored;
+}
+
+QString CodeOf(double seconds)
+{
+    return seconds >= 0 ? SecondsToTimeCode(seconds) : QStringLiteral("unknown");
+}
+
+QString StartRefusal(double start, double end, const ltvItemData &task)
+{
+    if (!(start >= 0))
+        return QStringLiteral("The start cannot lie before 00:00:00.");
+    if (start >= task.FileEndSec) {
+        return task.FileEndSec < 0
+                ? QStringLiteral("The length of the file is unknown.")
+                : QStringLiteral("The start must come before the end of the file, %1.")
+                          .arg(task.FileEndTime);
+    }
+    if (!IsClipLength(end - start)) {
+        return end > start
+                ? QStringLiteral("The clip must last a tenth of a second at least.")
+                : QStringLiteral("The start must come before the end, %1.").arg(CodeOf(end));
+    }
+    return {};
+}
+
+QString EndRefusal(double start, double end, const ltvItemData &task)
+{
+    if (!(end > 0) || !IsClipLength(end - start)) {
+        return end > start && start >= 0
+                ? QStringLiteral("The clip must last a tenth of a second at least.")
+                : QStringLiteral("The end must come after the start, %1.").arg(CodeOf(start));
+    }
+    if (end <= task.FileStartSec) {
+        return QStringLiteral("The end must come after the start of the file, %1.")
+                .arg(task.FileStartTime);
+    }
+    return {};
+}
+
+// Whether a time cell still holds the task's time: its very text, or another spelling of it.
+bool Untouched(const QString &text, const QString &stored, double storedSeconds)
+{
+    return text == stored || (storedSeconds != -1 && TimeCodeToSeconds(text) == storedSeconds);
+}
+
+QString FileNameRefusal(const QString &fileName)
+{
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QDir::separator()))
+        return QStringLiteral("The name cannot hold a folder.");
+    if (RemoveFileExt(fileName).isEmpty())
+        return QStringLiteral("The output needs a name.");
+    return {};
+}
+
 } // namespace
 
 QString OutputExtensionOf(const QString &fileName)
@@ -51,35 +117,62 @@ QString OutputExtensionOf(const QString &fileName)
     return extension;
 }
 
-void ApplyOutputSettings(ltvItemData &task, const QString &fileName, const QString &startText,
-                         const QString &endText)
+QString ShownFileName(const ltvItemData &task, const QString &profileExt)
 {
-    task.NewFileName = RemoveFileExt(fileName);
-    task.OutputExt = OutputExtensionOf(fileName);
+    return task.NewFileName + profileExt;
+}
 
-    // Judged as they will be stored. Text that is no time code (-1) and a value whose code
-    // would not read back (NaN) both count as nothing typed.
-    double start = StoredSeconds(TimeCodeToSeconds(startText));
-    double end = StoredSeconds(TimeCodeToSeconds(endText));
-    if (start == -1 || std::isnan(start))
-        start = task.ClipStartSec;
-    if (end == -1 || std::isnan(end))
-        end = task.ClipEndSec;
+OutputRefusals ApplyOutputSettings(ltvItemData &task, const QString &fileName,
+                                   const QString &startText, const QString &endText,
+                                   const QString &profileExt)
+{
+    OutputRefusals refused;
+    if (fileName != ShownFileName(task, profileExt)) {
+        refused.fileName = FileNameRefusal(fileName);
+        if (refused.fileName.isEmpty()) {
+            task.NewFileName = RemoveFileExt(fileName);
+            task.OutputExt = OutputExtensionOf(fileName);
+        }
+    }
+
+    const bool startTyped = !Untouched(startText, task.ClipStartTime, task.ClipStartSec);
+    const bool endTyped = !Untouched(endText, task.ClipEndTime, task.ClipEndSec);
+    double start = task.ClipStartSec;
+    double end = task.ClipEndSec;
+    // What is no time code (or would not read back) counts as nothing typed.
+    if (startTyped) {
+        start = TypedSeconds(startText, refused.startTime);
+        if (!refused.startTime.isEmpty())
+            start = task.ClipStartSec;
+    }
+    if (endTyped) {
+        end = TypedSeconds(endText, refused.endTime);
+        if (!refused.endTime.isEmpty())
+            end = task.ClipEndSec;
+    }
     // The start is tested first, against the end as typed; the end then against the start as
-    // settled, so a start that fell back can still reject an end before it. Either way the clip
+    // settled, so a start that fell back can still refuse an end before it. Either way the clip
     // must last a tenth at least.
-    if (!(start >= 0) || !IsClipLength(end - start) || start >= task.FileEndSec)
-        start = task.ClipStartSec;
-    if (!(end > 0) || !IsClipLength(end - start) || end <= task.FileStartSec)
-        end = task.ClipEndSec;
+    if (startTyped && refused.startTime.isEmpty()) {
+        refused.startTime = StartRefusal(start, end, task);
+        if (!refused.startTime.isEmpty())
+            start = task.ClipStartSec;
+    }
+    if (endTyped && refused.endTime.isEmpty()) {
+        refused.endTime = EndRefusal(start, end, task);
+        if (!refused.endTime.isEmpty())
+            end = task.ClipEndSec;
+    }
 
-    // A task whose probe found no length has no stored end (-1). Writing a code for a negative
-    // number would store text that reads back as a real, positive time, so a missing value keeps
-    // its stored text, and so does the clip length that depends on it.
-    if (start >= 0)
+    const bool startTaken = startTyped && refused.startTime.isEmpty();
+    const bool endTaken = endTyped && refused.endTime.isEmpty();
+    if (startTaken)
         task.ClipStartTime = SecondsToTimeCode(start);
-    if (end >= 0)
+    if (endTaken)
         task.ClipEndTime = SecondsToTimeCode(end);
-    if (start >= 0 && end >= start)
+    // A task whose probe found no length has no stored end (-1): a code for a negative length
+    // would read back as a real, positive time, so the length then keeps its stored text.
+    if ((startTaken || endTaken) && start >= 0 && end >= start)
         task.ClipDuration = SecondsToTimeCode(end - start);
+    return refused;
 }

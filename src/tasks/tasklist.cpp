@@ -1,6 +1,9 @@
 #include "tasks/tasklist.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -88,6 +91,17 @@ void TTaskList::SetStatus(int row, TaskStatus status, const QString &hint)
         task.status = status;
         task.hint = hint;
     });
+}
+
+void TTaskList::SetAllStatuses(TaskStatus status, const QString &hint)
+{
+    if (IsEmpty())
+        return;
+    for (const auto &row : m_rows) {
+        row->task.status = status;
+        row->task.hint = hint;
+    }
+    emit tasksChanged(0, Count() - 1);
 }
 
 void TTaskList::RemoveRows(int first, int last)
@@ -209,4 +223,116 @@ int TTaskList::SelectedCount() const
     for (const auto &row : m_rows)
         count += row->selected ? 1 : 0;
     return count;
+}
+
+std::vector<TTakenTask> TTaskList::SelectedTasks() const
+{
+    std::vector<TTakenTask> taken;
+    for (int row = 0; row < Count(); ++row) {
+        if (m_rows[row]->selected)
+            taken.push_back({row, m_rows[row]->task, true});
+    }
+    return taken;
+}
+
+std::vector<TTakenTask> TTaskList::AllTasks() const
+{
+    std::vector<TTakenTask> taken;
+    taken.reserve(m_rows.size());
+    for (int row = 0; row < Count(); ++row)
+        taken.push_back({row, m_rows[row]->task, m_rows[row]->selected});
+    return taken;
+}
+
+void TTaskList::PutBack(std::vector<TTakenTask> tasks)
+{
+    if (tasks.empty())
+        return;
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const TTakenTask &a, const TTakenTask &b) { return a.row < b.row; });
+    // Where each lands, and the runs of neighbouring places, each one insertion.
+    std::vector<std::pair<std::size_t, std::size_t>> runs; // first and last task of each run
+    int count = Count();
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        tasks[i].row = std::clamp(tasks[i].row, 0, count++);
+        if (i > 0 && tasks[i].row == tasks[i - 1].row + 1)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    for (const TTakenTask &taken : tasks)
+        m_lastId = std::max(m_lastId, taken.task.id);
+
+    // As with RemoveSelected, many runs go in one pass, with the list shown afresh.
+    if (runs.size() > ManyRuns) {
+        emit aboutToBeReset();
+        std::vector<std::unique_ptr<Row>> rows;
+        rows.reserve(m_rows.size() + tasks.size());
+        auto old = m_rows.begin();
+        auto next = tasks.begin();
+        for (int row = 0; row < count; ++row) {
+            if (next != tasks.end() && next->row == row) {
+                auto back = std::make_unique<Row>();
+                back->task = std::move(next->task);
+                back->selected = next->selected;
+                rows.push_back(std::move(back));
+                ++next;
+            } else {
+                rows.push_back(std::move(*old++));
+            }
+        }
+        m_rows = std::move(rows);
+        emit wasReset();
+        emit selectionMarksChanged();
+        return;
+    }
+    for (const auto &run : runs) {
+        std::vector<TTask> part;
+        part.reserve(run.second - run.first + 1);
+        for (std::size_t i = run.first; i <= run.second; ++i)
+            part.push_back(std::move(tasks[i].task));
+        Insert(tasks[run.first].row, std::move(part));
+    }
+    bool marked = false;
+    for (const TTakenTask &taken : tasks) {
+        m_rows[taken.row]->selected = taken.selected;
+        marked = marked || taken.selected;
+    }
+    if (marked)
+        emit selectionMarksChanged();
+}
+
+void TTaskList::Arrange(const std::vector<quint64> &ids)
+{
+    QHash<quint64, int> place;
+    place.reserve(int(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        place.insert(ids[i], int(i));
+    const auto rank = [&place](const std::unique_ptr<Row> &row) {
+        return place.value(row->task.id, std::numeric_limits<int>::max());
+    };
+    const std::vector<quint64> before = Ids();
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [&rank](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) {
+                         return rank(a) < rank(b);
+                     });
+    int first = 0;
+    while (first < Count() && m_rows[first]->task.id == before[first])
+        ++first;
+    if (first == Count())
+        return;
+    int last = Count() - 1;
+    while (m_rows[last]->task.id == before[last])
+        --last;
+    emit tasksChanged(first, last);
+    emit selectionMarksChanged();
+}
+
+std::vector<quint64> TTaskList::Ids() const
+{
+    std::vector<quint64> ids;
+    ids.reserve(m_rows.size());
+    for (const auto &row : m_rows)
+        ids.push_back(row->task.id);
+    return ids;
 }

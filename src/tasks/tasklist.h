@@ -9,6 +9,14 @@
 #include <utility>
 #include <vector>
 
+// A task as a removal took it: its row at that moment and its selection mark.
+struct TTakenTask
+{
+    int row = 0;
+    TTask task;
+    bool selected = false;
+};
+
 // The task list: the tasks in the order a run converts them, and which of them are selected.
 // Every way of adding, removing, moving and changing tasks goes through here; windows show it
 // and the command-line converter drives it. Changes are announced in the manner of Qt's item
@@ -37,6 +45,8 @@ public:
     // Changes one task in place. Its id stays whatever `change` does.
     void Change(int row, const std::function<void(TTask &)> &change);
     void SetStatus(int row, TaskStatus status, const QString &hint = QString());
+    // Every task's status and hint at once, as one change.
+    void SetAllStatuses(TaskStatus status, const QString &hint = QString());
 
     // The tasks in rows `first` to `last`, as one removal.
     void RemoveRows(int first, int last);
@@ -50,6 +60,18 @@ public:
     // towards stays, whole and in its order. One change of tasks and one of the marks are
     // announced per command.
     void MoveSelected(int step);
+
+    // The selected tasks, or all, as RemoveSelected() and Clear() would take them: in list order.
+    std::vector<TTakenTask> SelectedTasks() const;
+    std::vector<TTakenTask> AllTasks() const;
+    // Puts tasks back where they were taken from, in ascending order of their rows, with their
+    // ids and marks: each goes to its row as the list stands once those before it are back, or
+    // to the end when the list has become shorter.
+    void PutBack(std::vector<TTakenTask> tasks);
+    // Puts the tasks in the order of `ids`; tasks the order does not name follow, as they stand.
+    // Marks travel with their tasks.
+    void Arrange(const std::vector<quint64> &ids);
+    std::vector<quint64> Ids() const;
 
     bool Selected(int row) const;
     void SetSelected(int row, bool selected);

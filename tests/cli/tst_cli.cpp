@@ -300,8 +300,8 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
     QVERIFY(QTest::qWaitFor([&] { return !batch.Intake().Busy(); }, 20000));
     for (int row = 0; row < 2; ++row) {
         ltvItemData task = TaskRecord(batch.Tasks().At(row));
-        ApplyOutputSettings(task, task.NewFileName + task.OutputExt, QStringLiteral("00:00:00.5"),
-                            task.ClipEndTime);
+        ApplyOutputSettings(task, ShownFileName(task, task.OutputExt), QStringLiteral("00:00:00.5"),
+                            task.ClipEndTime, task.OutputExt);
         WriteTask(batch.Tasks(), row, tfAll, task);
     }
     fake.setScript(QStringLiteral("write 0.5\n"));

@@ -5,10 +5,12 @@
 #include "programfolder.h"
 #include "settings/appglobals.h"
 #include "tasks/intake.h"
+#include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -33,7 +35,8 @@ TTask task(const QString &path)
 
 // The batch as the window and the command-line converter drive it, on the core alone: what it
 // refuses to start, a whole run against the fake encoder with the statuses it leaves in the
-// list, a Stop, and the end steps the preferences in force decide.
+// list, a Stop, the end steps the preferences in force decide, and what a start does to the
+// results of an earlier run.
 class TestBatch : public QObject
 {
     Q_OBJECT
@@ -46,6 +49,7 @@ private slots:
     void runMarksEveryTaskAndEnds();
     void stopEndsTheRunWithoutAnOutput();
     void endStepsFollowThePreferencesInForce();
+    void startShowsNoEarlierResult();
 
 private:
     void addTasks(int count);
@@ -212,6 +216,42 @@ void TestBatch::endStepsFollowThePreferencesInForce()
     steps = m_batch->EndStepsFor(RunEnd::Stopped, 0, 2);
     QVERIFY(!steps.close);
     QVERIFY(!steps.openFolder);
+}
+
+void TestBatch::startShowsNoEarlierResult()
+{
+    // What an earlier run left: a result on every row.
+    addTasks(3);
+    m_batch->Tasks().SetStatus(0, TaskStatus::Complete);
+    m_batch->Tasks().SetStatus(1, TaskStatus::Failed, QStringLiteral(": disk full"));
+    m_batch->Tasks().SetStatus(2, TaskStatus::Stopped);
+    m_batch->Tasks().SetSelected(1, true);
+    m_batch->History().MoveSelected(-1);
+    QVERIFY(m_batch->History().CanUndo());
+
+    // The first encoder keeps going until the run is stopped.
+    m_fake->setScript(QStringLiteral("sleep 20000\n"));
+    QStringList atStart;
+    QStringList hintsAtStart;
+    connect(m_batch.get(), &TBatch::runStarted, this, [this, &atStart, &hintsAtStart] {
+        atStart = statuses();
+        for (int row = 0; row < m_batch->Tasks().Count(); ++row)
+            hintsAtStart << m_batch->Tasks().At(row).hint;
+    });
+    connect(&m_batch->Tasks(), &TTaskList::tasksChanged, this, [this] {
+        if (m_batch->Tasks().At(0).status == TaskStatus::Converting)
+            QTimer::singleShot(0, m_batch.get(), &TBatch::Stop);
+    });
+    QSignalSpy ended(m_batch.get(), &TBatch::runEnded);
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
+    QVERIFY(ended.wait(30000));
+
+    QCOMPARE(atStart, QStringList({"OK", "OK", "OK"}));
+    QCOMPARE(hintsAtStart, QStringList({"", "", ""}));
+    // Rows the stopped run never reached say so, rather than what the earlier run found.
+    QCOMPARE(statuses(), QStringList({"Stop", "OK", "OK"}));
+    // What the run converts is the list as it stood: no step before it can be taken back.
+    QVERIFY(!m_batch->History().CanUndo());
 }
 
 VANTREL_CORE_TEST_MAIN(TestBatch)

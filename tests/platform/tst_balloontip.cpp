@@ -14,6 +14,7 @@ private slots:
     void goes_data();
     void goes();
     void outlineShows();
+    void shownAwayFromThePointer();
 };
 
 namespace {
@@ -118,6 +119,29 @@ void TestBalloonTip::outlineShows()
                                     .arg(edge.y())
                                     .arg(pixel.name(), face.name())));
     }
+}
+
+// Asked for after a key, with the pointer elsewhere: below the window, and there until the
+// pointer has been over the window and left it.
+void TestBalloonTip::shownAwayFromThePointer()
+{
+    QWidget window;
+    QVERIFY(shownWindow(window));
+    const QPoint away = window.mapToGlobal(QPoint(400, 400));
+    QCursor::setPos(away);
+    showTip(&window);
+    TBalloonTip *tip = TBalloonTip::Current();
+    QVERIFY(tip);
+    const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
+    QVERIFY(tip->geometry().top() >= frame.bottom());
+    QVERIFY(tip->geometry().left() <= frame.left() + 24);
+    QTest::qWait(300);
+    QVERIFY(TBalloonTip::Current());
+    QCursor::setPos(window.mapToGlobal(QPoint(50, 50)));
+    QTest::qWait(300);
+    QVERIFY(TBalloonTip::Current());
+    QCursor::setPos(away);
+    QTRY_VERIFY(!TBalloonTip::Current());
 }
 
 VANTREL_TEST_MAIN(TestBalloonTip)

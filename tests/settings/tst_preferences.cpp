@@ -1,9 +1,9 @@
 #include "testmain.h"
 
-#include "settings/appglobals.h"
 #include "app/application.h"
 #include "profiles/newinifiles.h"
 #include "programfolder.h"
+#include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
 
@@ -65,6 +65,7 @@ private slots:
     void showingDisablesTheMainWindow();
     void cancelKeepsChoicesUntilExit();
     void okWritesTheGeneralKeysAndExitAddsProfile();
+    void preferredProfileAfterOneIsAddedBeforeIt();
     void positionsOutsideTheListsAreSavedAsMinusOne_data();
     void positionsOutsideTheListsAreSavedAsMinusOne();
     void unwritablePreferencesAreReportedOnce();
@@ -182,6 +183,10 @@ void TestPreferences::startLoadsThePreferences_data()
                                           "Syn Mode=2\r\nAuto Open Dir=0\r\nAuto Exit=1\r\n"
                                           "Auto Turn Off=True\r\nOverwrite=0\r\n")
                             << 1 << "/videos/|2|0|1|1|0|1";
+    QTest::newRow("profile by its name")
+            << QByteArray("[Main]\r\nProfile=0\r\nProfile Name=p1\r\n") << 1 << "%1|0|1|0|0|1|1";
+    QTest::newRow("named profile gone: by position")
+            << QByteArray("[Main]\r\nProfile=1\r\nProfile Name=gone\r\n") << 1 << "%1|0|1|0|0|1|1";
     QTest::newRow("values that do not convert")
             << QByteArray("[Main]\r\nProfile=one\r\nSyn Mode=2 \r\nAuto Open Dir=no\r\n"
                           "Auto Exit=\r\nOverwrite=maybe\r\n")
@@ -333,10 +338,29 @@ void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
     SettingForm->chkExit->setChecked(false);
     MainForm->close();
     QCOMPARE(preferences(),
-             withMost("[Main]\r\nProfile=1\r\nSimultaneous Conversions=%n\r\nOverwrite=0\r\nAuto "
+             withMost("[Main]\r\nProfile Name=p1\r\nProfile=1\r\nSimultaneous "
+                      "Conversions=%n\r\nOverwrite=0\r\nAuto "
                       "Turn Off=0\r\n"
                       "Auto Exit=0\r\nAuto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\n"
                       "Version=3.0\r\n[Default]\r\nSyn Mode=1\r\n"));
+}
+
+void TestPreferences::preferredProfileAfterOneIsAddedBeforeIt()
+{
+    start(QByteArray(), 3);
+    MainForm->cmbProfile->setCurrentIndex(2);
+    MainForm->cmbProfileChange();
+    MainForm->close();
+    m_windows.reset();
+    // A profile that sorts first moves the preferred one down the list.
+    m_folder->writeFile(QStringLiteral("Profiles/a.apf"), "[Main]\r\nType=a\r\nPara=0\r\n");
+    start(QByteArray(), 3);
+    QCOMPARE(MainForm->cmbProfile->currentText(), QStringLiteral("p2"));
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p2"));
+    // Stored files go on holding the position too.
+    MainForm->close();
+    QVERIFY(preferences().contains("\r\nProfile=3\r\n"));
+    QVERIFY(preferences().contains("\r\nProfile Name=p2\r\n"));
 }
 
 void TestPreferences::positionsOutsideTheListsAreSavedAsMinusOne_data()

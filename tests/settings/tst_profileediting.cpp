@@ -70,6 +70,7 @@ private slots:
     void saveAs_data();
     void saveAs();
     void loadThatStoppedKeepsTheRestOfTheFile();
+    void restoreBringsBackTheShippedValues();
 
 private:
     // Starts with the profiles "Other" and "Test" (listed in this order), "Test" in the main
@@ -336,6 +337,42 @@ void TestProfileEditing::loadThatStoppedKeepsTheRestOfTheFile()
     QVERIFY2(saved.contains("[Rate]\r\nSort=1\r\nList=0\r\nCaption=800k\r\nValue=800k\r\n"),
              saved.constData());
     QVERIFY(saved.contains("[Codec]\r\nSort=1\r\nCaption=a,b,\r\nIndex=1\r\n"));
+}
+
+// A shipped profile saved with other values by mistake: "Restore" shows the values it was
+// shipped with, and OK stores them as any change. The user's own profiles have nothing to
+// restore.
+void TestProfileEditing::restoreBringsBackTheShippedValues()
+{
+    m_folder->writeFile(QStringLiteral("Original Profiles/Test.apf"), TestProfile);
+    m_folder->writeFile(QStringLiteral("Profiles/Test.apf"), SavedProfile);
+    startWithDetail();
+    QVERIFY(SettingForm->btnRestore->isEnabled());
+    QCOMPARE(SettingForm->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("1200k"));
+
+    SettingForm->btnRestore->click();
+    QCOMPARE(SettingForm->vleVideo->Strings(),
+             QStringList({"Video Codec=MPEG-4", "Video Size=Original Size", "Bit Rate=800k"}));
+    QCOMPARE(SettingForm->vleAudio->Strings(), QStringList({"Audio Codec=AAC", "Channels=Mono"}));
+    // Shown, not yet stored: Cancel would leave the profile as it is.
+    QCOMPARE(profile(QStringLiteral("Test")), SavedProfile);
+
+    SettingForm->btnOK->click();
+    QVERIFY(fakePlatform().messages.isEmpty() && fakePlatform().plainMessages.isEmpty());
+    QByteArray restored = SavedProfile;
+    restored.replace("Index=1\r\n[Video Size]", "Index=0\r\n[Video Size]")
+            .replace("1200k", "800k")
+            .replace("[Channels]\r\nIndex=1", "[Channels]\r\nIndex=0");
+    QCOMPARE(profile(QStringLiteral("Test")), restored);
+    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("800k"));
+    QCOMPARE(m_folder->readFile(QStringLiteral("Original Profiles/Test.apf")), TestProfile);
+
+    MainForm->bbtnSetting->click();
+    SettingForm->cmbProfile->setCurrentIndex(SettingForm->cmbProfile->findText("Other"));
+    SettingForm->cmbProfileChange();
+    QVERIFY(!SettingForm->btnRestore->isEnabled());
+    SettingForm->btnRestoreClick();
+    QCOMPARE(SettingForm->vleVideo->Strings(), QStringList({"Video Codec=MJPEG"}));
 }
 
 VANTREL_TEST_MAIN(TestProfileEditing)

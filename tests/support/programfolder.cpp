@@ -60,8 +60,11 @@ QByteArray ProgramFolder::readFile(const QString &relative) const
 void ProgramFolder::installShippedProfiles()
 {
     const QDir shipped(sourceDir() + QStringLiteral("/data/Profiles"));
-    for (const QString &name : shipped.entryList({QStringLiteral("*.apf")}, QDir::Files))
+    QDir().mkpath(filePath(QStringLiteral("Original Profiles")));
+    for (const QString &name : shipped.entryList({QStringLiteral("*.apf")}, QDir::Files)) {
         QFile::copy(shipped.filePath(name), filePath(QStringLiteral("Profiles/") + name));
+        QFile::copy(shipped.filePath(name), filePath(QStringLiteral("Original Profiles/") + name));
+    }
 }
 
 QString systemFfmpeg()

@@ -20,7 +20,7 @@ public:
     bool installEncoder(const QString &program);
     void writeFile(const QString &relative, const QByteArray &content);
     QByteArray readFile(const QString &relative) const;
-    // The shipped profiles of data/Profiles.
+    // The shipped profiles of data/Profiles, with their originals as the build installs them.
     void installShippedProfiles();
 
 private:

@@ -55,6 +55,8 @@ private slots:
     void newTask_data();
     void newTask();
     void duplicatesAreCaseSensitive();
+    void oneFileOneTask_data();
+    void oneFileOneTask();
     void hasInputExtension_data();
     void hasInputExtension();
     void folderFiltersAndSorts();
@@ -222,6 +224,51 @@ void TestIntake::duplicatesAreCaseSensitive()
     m_intake->AddFiles({media(QStringLiteral("A.AVI"))}, QString());
     QVERIFY(settle());
     QCOMPARE(inputs(), QStringList({a, media(QStringLiteral("A.AVI"))}));
+}
+
+void TestIntake::oneFileOneTask_data()
+{
+    // Paths relative to the media folder, which is the working folder meanwhile; a leading "@"
+    // makes a path absolute.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("relative, then absolute") << "a.avi"
+                                             << "@a.avi";
+    QTest::newRow("absolute, then relative") << "@a.avi"
+                                             << "a.avi";
+    QTest::newRow("dot") << "@a.avi"
+                         << "./a.avi";
+    QTest::newRow("dot dot") << "@a.avi"
+                             << "@folder/sub/../../a.avi";
+    QTest::newRow("doubled separator") << "@a.avi"
+                                       << "@/a.avi";
+    QTest::newRow("link to the file") << "@a.avi"
+                                      << "@link.avi";
+    QTest::newRow("file in a linked folder") << "@folder/x.avi"
+                                             << "@linked/x.avi";
+}
+
+void TestIntake::oneFileOneTask()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QVERIFY(QFile::link(m_media->filePath(QStringLiteral("a.avi")),
+                        m_media->filePath(QStringLiteral("link.avi"))));
+    QVERIFY(QFile::link(m_media->filePath(QStringLiteral("folder")),
+                        m_media->filePath(QStringLiteral("linked"))));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_media->path()));
+    const auto spelled = [this](const QString &path) {
+        return path.startsWith(QLatin1Char('@')) ? m_media->path() + QLatin1Char('/') + path.mid(1)
+                                                 : path;
+    };
+    m_intake->AddFiles({spelled(first)}, QString());
+    m_intake->AddFiles({spelled(second)}, QString());
+    QVERIFY(settle());
+    QDir::setCurrent(before);
+    // The first spelling stays, as it was given.
+    QCOMPARE(inputs(), QStringList({spelled(first)}));
 }
 
 void TestIntake::hasInputExtension_data()

@@ -30,6 +30,7 @@ private slots:
     void menuEnabling_data();
     void menuEnabling();
     void rightClickOpensTheMenu();
+    void backspaceThenCtrlZ();
     void commandsOnALongList_data();
     void commandsOnALongList();
 
@@ -270,8 +271,8 @@ void TestListCommands::rightClickOpensTheMenu()
     for (QAction *item : MainForm->ppmTask->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     QCOMPARE(items,
-             QStringList(
-                     {"Open", "-", "Add Files...", "Add Directorys...", "-", "Remove", "Clear"}));
+             QStringList({"Open", "-", "Add Files...", "Add Directorys...", "-", "Remove", "Clear",
+                          "-", "Undo"}));
 
     MainForm->mniClear->setEnabled(true);
     QWidget *viewport = MainForm->ltvTask->viewport();
@@ -281,6 +282,39 @@ void TestListCommands::rightClickOpensTheMenu()
     QVERIFY(MainForm->ppmTask->isVisible());
     QVERIFY(!MainForm->mniClear->isEnabled()); // enabled on opening, for the list as it is
     MainForm->ppmTask->hide();
+}
+
+void TestListCommands::backspaceThenCtrlZ()
+{
+    MainForm->show();
+    MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    addFiveTasks();
+    MainForm->Tasks().SetSelected(1, true);
+    MainForm->Tasks().SetSelected(3, true);
+    MainForm->ltvTask->setFocus();
+    MainForm->ppmTaskPopup();
+    QVERIFY(!MainForm->mniUndo->isEnabled());
+
+    QTest::keyClick(MainForm->ltvTask, Qt::Key_Backspace);
+    QCOMPARE(MainForm->Tasks().Count(), 0);
+    MainForm->ppmTaskPopup();
+    QVERIFY(MainForm->mniUndo->isEnabled());
+    QCOMPARE(MainForm->mniUndo->shortcut(), QKeySequence(QKeySequence::Undo));
+
+    QTest::keyClick(MainForm->ltvTask, Qt::Key_Z, Qt::ControlModifier);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(rowTexts(row), taskTexts(Names.at(row)));
+    QCOMPARE(selectedRows(), QList<int>({1, 3}));
+    QVERIFY(!MainForm->mniUndo->isEnabled());
+
+    // The menu's item takes back a move the same way; with nothing left, Ctrl+Z does nothing.
+    MainForm->sbtnUp->click();
+    MainForm->mniUndo->trigger();
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(rowTexts(row), taskTexts(Names.at(row)));
+    QTest::keyClick(MainForm->ltvTask, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(MainForm->Tasks().Count(), 5);
 }
 
 namespace {

@@ -119,142 +119,65 @@ void TestOutputSettings::showWindow()
 
 void TestOutputSettings::commitRules_data()
 {
-    // The stored times: file start, file end, clip length, clip start, clip end.
-    QTest::addColumn<QStringList>("times");
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     // NewFileName, OutputExt, clip length, clip start, clip end as stored afterwards.
     QTest::addColumn<QStringList>("stored");
+    // The grid afterwards, and the tip's title and text when a value was refused.
+    QTest::addColumn<QStringList>("grid");
+    QTest::addColumn<QStringList>("tip");
 
-    const QStringList narrowed = {"00:00:00.0", "00:10:00", "00:08:00", "00:01:00", "00:09:00"};
-    const QStringList unprobed = {"00:00:00.0", "", "", "00:00:00.0", ""};
-    const QString sep = QDir::separator();
     const QList<int> first = {0};
-
-    QTest::newRow("clip within the file")
-            << narrowed << first << "holiday.mp4"
+    QTest::newRow("taken as typed")
+            << first << "holiday.mkv"
             << "0:2:0"
-            << "0:5:30.25"
-            << QStringList {"holiday", ".mp4", "00:03:30.2", "00:02:00", "00:05:30.2"};
-    QTest::newRow("time code reformatted")
-            << narrowed << first << "a.mp4"
-            << "0:1:5.5"
-            << "0:9:0" << QStringList {"a", ".mp4", "00:07:54.5", "00:01:05.5", "00:09:00"};
-    QTest::newRow("letters for the start")
-            << narrowed << first << "a.mp4"
-            << "abc"
-            << "0:5:0" << QStringList {"a", ".mp4", "00:04:00", "00:01:00", "00:05:00"};
-    QTest::newRow("letters for the end")
-            << narrowed << first << "a.mp4"
-            << "0:2:0"
-            << "end" << QStringList {"a", ".mp4", "00:07:00", "00:02:00", "00:09:00"};
-    QTest::newRow("negative start")
-            << narrowed << first << "a.mp4"
-            << "0:0:-5"
-            << "0:5:0" << QStringList {"a", ".mp4", "00:04:00", "00:01:00", "00:05:00"};
-    QTest::newRow("start equal to the end")
-            << narrowed << first << "a.mp4"
-            << "0:5:0"
-            << "0:5:0" << QStringList {"a", ".mp4", "00:04:00", "00:01:00", "00:05:00"};
-    // The start falls back first; the end is then before that start and falls back too.
-    QTest::newRow("start after an end before the stored start")
-            << narrowed << first << "a.mp4"
-            << "0:0:40"
-            << "0:0:30" << QStringList {"a", ".mp4", "00:08:00", "00:01:00", "00:09:00"};
-    QTest::newRow("start at the probed end")
-            << narrowed << first << "a.mp4"
-            << "0:10:0"
-            << "0:12:0" << QStringList {"a", ".mp4", "00:11:00", "00:01:00", "00:12:00"};
-    QTest::newRow("end 0") << narrowed << first << "a.mp4"
-                           << "0:0:0"
-                           << "00:00:00"
-                           << QStringList {"a", ".mp4", "00:08:00", "00:01:00", "00:09:00"};
-    QTest::newRow("end at the probed start")
-            << QStringList {"00:02:00", "00:10:00", "00:08:00", "00:01:00", "00:09:00"} << first
-            << "a.mp4"
-            << "0:0:10"
-            << "0:2:0" << QStringList {"a", ".mp4", "00:08:50", "00:00:10", "00:09:00"};
-    QTest::newRow("end beyond the probed end")
-            << narrowed << first << "a.mp4"
-            << "0:1:0"
-            << "0:15:0" << QStringList {"a", ".mp4", "00:14:00", "00:01:00", "00:15:00"};
-    // Stored, this end would be "27777777777:46:39", which no longer reads as a time code.
-    QTest::newRow("end that would not read back")
-            << narrowed << first << "a.mp4"
-            << "0:2:0"
-            << "0:0:99999999999999"
-            << QStringList {"a", ".mp4", "00:07:00", "00:02:00", "00:09:00"};
-    QTest::newRow("end a tenth after the start")
-            << narrowed << first << "a.mp4"
-            << "0:2:0"
-            << "0:2:0.1" << QStringList {"a", ".mp4", "00:00:00.1", "00:02:00", "00:02:00.1"};
-    // Stored to the tenth, this clip would last nothing: the start gives way, the end stays.
-    QTest::newRow("clip shorter than a tenth")
-            << narrowed << first << "a.mp4"
-            << "0:2:0"
-            << "0:2:0.04" << QStringList {"a", ".mp4", "00:01:00", "00:01:00", "00:02:00"};
-    QTest::newRow("name with several dots")
-            << narrowed << first << "holiday.part1.mp4"
+            << "0:3:0" << QStringList {"holiday", ".mkv", "00:01:00", "00:02:00", "00:03:00"}
+            << QStringList {"holiday.mkv", "0:2:0", "0:3:0"} << QStringList();
+    // The grid shows what the task keeps, and why.
+    QTest::newRow("refused start shown back")
+            << first << "a.mp4"
+            << "0:9:30"
+            << "00:09:00" << QStringList {"a", ".avi", "00:08:00", "00:01:00", "00:09:00"}
+            << QStringList {"a.mp4", "00:01:00", "00:09:00"}
+            << QStringList {"Start Time not changed",
+                            "The start must come before the end, 00:09:00."};
+    QTest::newRow("refused end and name shown back")
+            << first << ""
             << "00:01:00"
-            << "00:09:00"
-            << QStringList {"holiday.part1", ".mp4", "00:08:00", "00:01:00", "00:09:00"};
-    QTest::newRow("name without a dot")
-            << narrowed << first << "holiday"
-            << "00:01:00"
-            << "00:09:00" << QStringList {"holiday", "", "00:08:00", "00:01:00", "00:09:00"};
-    QTest::newRow("name emptied") << narrowed << first << ""
-                                  << "00:01:00"
-                                  << "00:09:00"
-                                  << QStringList {"", "", "00:08:00", "00:01:00", "00:09:00"};
-    QTest::newRow("dot in a folder name")
-            << narrowed << first << "my.clips" + sep + "holiday"
-            << "00:01:00"
-            << "00:09:00" << QStringList {"my", "", "00:08:00", "00:01:00", "00:09:00"};
-    QTest::newRow("dot before a drive colon")
-            << narrowed << first << "x.y:holiday"
-            << "00:01:00"
-            << "00:09:00" << QStringList {"x", "", "00:08:00", "00:01:00", "00:09:00"};
-    // No length was probed: the end that was never set stays empty instead of becoming a
-    // code for -1 seconds.
-    QTest::newRow("unprobed file keeps its empty end")
-            << unprobed << first << "x.mp4"
-            << "0:0:5"
-            << "" << QStringList {"x", ".mp4", "", "00:00:00", ""};
-    QTest::newRow("unprobed file takes a typed end")
-            << unprobed << first << "x.mp4"
-            << "0:0:5"
-            << "0:0:30" << QStringList {"x", ".mp4", "00:00:30", "00:00:00", "00:00:30"};
+            << "abc" << QStringList {"a", ".avi", "00:08:00", "00:01:00", "00:09:00"}
+            << QStringList {"a.mp4", "00:01:00", "00:09:00"}
+            << QStringList {"New Filename not changed", "The output needs a name."};
     QTest::newRow("several rows selected")
-            << narrowed << QList<int> {1, 2} << "holiday.mkv"
+            << QList<int> {1, 2} << "holiday.mkv"
             << "0:2:0"
-            << "0:3:0" << QStringList {"holiday", ".mkv", "00:01:00", "00:02:00", "00:03:00"};
-    QTest::newRow("no task selected") << narrowed << QList<int>() << "holiday.mkv"
-                                      << "0:2:0"
-                                      << "0:3:0" << QStringList();
+            << "0:3:0" << QStringList {"holiday", ".mkv", "00:01:00", "00:02:00", "00:03:00"}
+            << QStringList {"holiday.mkv", "0:2:0", "0:3:0"} << QStringList();
+    QTest::newRow("no task selected")
+            << QList<int>() << "holiday.mkv"
+            << "0:2:0"
+            << "0:3:0" << QStringList() << QStringList {"holiday.mkv", "0:2:0", "0:3:0"}
+            << QStringList();
 }
 
+// The rules themselves are the core's (tst_outputcommit); here, that the window commits the
+// grid to the first selected task alone and shows back what it refused.
 void TestOutputSettings::commitRules()
 {
-    QFETCH(QStringList, times);
     QFETCH(QList<int>, selected);
     QFETCH(QString, name);
     QFETCH(QString, start);
     QFETCH(QString, end);
     QFETCH(QStringList, stored);
+    QFETCH(QStringList, grid);
+    QFETCH(QStringList, tip);
 
-    for (const char *base : {"a", "b", "c"}) {
-        ltvItemData record = task(QString::fromLatin1(base));
-        record.FileStartTime = times.at(0);
-        record.FileEndTime = record.Duration = times.at(1);
-        record.ClipDuration = times.at(2);
-        record.ClipStartTime = times.at(3);
-        record.ClipEndTime = times.at(4);
-        addTask(record);
-    }
+    for (const char *base : {"a", "b", "c"})
+        addTask(task(QString::fromLatin1(base)));
     for (int row : selected)
         MainForm->Tasks().SetSelected(row, true);
+    MainForm->ltvTaskClick();
     QList<QStringList> expected;
     for (int row = 0; row < 3; ++row)
         expected << rowTexts(row);
@@ -273,9 +196,17 @@ void TestOutputSettings::commitRules()
 
     for (int row = 0; row < 3; ++row)
         QCOMPARE(rowTexts(row), expected.at(row));
-    // The grid keeps what was typed, rejected or not.
     QCOMPARE(MainForm->vleOutput->Strings(),
-             QStringList({"New Filename=" + name, "Start Time=" + start, "End Time=" + end}));
+             QStringList({"New Filename=" + grid.at(0), "Start Time=" + grid.at(1),
+                          "End Time=" + grid.at(2)}));
+    if (tip.isEmpty()) {
+        QVERIFY(fakePlatform().tips.isEmpty());
+    } else {
+        QCOMPARE(fakePlatform().tips.size(), 1);
+        const FakePlatform::Tip shown = fakePlatform().tips.constFirst();
+        QCOMPARE(QStringList({shown.title, shown.text}), tip);
+        QCOMPARE(shown.window.data(), MainForm->vleOutput);
+    }
 }
 
 void TestOutputSettings::clickFillsAndEmptiesTheGrid()
@@ -323,10 +254,9 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     emit grid->validate(TValueListEditor::ValueColumn, 0, QStringLiteral("New Filename"),
                         QStringLiteral("a.mkv"));
     QCOMPARE(TaskText(MainForm->Tasks().At(0), tfOutputExt), QStringLiteral(".mkv"));
-    // The commit also stored the times in the program's own form.
+    // The times it did not touch stay as they were stored.
     clickRow(0);
-    QCOMPARE(grid->Strings(),
-             QStringList({"New Filename=a.mp4", "Start Time=00:00:00", "End Time=00:01:23.5"}));
+    QCOMPARE(grid->Strings(), showsA);
 }
 
 void TestOutputSettings::tipWhenTheGridShowsNoTask()

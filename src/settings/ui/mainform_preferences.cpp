@@ -56,7 +56,10 @@ void TMainForm::FormShow()
                                                      QStringLiteral("Output Path"), AppDir));
                 if (cmbProfile->count() > 0) {
                     // A position outside the list selects nothing and is saved as -1 at exit.
-                    cmbProfile->setCurrentIndex(ReadPreferredProfile(ini));
+                    QStringList names;
+                    for (int i = 0; i < cmbProfile->count(); ++i)
+                        names << cmbProfile->itemText(i);
+                    cmbProfile->setCurrentIndex(ReadPreferredProfile(ini, names));
                     choseProfile = true;
                 }
             },
@@ -71,7 +74,7 @@ void TMainForm::FormClose()
     UseSettingsFile(
             this, PreferencesPath(),
             [this](TNewInifile &ini) {
-                WritePreferredProfile(ini, cmbProfile->currentIndex());
+                WritePreferredProfile(ini, cmbProfile->currentIndex(), cmbProfile->currentText());
                 // The dialog holds the live general preferences from start to end.
                 if (SettingForm) {
                     GeneralPreferences general = SettingForm->GeneralPage();

@@ -23,6 +23,11 @@ void TSettingForm::bindProfileHandlers()
     // Only the user's pick; "&Detail" sets the position and runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     connect(btnSaveAs, &QPushButton::clicked, this, &TSettingForm::btnSaveAsClick);
+    connect(btnRestore, &QPushButton::clicked, this, &TSettingForm::btnRestoreClick);
+    // Only a profile the program shipped has values to bring back; the user's own have none.
+    connect(cmbProfile, &QComboBox::currentIndexChanged, this, [this] {
+        btnRestore->setEnabled(!OriginalProfilePath(cmbProfile->currentText()).isEmpty());
+    });
     connect(btnVideo, &QToolButton::clicked, this, &TSettingForm::btnVideoClick);
     connect(btnAudio, &QToolButton::clicked, this, &TSettingForm::btnAudioClick);
     connect(btnAdvanced, &QToolButton::clicked, this, &TSettingForm::btnAdvancedClick);
@@ -118,6 +123,22 @@ void TSettingForm::btnSaveAsClick()
     if (destination.isEmpty())
         return;
     CopyProfileAs(ChosenProfilePath(), destination);
+}
+
+void TSettingForm::btnRestoreClick()
+{
+    const QString original = OriginalProfilePath(cmbProfile->currentText());
+    if (original.isEmpty())
+        return;
+    try {
+        LoadProfileIntoDialog(original);
+    } catch (const EListError &error) {
+        Platform::ShowMessage(error.message());
+    } catch (const EIniFileError &error) {
+        Platform::ShowMessage(error.message());
+    }
+    // The values are the original's; the profile they belong to is still the chosen one.
+    m_profile.path = ChosenProfilePath();
 }
 
 void TSettingForm::btnVideoClick()

@@ -140,8 +140,13 @@ void TSettingForm::PageChanged()
 void TSettingForm::createProfilesPage()
 {
     cmbProfile = MakePlaced<QComboBox>(tabProfiles, QStringLiteral("cmbProfile"),
-                                       QRect(8, 10, 254, 21));
+                                       QRect(8, 10, 162, 21));
     cmbProfile->setEditable(false);
+    btnRestore = MakePlaced<QPushButton>(tabProfiles, QStringLiteral("btnRestore"),
+                                         QStringLiteral("&Restore"), QRect(176, 8, 87, 25));
+    btnRestore->setToolTip(QStringLiteral("The values this profile was shipped with; OK keeps "
+                                          "them."));
+    btnRestore->setEnabled(false);
     btnSaveAs = MakePlaced<QPushButton>(tabProfiles, QStringLiteral("btnSaveAs"),
                                         QStringLiteral("&Save as..."), QRect(270, 8, 87, 25));
 

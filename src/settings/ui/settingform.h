@@ -52,6 +52,8 @@ public:
     // --- Profiles page (profilespage.cpp) --------------------------------------------------
     void cmbProfileChange();
     void btnSaveAsClick();
+    // A shipped profile's values as shipped, into the page's grids; OK then stores them.
+    void btnRestoreClick();
     // Stores what the profile grids' open editors hold, before a command reads the grids.
     void CommitGridEditors();
     void btnVideoClick();
@@ -92,6 +94,7 @@ public:
     QComboBox *cmbSimultaneous = nullptr;
 
     QComboBox *cmbProfile = nullptr;
+    QPushButton *btnRestore = nullptr;
     QPushButton *btnSaveAs = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     QWidget *panVideo = nullptr;

@@ -8,9 +8,11 @@
 
 #include "platform/platform.h"
 #include "tasks/intake.h"
+#include "tasks/taskhistory.h"
 #include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -83,6 +85,9 @@ void TMainForm::LockControlsForAdd(bool locked)
     for (QWidget *control : std::initializer_list<QWidget *> {
                  sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions, bbtnSetting, imgStart})
         control->setEnabled(!locked);
+    // The command line is taken in before the list's menu exists.
+    if (mniUndo)
+        mniUndo->setEnabled(!locked && Batch().History().CanUndo());
 }
 
 void TMainForm::tbtnAddFileClick()

@@ -1,6 +1,9 @@
-// Remove, Clear, Move Up and Move Down on the task list, the list's context menu and keys.
+// Remove, Clear, Move Up and Move Down on the task list, the list's context menu and keys, and
+// Undo, which takes the last of them back.
 #include "app/mainform.h"
 
+#include "conversion/batch.h"
+#include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
 
 #include "tasks/ui/tasklistmodel.h"
@@ -33,6 +36,15 @@ void TMainForm::bindTaskCommands()
     ppmTask->addSeparator();
     mniRemove = menuItem(ppmTask, QStringLiteral("mniRemove"), QStringLiteral("Remove"));
     mniClear = menuItem(ppmTask, QStringLiteral("mniClear"), QStringLiteral("Clear"));
+    ppmTask->addSeparator();
+    mniUndo = menuItem(ppmTask, QStringLiteral("mniUndo"), QStringLiteral("Undo"));
+    // The window's Ctrl+Z; a text box with the focus keeps its own.
+    mniUndo->setShortcut(QKeySequence::Undo);
+    mniUndo->setShortcutContext(Qt::WindowShortcut);
+    mniUndo->setEnabled(false);
+    addAction(mniUndo);
+    connect(mniUndo, &QAction::triggered, this, &TMainForm::mniUndoClick);
+    connect(&Batch().History(), &TTaskHistory::canUndoChanged, mniUndo, &QAction::setEnabled);
     connect(mniAddFiles, &QAction::triggered, this, &TMainForm::tbtnAddFileClick);
     connect(mniAddDirs, &QAction::triggered, this, &TMainForm::tbtnAddDirClick);
     connect(mniRemove, &QAction::triggered, this, &TMainForm::tbtnRemoveClick);
@@ -56,7 +68,7 @@ void TMainForm::tbtnRemoveClick()
     // The list may not change under a folder being added, as under a run.
     if (Adding() || ltvTask->Locked())
         return;
-    Tasks().RemoveSelected();
+    Batch().History().RemoveSelected();
     // Emptied even when nothing was removed.
     SetGridValue(0, QStringLiteral("New FileName"), QString());
     SetGridValue(0, QStringLiteral("Start Time"), QString());
@@ -67,7 +79,7 @@ void TMainForm::tbtnClearClick()
 {
     if (Adding() || ltvTask->Locked())
         return;
-    Tasks().Clear();
+    Batch().History().Clear();
     SetGridValue(0, QStringLiteral("New FileName"), QString());
     SetGridValue(0, QStringLiteral("Start Time"), QString());
     SetGridValue(0, QStringLiteral("End Time"), QString());
@@ -79,14 +91,14 @@ void TMainForm::tbtnUpClick()
 {
     if (Adding() || ltvTask->Locked())
         return;
-    Tasks().MoveSelected(-1);
+    Batch().History().MoveSelected(-1);
 }
 
 void TMainForm::tbtnDownClick()
 {
     if (Adding() || ltvTask->Locked())
         return;
-    Tasks().MoveSelected(1);
+    Batch().History().MoveSelected(1);
 }
 
 void TMainForm::ppmTaskPopup()
@@ -97,6 +109,15 @@ void TMainForm::ppmTaskPopup()
     mniClear->setEnabled(Tasks().Count() > 0 && !Adding());
     mniAddFiles->setEnabled(true);
     mniAddDirs->setEnabled(true);
+    mniUndo->setEnabled(Batch().History().CanUndo() && !Adding());
+}
+
+void TMainForm::mniUndoClick()
+{
+    // Like the commands it takes back, it waits for an add and cannot change a run's list.
+    if (Adding() || ltvTask->Locked())
+        return;
+    Batch().History().Undo();
 }
 
 void TMainForm::ltvTaskKeyDown(int key, Qt::KeyboardModifiers)

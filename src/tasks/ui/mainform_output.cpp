@@ -95,14 +95,38 @@ void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
         return;
     ltvItemData task;
     ReadTask(Tasks(), index, tfAll, task);
-    ApplyOutputSettings(task, vleOutput->Values(QStringLiteral("New Filename")),
-                        vleOutput->Values(StartTimeKey), vleOutput->Values(EndTimeKey));
+    const OutputRefusals refused = ApplyOutputSettings(
+            task, vleOutput->Values(QStringLiteral("New Filename")),
+            vleOutput->Values(StartTimeKey), vleOutput->Values(EndTimeKey), ProfileExt());
     // Field by field: the status and the probed range may be changed by a run meanwhile and
-    // must not be overwritten with this copy. The grid keeps the text as the user typed it.
+    // must not be overwritten with this copy.
     for (const int field :
          {tfNewFileName, tfOutputExt, tfClipDuration, tfClipStartTime, tfClipEndTime}) {
         WriteTask(Tasks(), index, field, task);
     }
+    // A value taken stays as typed; one refused gives way to what the task keeps, with why.
+    const struct
+    {
+        QString key;
+        QString refusal;
+        QString kept;
+    } cells[] = {
+            {QStringLiteral("New Filename"), refused.fileName, ShownFileName(task, ProfileExt())},
+            {StartTimeKey, refused.startTime, task.ClipStartTime},
+            {EndTimeKey, refused.endTime, task.ClipEndTime}};
+    QString title;
+    QString why;
+    for (const auto &cell : cells) {
+        if (cell.refusal.isEmpty())
+            continue;
+        SetGridValue(0, cell.key, cell.kept);
+        if (why.isEmpty()) {
+            title = cell.key + QStringLiteral(" not changed");
+            why = cell.refusal;
+        }
+    }
+    if (!why.isEmpty())
+        Platform::ShowBalloonTip(vleOutput, Platform::TipWarning, title, why);
 }
 
 void TMainForm::vleOutputMouseDown(Qt::MouseButton, const QPoint &)
