@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString name = input.text();
     const QString startText = input.text();
     const QString endText = input.text();
-    ApplyOutputSettings(task, name, startText, endText);
+    const QString profileExt = QStringLiteral(".mp4");
+    const bool nameTyped = name != ShownFileName(task, profileExt);
+    const OutputRefusals refused = ApplyOutputSettings(task, name, startText, endText, profileExt);
 
     const double start = TimeCodeToSeconds(task.ClipStartTime);
     const double end = TimeCodeToSeconds(task.ClipEndTime);
@@ -51,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             end - start >= 0.1 - 1e-6 && clip >= 0.1 - 1e-6, "%s stored a clip of %s from %s to %s",
             typed.constData(), printable(task.ClipDuration).constData(),
             printable(task.ClipStartTime).constData(), printable(task.ClipEndTime).constData());
-    FUZZ_REQUIRE(task.OutputExt == OutputExtensionOf(name) && name.startsWith(task.NewFileName),
+    // A name taken gives its own extension; one refused or left as shown changes nothing.
+    const bool taken = nameTyped && refused.fileName.isEmpty();
+    FUZZ_REQUIRE(taken ? task.OutputExt == OutputExtensionOf(name)
+                                 && name.startsWith(task.NewFileName)
+                       : task.OutputExt.isEmpty() && task.NewFileName.isEmpty(),
                  "%s gave %s + %s", printable(name).constData(),
                  printable(task.NewFileName).constData(), printable(task.OutputExt).constData());
     return 0;

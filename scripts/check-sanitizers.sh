@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
-# Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs the whole suite; the first report of either ends the test that made it.
+# Builds the program, its tests and the fuzz harnesses with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ (scripts/build-sanitizers.sh) and runs the whole
+# suite, each fuzz harness's saved corpus included; the first report of either sanitizer ends the
+# test that made it.
 # Leaks are reported too, except those inside the system libraries named in
 # scripts/sanitizer-leaks.supp. Usage: check-sanitizers.sh [ctest arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh" --sanitizers
-
+"$root/scripts/build-sanitizers.sh"
 build="$root/build-asan"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_WINDOW_PICTURES=OFF \
-          "-DCMAKE_CXX_FLAGS=$flags -O1 -g" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses (fuzz/) with clang in build-fuzz/ and runs each one for a
-# number of seconds, starting from its saved corpus in fuzz/corpus/<harness>/.
+# Builds the libFuzzer harnesses (fuzz/) in the sanitizer build (build-asan/fuzz/) and runs each
+# one for a number of seconds, starting from its saved corpus in fuzz/corpus/<harness>/.
 # Usage: fuzz.sh [seconds per harness, default 60; 0 runs the saved corpus only] [harness...]
-# New inputs go to build-fuzz/found/<harness>/ (the saved corpus is not changed); a broken
-# property or a sanitizer report stops the harness, leaves crash-* or timeout-* in build-fuzz/
+# New inputs go to build-asan/fuzz/found/<harness>/ (the saved corpus is not changed); a broken
+# property or a sanitizer report stops the harness, leaves crash-* or timeout-* in build-asan/fuzz/
 # and fails the script.
 # Harnesses named in fuzz/waiting (one per line, # comments) only run their saved corpus: their
 # property waits for a mend, and fuzzing them would find that known fault again at once.
@@ -11,13 +11,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
-"$root/scripts/setup.sh" --fuzz
-
-build="$root/build-fuzz"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)"
+# The harnesses are built in the sanitizer build, on its instrumented core.
+"$root/scripts/build-sanitizers.sh" --target fuzzharnesses
+build="$root/build-asan/fuzz"
 
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs what is missing, then configures and builds.
-# Usage: setup.sh [--tests | --sanitizers | --fuzz]
+# Usage: setup.sh [--tests | --sanitizers]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -12,9 +12,8 @@ packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools 
 case "${1:-}" in
     # The tests include the real-window suite: the accessibility bus and real X input.
     --tests) packages+=(at-spi2-core python3-pyatspi dbus dbus-x11) ;;
-    # The sanitizers' stack traces need a symbolizer.
-    --sanitizers) packages+=(llvm) ;;
-    --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+    # The sanitizer build is clang's, for libFuzzer; its stack traces need a symbolizer.
+    --sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;
 esac
 
 missing=()
@@ -30,11 +29,17 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The sanitizer and fuzz builds have folders of their own and only need the packages.
-case "${1:-}" in --sanitizers|--fuzz) exit 0 ;; esac
+# The sanitizer build has a folder of its own and only needs the packages.
+case "${1:-}" in --sanitizers) exit 0 ;; esac
 
 build="$root/build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)"
+if [ "${1:-}" = --tests ]; then
+    cmake --build "$build" -j"$(nproc)"
+else
+    # Starting the program needs the program, not the test suite: the two executables and what
+    # they depend on (the libraries, the profiles, the help with its pictures of the windows).
+    cmake --build "$build" -j"$(nproc)" --target vantrel vantrel-cli
+fi

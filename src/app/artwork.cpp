@@ -10,8 +10,6 @@
 
 namespace {
 
-const QColor Ink(29, 43, 58);
-
 struct ButtonColors
 {
     QColor face;

@@ -104,8 +104,15 @@ void TBatch::SetProfileValue(int grid, const QString &key, const QString &value)
 
 QString TBatch::ProfileArguments() const
 {
+    // A profile whose file went away since it was chosen would convert with none of its
+    // settings and be called complete.
+    const QString path = ProfilePath(m_profileName);
+    if (!QFileInfo(path).isFile()) {
+        throw EIniFileError(QStringLiteral("The profile \"%1\" cannot be read: %2 does not exist.")
+                                    .arg(m_profileName, QDir::toNativeSeparators(path)));
+    }
     QString arguments;
-    BuildProfileArguments(ProfilePath(m_profileName), m_profile, arguments);
+    BuildProfileArguments(path, m_profile, arguments);
     return arguments;
 }
 

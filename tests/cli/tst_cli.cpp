@@ -51,6 +51,7 @@ private slots:
     void usage_data();
     void usage();
     void listProfiles();
+    void helpPageNamesEveryOption();
     void batchOfThreeOneFailing();
     void setAndClipReachTheEncoder();
     void dryRunMatchesTheBatchsCommandLines();
@@ -204,6 +205,25 @@ void TestCli::listProfiles()
                      .match(result.out)
                      .hasMatch(),
              qPrintable(result.out));
+}
+
+// The help's page for the converter names every option the converter itself lists.
+void TestCli::helpPageNamesEveryOption()
+{
+    const Result result = run({QStringLiteral("--help")});
+    QCOMPARE(result.code, 0);
+    QFile page(QDir(sourceDir()).filePath(QStringLiteral("data/help/converter.html")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    QStringList options;
+    QRegularExpressionMatchIterator it
+            = QRegularExpression(QStringLiteral("--[a-z-]+")).globalMatch(result.out);
+    while (it.hasNext())
+        options << it.next().captured();
+    options.removeDuplicates();
+    QVERIFY2(options.size() >= 10, qPrintable(result.out));
+    for (const QString &option : std::as_const(options))
+        QVERIFY2(text.contains(QStringLiteral("<code>") + option), qPrintable(option));
 }
 
 // Three files, one of which the encoder cannot read: two outputs, a failure said with its

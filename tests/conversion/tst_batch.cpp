@@ -2,16 +2,41 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/batch.h"
+#include "programfolder.h"
 #include "settings/appglobals.h"
+#include "tasks/intake.h"
 #include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
 
-// The batch as a whole, without a window: what a run's start does to the list.
+namespace {
+
+const QString Profile = QStringLiteral("01 MP4 - H264 AAC");
+
+TTask task(const QString &path)
+{
+    TTask t;
+    t.inputFile = path;
+    t.duration = QStringLiteral("00:00:10.0");
+    t.frameSize = QStringLiteral("160x120");
+    t.newFileName = QFileInfo(path).completeBaseName();
+    t.outputExt = QStringLiteral(".mp4");
+    t.fileStartTime = t.clipStartTime = QStringLiteral("00:00:00.0");
+    t.fileEndTime = t.clipEndTime = t.clipDuration = t.duration;
+    return t;
+}
+
+} // namespace
+
+// The batch as the window and the command-line converter drive it, on the core alone: what it
+// refuses to start, a whole run against the fake encoder with the statuses it leaves in the
+// list, a Stop, the end steps the preferences in force decide, and what a start does to the
+// results of an earlier run.
 class TestBatch : public QObject
 {
     Q_OBJECT
@@ -19,80 +44,187 @@ private slots:
     void init();
     void cleanup();
 
+    void startRefused_data();
+    void startRefused();
+    void runMarksEveryTaskAndEnds();
+    void stopEndsTheRunWithoutAnOutput();
+    void endStepsFollowThePreferencesInForce();
     void startShowsNoEarlierResult();
 
 private:
-    void addTask(const QString &name, TaskStatus status, const QString &hint = {});
-    // Starts a run and returns when it has ended.
-    bool runToEnd();
+    void addTasks(int count);
     QStringList statuses() const;
 
-    std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<TBatch> m_batch;
+    QTemporaryDir m_media;
+    QTemporaryDir m_output;
 };
 
 void TestBatch::init()
 {
+    m_folder = std::make_unique<ProgramFolder>();
     m_fake = std::make_unique<FakeEncoderControl>();
     QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
-    m_folder = std::make_unique<ProgramFolder>();
     QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
-    m_folder->writeFile(QStringLiteral("Profiles/Test.apf"), "[Main]\r\nType=mp4\r\nPara=0\r\n");
-    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("out"))));
-    for (const char *name : {"one.avi", "two.avi", "three.avi"})
-        m_folder->writeFile(QString::fromLatin1(name), {});
+    m_folder->installShippedProfiles();
     AppDir = m_folder->path();
     m_batch = std::make_unique<TBatch>();
     m_batch->SetProgramFolder(AppDir);
-    m_batch->SetOutputFolder(m_folder->filePath(QStringLiteral("out")));
-    QVERIFY(m_batch->SelectProfile(QStringLiteral("Test")));
+    m_batch->SetOutputFolder(m_output.path());
+    QVERIFY(m_batch->SelectProfile(Profile));
+    for (const QString &name : QDir(m_output.path()).entryList(QDir::Files))
+        QFile::remove(m_output.filePath(name));
 }
 
 void TestBatch::cleanup()
 {
     m_batch.reset();
-    m_folder.reset();
     m_fake.reset();
+    m_folder.reset();
 }
 
-void TestBatch::addTask(const QString &name, TaskStatus status, const QString &hint)
+void TestBatch::addTasks(int count)
 {
-    TTask task;
-    task.inputFile = m_folder->filePath(name);
-    task.duration = task.fileEndTime = task.clipEndTime = task.clipDuration
-            = QStringLiteral("00:00:10");
-    task.fileStartTime = task.clipStartTime = QStringLiteral("00:00:00.0");
-    task.newFileName = QFileInfo(name).completeBaseName();
-    task.status = status;
-    task.hint = hint;
-    m_batch->Tasks().Append(task);
-}
-
-bool TestBatch::runToEnd()
-{
-    if (m_batch->Start() != TBatch::StartResult::Started)
-        return false;
-    const bool ended = QTest::qWaitFor([this] { return !m_batch->Running(); }, 30000);
-    if (!ended)
-        m_batch->Stop();
-    return ended;
+    for (int i = 0; i < count; ++i) {
+        const QString path = m_media.filePath(QStringLiteral("clip%1.avi").arg(i));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        m_batch->Tasks().Append(task(path));
+    }
 }
 
 QStringList TestBatch::statuses() const
 {
     QStringList result;
     for (int row = 0; row < m_batch->Tasks().Count(); ++row)
-        result << StatusText(m_batch->Tasks().At(row).status) + m_batch->Tasks().At(row).hint;
+        result << StatusText(m_batch->Tasks().At(row).status);
     return result;
+}
+
+void TestBatch::startRefused_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<TBatch::StartResult>("result");
+    QTest::newRow("no output folder") << "no output folder" << TBatch::StartResult::NoOutputFolder;
+    QTest::newRow("no tasks") << "no tasks" << TBatch::StartResult::NoTasks;
+    QTest::newRow("no profile") << "no profile" << TBatch::StartResult::NoProfile;
+    QTest::newRow("profile gone") << "profile gone" << TBatch::StartResult::ProfileUnreadable;
+    QTest::newRow("files still coming in") << "adding" << TBatch::StartResult::Busy;
+}
+
+void TestBatch::startRefused()
+{
+    QFETCH(QString, situation);
+    QFETCH(TBatch::StartResult, result);
+    if (situation != QLatin1String("no tasks"))
+        addTasks(1);
+    if (situation == QLatin1String("no output folder"))
+        m_batch->SetOutputFolder(m_output.filePath(QStringLiteral("missing")));
+    if (situation == QLatin1String("no profile"))
+        m_batch->SetProfileName(QString());
+    if (situation == QLatin1String("profile gone"))
+        QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("Profiles/") + Profile + ".apf")));
+    if (situation == QLatin1String("adding")) {
+        // A probe that takes its time keeps the intake busy.
+        m_fake->setScript(QStringLiteral("sleep 5000\n"));
+        const QString more = m_media.filePath(QStringLiteral("more.avi"));
+        QFile file(more);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        m_batch->Intake().AddFiles({more}, m_batch->ProfileExt());
+        QVERIFY(m_batch->Intake().Busy());
+    }
+    QSignalSpy started(m_batch.get(), &TBatch::runStarted);
+    QString message;
+    QCOMPARE(m_batch->Start(&message), result);
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!m_batch->Running());
+    QCOMPARE(m_batch->RunState(), 0);
+    if (result == TBatch::StartResult::ProfileUnreadable)
+        QVERIFY2(message.contains(Profile), qPrintable(message));
+    m_batch->Intake().Cancel();
+    // Nothing was converted and no task was marked.
+    QVERIFY(m_fake->conversions().isEmpty());
+    for (const QString &status : statuses())
+        QCOMPARE(status, QStringLiteral("OK"));
+}
+
+void TestBatch::runMarksEveryTaskAndEnds()
+{
+    addTasks(3);
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00")}));
+    QSignalSpy written(m_batch.get(), &TBatch::outputWritten);
+    QSignalSpy ended(m_batch.get(), &TBatch::runEnded);
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
+    QVERIFY(m_batch->Running());
+    // A second Start while it runs is refused, not a second run.
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Busy);
+    QVERIFY(ended.wait(30000));
+
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<RunEnd>(), RunEnd::Completed);
+    QCOMPARE(ended.at(0).at(1).toInt(), 0);
+    QCOMPARE(ended.at(0).at(2).toInt(), 3);
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
+    QCOMPARE(written.count(), 3);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(written.at(row).at(0).toInt(), row);
+        QCOMPARE(written.at(row).at(1).toString(),
+                 QDir(m_output.path()).filePath(QStringLiteral("clip%1.mp4").arg(row)));
+        QVERIFY(QFileInfo::exists(written.at(row).at(1).toString()));
+    }
+    // The profile's own arguments reached the encoder.
+    QVERIFY(m_fake->conversions().first().join(' ').contains(QStringLiteral("libx264")));
+    QVERIFY(!m_batch->Running());
+    QCOMPARE(m_batch->RunState(), 0);
+}
+
+void TestBatch::stopEndsTheRunWithoutAnOutput()
+{
+    addTasks(2);
+    m_fake->setScript(QStringLiteral("print Input\\n\nsleep 20000\nwrite 10\n"));
+    QSignalSpy ended(m_batch.get(), &TBatch::runEnded);
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
+    QTRY_COMPARE(statuses().first(), QStringLiteral("Converting"));
+    m_batch->Stop();
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<RunEnd>(), RunEnd::Stopped);
+    QCOMPARE(statuses(), QStringList({"Stop", "OK"}));
+    QVERIFY(QDir(m_output.path()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(m_batch->RunState(), 0);
+}
+
+void TestBatch::endStepsFollowThePreferencesInForce()
+{
+    GeneralPreferences preferences = m_batch->Preferences();
+    preferences.autoExit = false;
+    preferences.autoTurnOff = false;
+    preferences.autoOpenDir = true;
+    m_batch->SetPreferences(preferences);
+    EndSteps steps = m_batch->EndStepsFor(RunEnd::Completed, 0, 2);
+    QVERIFY(steps.openFolder);
+    QVERIFY(!steps.close);
+
+    // A change made in the settings dialog while a run goes counts at its end.
+    preferences.autoExit = true;
+    m_batch->SetPreferences(preferences);
+    steps = m_batch->EndStepsFor(RunEnd::Completed, 0, 2);
+    QVERIFY(steps.close);
+    QVERIFY(!steps.powerOff);
+    // A stopped run takes no end action whatever is ticked.
+    steps = m_batch->EndStepsFor(RunEnd::Stopped, 0, 2);
+    QVERIFY(!steps.close);
+    QVERIFY(!steps.openFolder);
 }
 
 void TestBatch::startShowsNoEarlierResult()
 {
     // What an earlier run left: a result on every row.
-    addTask(QStringLiteral("one.avi"), TaskStatus::Complete);
-    addTask(QStringLiteral("two.avi"), TaskStatus::Failed, QStringLiteral(": disk full"));
-    addTask(QStringLiteral("three.avi"), TaskStatus::Stopped);
+    addTasks(3);
+    m_batch->Tasks().SetStatus(0, TaskStatus::Complete);
+    m_batch->Tasks().SetStatus(1, TaskStatus::Failed, QStringLiteral(": disk full"));
+    m_batch->Tasks().SetStatus(2, TaskStatus::Stopped);
     m_batch->Tasks().SetSelected(1, true);
     m_batch->History().MoveSelected(-1);
     QVERIFY(m_batch->History().CanUndo());
@@ -100,14 +232,22 @@ void TestBatch::startShowsNoEarlierResult()
     // The first encoder keeps going until the run is stopped.
     m_fake->setScript(QStringLiteral("sleep 20000\n"));
     QStringList atStart;
-    connect(m_batch.get(), &TBatch::runStarted, this, [this, &atStart] { atStart = statuses(); });
+    QStringList hintsAtStart;
+    connect(m_batch.get(), &TBatch::runStarted, this, [this, &atStart, &hintsAtStart] {
+        atStart = statuses();
+        for (int row = 0; row < m_batch->Tasks().Count(); ++row)
+            hintsAtStart << m_batch->Tasks().At(row).hint;
+    });
     connect(&m_batch->Tasks(), &TTaskList::tasksChanged, this, [this] {
         if (m_batch->Tasks().At(0).status == TaskStatus::Converting)
             QTimer::singleShot(0, m_batch.get(), &TBatch::Stop);
     });
-    QVERIFY(runToEnd());
+    QSignalSpy ended(m_batch.get(), &TBatch::runEnded);
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
+    QVERIFY(ended.wait(30000));
 
     QCOMPARE(atStart, QStringList({"OK", "OK", "OK"}));
+    QCOMPARE(hintsAtStart, QStringList({"", "", ""}));
     // Rows the stopped run never reached say so, rather than what the earlier run found.
     QCOMPARE(statuses(), QStringList({"Stop", "OK", "OK"}));
     // What the run converts is the list as it stood: no step before it can be taken back.

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/commandline.h"
 
@@ -131,5 +131,5 @@ void TestCommandLine::everyShortTextRoundTrips()
     }
 }
 
-VANTREL_TEST_MAIN(TestCommandLine)
+VANTREL_CORE_TEST_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/conversionrun.h"
@@ -701,5 +701,5 @@ void TestConversionRun::endSteps()
              how == RunEnd::StartFailed ? QStringLiteral("Error on CreateProcess()") : QString());
 }
 
-VANTREL_TEST_MAIN(TestConversionRun)
+VANTREL_CORE_TEST_MAIN(TestConversionRun)
 #include "tst_conversionrun.moc"

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/commandline.h"
@@ -177,5 +177,5 @@ void TestEncoder::terminateEndsAHangingEncoder()
     QVERIFY(encoder.Finished());
 }
 
-VANTREL_TEST_MAIN(TestEncoder)
+VANTREL_CORE_TEST_MAIN(TestEncoder)
 #include "tst_encoder.moc"

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/outputcheck.h"
 #include "tasks/taskrecord.h"
@@ -197,5 +197,5 @@ void TestOutputCheck::encoderEnd()
                     .contains(QStringLiteral("/p/vezizi.dll")));
 }
 
-VANTREL_TEST_MAIN(TestOutputCheck)
+VANTREL_CORE_TEST_MAIN(TestOutputCheck)
 #include "tst_outputcheck.moc"

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/outputfiles.h"
 
@@ -127,5 +127,5 @@ void TestOutputFiles::commit()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"clip.mp4"});
 }
 
-VANTREL_TEST_MAIN(TestOutputFiles)
+VANTREL_CORE_TEST_MAIN(TestOutputFiles)
 #include "tst_outputfiles.moc"

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/outputname.h"
 #include "tasks/taskrecord.h"
@@ -139,5 +139,5 @@ void TestOutputName::realFilesAreConsulted()
              folder + sep + QStringLiteral("link_2.mp4"));
 }
 
-VANTREL_TEST_MAIN(TestOutputName)
+VANTREL_CORE_TEST_MAIN(TestOutputName)
 #include "tst_outputname.moc"

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "conversion/progressreport.h"
 #include "conversion/runclock.h"
@@ -201,5 +201,5 @@ void TestProgressReport::fileCount()
     QTEST(FileCountText(rows, count), "text");
 }
 
-VANTREL_TEST_MAIN(TestProgressReport)
+VANTREL_CORE_TEST_MAIN(TestProgressReport)
 #include "tst_progressreport.moc"

@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "tasks/probereport.h"
 
@@ -133,5 +133,5 @@ void TestProbeReport::cut()
     QCOMPARE(values.frameSize, frameSize);
 }
 
-VANTREL_TEST_MAIN(TestProbeReport)
+VANTREL_CORE_TEST_MAIN(TestProbeReport)
 #include "tst_probereport.moc"

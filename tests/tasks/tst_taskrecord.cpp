@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -139,5 +139,5 @@ void TestTaskRecord::selectionMarks()
     QCOMPARE(list.At(2).inputFile, QStringLiteral("3"));
 }
 
-VANTREL_TEST_MAIN(TestTaskRecord)
+VANTREL_CORE_TEST_MAIN(TestTaskRecord)
 #include "tst_taskrecord.moc"

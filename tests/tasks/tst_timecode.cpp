@@ -1,4 +1,4 @@
-#include "testmain.h"
+#include "coretestmain.h"
 
 #include "tasks/timecode.h"
 
@@ -139,5 +139,5 @@ void TestTimeCode::writtenCodesReadBackWithinATenth()
     }
 }
 
-VANTREL_TEST_MAIN(TestTimeCode)
+VANTREL_CORE_TEST_MAIN(TestTimeCode)
 #include "tst_timecode.moc"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the program, its tests and the fuzz harnesses with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ (installing what that needs). One build serves both
+# check-sanitizers.sh and fuzz.sh. Usage: build-sanitizers.sh [cmake --build arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh" --sanitizers
+
+build="$root/build-asan"
+# A folder configured for another compiler is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+          -DVANTREL_WINDOW_PICTURES=OFF -DVANTREL_FUZZ=ON \
+          "-DCMAKE_CXX_FLAGS=$flags -O1 -g" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" "$@"
