@@ -118,8 +118,7 @@ int main(int argc, char *argv[])
                 watch.start();
                 timer.start();
                 MainForm->AddFolder(mediaDir.path());
-                while (MainForm->Adding())
-                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                Bench::waitUntil([] { return !MainForm->Adding(); });
                 addMs = double(timer.nsecsElapsed()) / 1e6 / count;
                 stallMs = watch.stop();
             } else {
@@ -132,10 +131,9 @@ int main(int argc, char *argv[])
         std::printf("round %d: %d tasks added, %.2f ms per file; straight probe %.2f ms per file,"
                     " slowest %.1f ms; longest stall of the add %.1f ms\n",
                     round + 1, added, addMs, straightMs, longestProbeMs, stallMs);
-        Bench::figure(
-                "add.1ratio", "<= 0.6", "x", addMs / straightMs,
-                QStringLiteral("folder add vs the probes run straight one by one (%1 files)")
-                        .arg(count));
+        Bench::figure("add.1ratio", "<= 0.6", "x", addMs / straightMs,
+                      QStringLiteral("folder add vs the probes run straight one by one (%1 files)")
+                              .arg(count));
         Bench::figure("add.2stall", "<= 50", "ms", stallMs,
                       QStringLiteral("longest event-loop stall during a folder add"));
     }

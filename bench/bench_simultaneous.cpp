@@ -131,8 +131,7 @@ int main(int argc, char *argv[])
         QFile::copy(clip, file);
         MainForm->AddTask(file);
     }
-    while (MainForm->Adding())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    Bench::waitUntil([] { return !MainForm->Adding(); });
 
     std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, %d rounds, %d cores; the "
                 "machine may be shared, so the figures carry its load\n",

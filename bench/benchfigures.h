@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace Bench {
 
@@ -82,5 +84,22 @@ private:
     double m_longestMs = 0;
     int m_ticks = 0;
 };
+
+// Serves the event loop until `done` holds, sleeping between events. (A loop of processEvents()
+// would spin: it returns at once when nothing is pending, and the spinning thread takes a core
+// from the encoders being measured.)
+inline void waitUntil(const std::function<bool()> &done)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+}
 
 } // namespace Bench
