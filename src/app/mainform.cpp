@@ -65,8 +65,9 @@ void TMainForm::FormCreate()
     edtOutputdir->setText(AppDir);
     Batch().SetProgramFolder(AppDir);
 
-    // Reading the version also writes the file back, so it exists after the first start; in a
-    // folder the user may only read, that write-back fails without a word.
+    // Reading the version creates the file when there is none, so it exists after the first
+    // start (a file that is there is only read); in a folder the user may only read, that
+    // creation fails without a word.
     try {
         auto ini = std::make_unique<TNewInifile>(AppDir + QStringLiteral("Preferences.ini"));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),

@@ -298,11 +298,20 @@ QByteArray TNewInifile::GetSectionText(const QByteArray &section) const
     const qsizetype at = AsciiLower(text).indexOf(pattern);
     if (at < 0)
         return {};
-    QByteArray body = text.mid(at + pattern.size());
-    const qsizetype bracket = body.indexOf('[');
-    if (bracket >= 0)
-        body.truncate(bracket);
-    return body;
+    // The rest of the header's own line, then the lines below it, each part up to its first
+    // "[": a note after the header ("[Main] [my note]") ends that line, not the section, so
+    // the keys below still answer (and are written over in place, not added again on each save).
+    // Lines hold no line-break bytes, so the first CR ends the header's line.
+    const qsizetype bodyStart = at + pattern.size();
+    const qsizetype lineEnd = text.indexOf('\r', bodyStart);
+    QByteArray rest = text.mid(bodyStart, lineEnd - bodyStart);
+    QByteArray below = text.mid(lineEnd);
+    for (QByteArray *part : {&rest, &below}) {
+        const qsizetype bracket = part->indexOf('[');
+        if (bracket >= 0)
+            part->truncate(bracket);
+    }
+    return rest + below;
 }
 
 std::optional<QByteArray> TNewInifile::FindKeyValue(const QByteArray &key,
@@ -470,11 +479,33 @@ void TNewInifile::Save() const
     writeAll(inPlace, content, FFileName);
 }
 
+bool TNewInifile::HoldsText() const
+{
+    if (!FLoadedLines.isEmpty()) {
+        const QByteArray &first = FLoadedLines.constFirst();
+        // UTF-32 starts the same way or with a NUL.
+        if (first.startsWith("\xFF\xFE") || first.startsWith("\xFE\xFF"))
+            return false;
+    }
+    for (const QByteArray &line : FLoadedLines) {
+        for (const char c : line) {
+            const uchar byte = uchar(c);
+            if ((byte < 0x20 && byte != '\t' && byte != '\f' && byte != 0x1A) || byte == 0x7F)
+                return false;
+        }
+    }
+    return true;
+}
+
 void SaveAndFree(TNewInifile *store)
 {
     const std::unique_ptr<TNewInifile> owned(store);
-    if (owned)
-        owned->Save();
+    if (!owned)
+        return;
+    // A folder name is not a file either: writing it gives the error the caller must see.
+    if (!owned->Modified() && QFileInfo(owned->FileName()).isFile())
+        return;
+    owned->Save();
 }
 
 void SaveAndFree(std::unique_ptr<TNewInifile> &store)

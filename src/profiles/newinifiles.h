@@ -34,8 +34,9 @@ bool TryStrToFloat(const QString &text, double &value);
 //
 // The file is kept as its lines of bytes and every question is answered by searching that text
 // again. Names are found as case-insensitive substrings: "key=" anywhere in a line, "[section]"
-// anywhere in the file, and a section's body ends at the next "[" wherever it stands. The
-// settings formats rest on exactly these rules.
+// anywhere in the file, and a section's body ends at the next "[" wherever it stands on the
+// lines below its header (on the header's own line a "[" only ends that line, so a note written
+// after the header hides no key). The settings formats rest on exactly these rules.
 //
 // Bytes are never re-encoded: lines that are not touched are written back as they were read.
 // Texts cross the interface as UTF-8 (the local 8-bit encoding here); a byte that is not part of
@@ -63,8 +64,12 @@ public:
     // back to its default.
     bool KeyExists(const QString &section, const QString &key) const;
     // Whether the lines differ from those the file held when the store was created. A store
-    // that was only read from is not modified, so its write-back loses nothing if it fails.
+    // that was only read from is not modified: its release leaves the file as it is.
     bool Modified() const { return FLines != FLoadedLines; }
+    // Whether the file as loaded is 8-bit text: no byte order mark of UTF-16 or UTF-32, no NUL
+    // and no other control character than tab, the line breaks, form feed and the end-of-file
+    // mark. Anything else is a file of another kind that only happens to load.
+    bool HoldsText() const;
 
 private:
     friend void SaveAndFree(TNewInifile *store);
@@ -86,11 +91,13 @@ private:
 
 // Writes the store's lines to its file, each followed by CR LF, and destroys the store, also when
 // the write fails. The file is replaced atomically: on failure the previous file stays whole.
+// A store that was only read from leaves its file untouched, byte for byte (a file in UTF-16 or
+// with LF line breaks would otherwise be changed by a mere read); a missing file is still created.
 // A null store does nothing. Throws EIniFileError when the file cannot be written.
 void SaveAndFree(TNewInifile *store);
 // The same for a store held in a unique_ptr; the holder is empty afterwards, also on failure.
 void SaveAndFree(std::unique_ptr<TNewInifile> &store);
-// SaveAndFree for a store that may have been only read from. The write is tried all the same,
-// but when the store holds the lines it loaded, a write that fails (a folder the user may only
-// read) loses nothing and is not an error. Throws EIniFileError only for lost changes.
+// SaveAndFree for a store that may have been only read from: when the store holds the lines it
+// loaded, a write that fails (creating a missing file in a folder the user may only read) loses
+// nothing and is not an error. Throws EIniFileError only for lost changes.
 void WriteBackAndFree(std::unique_ptr<TNewInifile> &store);

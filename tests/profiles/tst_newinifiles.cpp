@@ -156,6 +156,17 @@ void TestNewInifiles::readString_data()
     QTest::newRow("key on the header line") << QByteArray("[s]k=1\r\n") << "s"
                                             << "k"
                                             << "1";
+    // A hand-written note after the header ends only that line.
+    QTest::newRow("note after the header")
+            << QByteArray("[Main] [my note]\r\nOverwrite=0\r\n") << "Main"
+            << "Overwrite"
+            << "0";
+    QTest::newRow("bracket right after the header") << QByteArray("[s][\r\nk=1\r\n[t]\r\n") << "s"
+                                                    << "k"
+                                                    << "1";
+    QTest::newRow("note after the header, [ below still ends the section")
+            << QByteArray("[s] [note]\r\na=x[y]\r\nb=2\r\n") << "s"
+            << "b" << def;
     QTest::newRow("names in capitals, read in mixed case")
             << QByteArray("[MAIN]\r\nVERSION=AbC\r\n") << "Main"
             << "Version"
@@ -193,8 +204,12 @@ void TestNewInifiles::writeString_data()
     QTest::addColumn<QList<Write>>("writes");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("read-only store rewrites with CR LF")
-            << QByteArray("[s]\nk=1\rj=2") << QList<Write>() << QByteArray("[s]\r\nk=1\r\nj=2\r\n");
+    // Only read: a file of LF line breaks (or UTF-16) is not rewritten by a read.
+    QTest::newRow("read-only store leaves the file as it is")
+            << QByteArray("[s]\nk=1\rj=2") << QList<Write>() << QByteArray("[s]\nk=1\rj=2");
+    QTest::newRow("writes that change nothing leave the file as it is")
+            << QByteArray("[s]\nk=1\n") << QList<Write> {{"s", "k", "1"}}
+            << QByteArray("[s]\nk=1\n");
     QTest::newRow("new section at the end, no blank line")
             << QByteArray("[a]\r\nx=1") << QList<Write> {{"b", "k", "v"}}
             << QByteArray("[a]\r\nx=1\r\n[b]\r\nk=v\r\n");
@@ -227,6 +242,11 @@ void TestNewInifiles::writeString_data()
     QTest::newRow("section pattern inside a value takes the key")
             << QByteArray("[o]\r\nv=[s]\r\n[s]\r\nk=1\r\n") << QList<Write> {{"s", "k", "2"}}
             << QByteArray("[o]\r\nv=[s]\r\nk=2\r\n[s]\r\nk=1\r\n");
+    // Written over in place: the file does not grow by the section's keys at every save.
+    QTest::newRow("note after the header")
+            << QByteArray("[Main] [my note]\r\nOverwrite=0\r\nVersion=3.0\r\n")
+            << QList<Write> {{"Main", "Overwrite", "1"}, {"Main", "Version", "3.0"}}
+            << QByteArray("[Main] [my note]\r\nOverwrite=1\r\nVersion=3.0\r\n");
     QTest::newRow("key on the header line keeps the header")
             << QByteArray("[s]k=1\r\nx=2\r\n") << QList<Write> {{"s", "k", "5"}}
             << QByteArray("[s]k=5\r\nx=2\r\n");
