@@ -79,7 +79,7 @@ void BuildProfileArguments(const QString &profilePath, const TProfile &shown, QS
     if (!QFileInfo(profilePath).isFile())
         return;
 
-    auto ini = std::make_unique<TNewInifile>(profilePath);
+    const std::unique_ptr<TNewInifile> ini = OpenProfile(profilePath);
     std::vector<Argument> items;
     int grid = 0;
     for (const QString &name : ParameterNames(*ini)) {
@@ -123,8 +123,6 @@ void BuildProfileArguments(const QString &profilePath, const TProfile &shown, QS
     }
     for (const Argument &item : items)
         arguments += QLatin1Char(' ') + item.command + QLatin1Char(' ') + item.value;
-    // Only read: a profile that cannot be written (a read-only install) still converts.
-    WriteBackAndFree(ini);
 }
 
 QString ClipLengthText(double seconds)

@@ -18,9 +18,9 @@ struct ltvItemData;
 // puts it in. A list parameter gives the Value item at the position of the first Caption item
 // equal to the shown text in any letter case, or the text itself when no caption is (a custom
 // size); a caption without a Value item of its own gives nothing. A read-only plain parameter
-// gives the profile's "Value", any other plain parameter the shown text. The profile is
-// rewritten through the INI store, as every reader of it does; EIniFileError from reading it
-// reaches the caller, while a failure to write it back is ignored (nothing was changed).
+// gives the profile's "Value", any other plain parameter the shown text. The profile is only
+// read; EIniFileError from reading it, or for a file that is no profile (OpenProfile()),
+// reaches the caller.
 void BuildProfileArguments(const QString &profilePath, const TProfile &shown, QString &arguments);
 
 // The filter step that fits a picture within `width` x `height` (either way round, so the box

@@ -4,9 +4,8 @@
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 
+#include <QDir>
 #include <QFileInfo>
-
-#include <memory>
 
 EListError::EListError(int index)
     : std::runtime_error(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString())
@@ -35,14 +34,28 @@ QStringList ParameterNames(const TNewInifile &ini)
     return names;
 }
 
+std::unique_ptr<TNewInifile> OpenProfile(const QString &path)
+{
+    auto ini = std::make_unique<TNewInifile>(path);
+    const auto refuse = [&path](const QString &reason) {
+        return EIniFileError(QStringLiteral("The profile \"%1\" cannot be read: %2 %3")
+                                     .arg(RemoveFileExt(QFileInfo(path).fileName()),
+                                          QDir::toNativeSeparators(path), reason));
+    };
+    if (!ini->HoldsText())
+        throw refuse(QStringLiteral("is not plain text (UTF-16 or bytes that are not text)."));
+    if (!ini->KeyExists(QStringLiteral("Main"), QStringLiteral("Type")))
+        throw refuse(QStringLiteral("has no \"Type\" in its section \"Main\"."));
+    return ini;
+}
+
 bool ReadProfile(const QString &path, TProfile &profile)
 {
     if (!QFileInfo(path).isFile())
         return false;
     profile.rows.clear();
 
-    // Released without writing back when a parameter fails: the file stays as it was.
-    auto ini = std::make_unique<TNewInifile>(path);
+    const std::unique_ptr<TNewInifile> ini = OpenProfile(path);
     const QString main = QStringLiteral("Main");
     profile.path = path;
     profile.type = ini->ReadString(main, QStringLiteral("Type"), QStringLiteral("mp4"));
@@ -67,6 +80,5 @@ bool ReadProfile(const QString &path, TProfile &profile)
         }
         profile.rows.append(row);
     }
-    WriteBackAndFree(ini);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 
 class TNewInifile;
@@ -41,15 +42,19 @@ int ParameterGrid(int sort, int previousGrid);
 // than the keys themselves. Every reader of a profile walks its parameters through this.
 QStringList ParameterNames(const TNewInifile &ini);
 
+// Opens the profile file at `path` for reading. Throws EIniFileError, with a message naming the
+// profile, when the file cannot be read or is no profile: not 8-bit text (UTF-16, binary
+// bytes), or without "Type" in "Main". Such a file would otherwise load as a profile of no
+// parameters and convert without any of its settings. Every reader of a profile opens it here.
+std::unique_ptr<TNewInifile> OpenProfile(const QString &path);
+
 // Reads the profile file at `path` into `profile`. A missing file changes nothing and gives
-// false. Otherwise the rows are emptied, then "Type" is read (default "mp4") and every
-// parameter becomes a row, in the profile's order, in the grid ParameterGrid() gives: a list
-// parameter ("List", default true) with its "Caption" items as pick list, showing item "Index"
-// (default 0); any other showing its "Caption". The file is written back through the INI store.
+// false. Otherwise the rows are emptied, then "Type" is read and every parameter becomes a row,
+// in the profile's order, in the grid ParameterGrid() gives: a list parameter ("List", default
+// true) with its "Caption" items as pick list, showing item "Index" (default 0); any other
+// showing its "Caption". The file is only read, never written.
 //
 // Throws EListError for an "Index" outside its pick list: the read stops at that parameter and
 // what was read stays (the path and type, the rows before it, the failing row with its pick list
-// but an empty value); the file is not written back. Throws EIniFileError when the file cannot
-// be read, with the rows emptied; a read only reads, so a file that cannot be written back (a
-// read-only install) reads all the same.
+// but an empty value). Throws EIniFileError as OpenProfile() does, with the rows emptied.
 bool ReadProfile(const QString &path, TProfile &profile);

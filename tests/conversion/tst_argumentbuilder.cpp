@@ -218,7 +218,8 @@ void TestArgumentBuilder::unwritableProfileStillGivesItsArguments()
     const QString path = dir.filePath(QStringLiteral("locked.apf"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Main]\r\nPara=1\r\n0=Crf\r\n[Crf]\r\nSort=1\r\nList=0\r\ncmd=-crf\r\n");
+    file.write(
+            "[Main]\r\nType=mkv\r\nPara=1\r\n0=Crf\r\n[Crf]\r\nSort=1\r\nList=0\r\ncmd=-crf\r\n");
     file.close();
     // Tests run as root, whom permissions do not stop: an immutable file refuses even root.
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)

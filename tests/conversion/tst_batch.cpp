@@ -111,6 +111,9 @@ void TestBatch::startRefused_data()
     QTest::newRow("no tasks") << "no tasks" << TBatch::StartResult::NoTasks;
     QTest::newRow("no profile") << "no profile" << TBatch::StartResult::NoProfile;
     QTest::newRow("profile gone") << "profile gone" << TBatch::StartResult::ProfileUnreadable;
+    // Read as a profile of no parameters, either would convert without any of its settings.
+    QTest::newRow("profile in UTF-16") << "UTF-16" << TBatch::StartResult::ProfileUnreadable;
+    QTest::newRow("profile without Type") << "no Type" << TBatch::StartResult::ProfileUnreadable;
     QTest::newRow("files still coming in") << "adding" << TBatch::StartResult::Busy;
 }
 
@@ -126,6 +129,23 @@ void TestBatch::startRefused()
         m_batch->SetProfileName(QString());
     if (situation == QLatin1String("profile gone"))
         QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("Profiles/") + Profile + ".apf")));
+    const QString profileFile = QStringLiteral("Profiles/") + Profile + QStringLiteral(".apf");
+    QByteArray damaged;
+    if (situation == QLatin1String("UTF-16") || situation == QLatin1String("no Type")) {
+        const QByteArray text = m_folder->readFile(profileFile);
+        if (situation == QLatin1String("UTF-16")) {
+            const QString unicode = QString::fromUtf8(text);
+            damaged = QByteArray("\xFF\xFE")
+                    + QByteArray(reinterpret_cast<const char *>(unicode.utf16()),
+                                 unicode.size() * 2);
+        } else {
+            damaged = QByteArray(text).replace("\nType=", "\nKind=");
+        }
+        m_folder->writeFile(profileFile, damaged);
+        QString error;
+        QVERIFY(!m_batch->SelectProfile(Profile, &error));
+        QVERIFY2(error.contains(Profile), qPrintable(error));
+    }
     if (situation == QLatin1String("adding")) {
         // A probe that takes its time keeps the intake busy.
         m_fake->setScript(QStringLiteral("sleep 5000\n"));
@@ -143,6 +163,9 @@ void TestBatch::startRefused()
     QCOMPARE(m_batch->RunState(), 0);
     if (result == TBatch::StartResult::ProfileUnreadable)
         QVERIFY2(message.contains(Profile), qPrintable(message));
+    // Only read: the file is as the user left it.
+    if (!damaged.isNull())
+        QCOMPARE(m_folder->readFile(profileFile), damaged);
     m_batch->Intake().Cancel();
     // Nothing was converted and no task was marked.
     QVERIFY(m_fake->conversions().isEmpty());

@@ -420,7 +420,7 @@ void TestProfileGrids::eachGridDrawsByTheRule()
 void TestProfileGrids::mouseDownRepaintsTheFourGrids()
 {
     // One row in each grid, so that all four sections fit the pane and are painted.
-    start("[Main]\nPara=3\n0=Video Codec\n1=Audio Codec\n2=Deinterlace\n"
+    start("[Main]\nType=mkv\nPara=3\n0=Video Codec\n1=Audio Codec\n2=Deinterlace\n"
           "[Video Codec]\nSort=1\nCaption=H.264,\n[Audio Codec]\nSort=2\nCaption=AAC,\n"
           "[Deinterlace]\nSort=3\nCaption=No,\n");
     MainForm->show();

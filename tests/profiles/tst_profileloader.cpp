@@ -6,6 +6,7 @@
 #include "profiles/profileloader.h"
 #include "settings/profilesaver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -70,6 +71,8 @@ private slots:
     void readProfile();
     void rowKinds();
     void missingFileChangesNothing();
+    void noProfileIsRefused_data();
+    void noProfileIsRefused();
     void lookUpAndSetValues();
     void parametersEndWithTheKeysPresent_data();
     void parametersEndWithTheKeysPresent();
@@ -123,8 +126,6 @@ void TestProfileLoader::readProfile_data()
             << ".avi"
             << QStringList(
                        {"1/Video Codec=H.265", "2/Channels=2", "3/Deinterlace=No", "1/Aspect=4:3"});
-    QTest::newRow("missing Type") << profile("Para=1\n0=Video Codec\n", {codec}) << ".mp4"
-                                  << QStringList({"1/Video Codec=H.265"});
     QTest::newRow("Type with a dot")
             << profile("Type=.mkv\nPara=0\n", {codec}) << "..mkv" << QStringList();
     QTest::newRow("Para 0") << profile("Type=flv\nPara=0\n0=Video Codec\n", {codec}) << ".flv"
@@ -132,23 +133,23 @@ void TestProfileLoader::readProfile_data()
     QTest::newRow("missing Para") << profile("Type=flv\n0=Video Codec\n", {codec}) << ".flv"
                                   << QStringList();
     QTest::newRow("bad Sort joins the grid before it")
-            << profile("Para=4\n0=A\n1=B\n2=C\n3=D\n",
+            << profile("Type=mp4\nPara=4\n0=A\n1=B\n2=C\n3=D\n",
                        {"[A]\nSort=2\nList=0\nCaption=a\n", "[B]\nSort=7\nList=0\nCaption=b\n",
                         "[C]\nSort=3\nList=0\nCaption=c\n", "[D]\nList=0\nCaption=d\n"})
             << ".mp4" << QStringList({"2/A=a", "2/B=b", "3/C=c", "3/D=d"});
     QTest::newRow("bad Sort first goes to video")
-            << profile("Para=2\n0=A\n1=B\n",
+            << profile("Type=mp4\nPara=2\n0=A\n1=B\n",
                        {"[A]\nSort=0\nList=0\nCaption=a\n", "[B]\nSort=2\nList=0\nCaption=b\n"})
             << ".mp4" << QStringList({"1/A=a", "2/B=b"});
     QTest::newRow("list without final comma, Index 1")
-            << profile("Para=1\n0=Size\n", {"[Size]\nSort=1\nCaption=x,y,z\nIndex=1\n"}) << ".mp4"
-            << QStringList({"1/Size=y"});
+            << profile("Type=mp4\nPara=1\n0=Size\n", {"[Size]\nSort=1\nCaption=x,y,z\nIndex=1\n"})
+            << ".mp4" << QStringList({"1/Size=y"});
     QTest::newRow("list without Index shows the first item")
-            << profile("Para=1\n0=Size\n", {"[Size]\nSort=1\nList=1\nCaption=x,y,z,\n"}) << ".mp4"
-            << QStringList({"1/Size=x"});
+            << profile("Type=mp4\nPara=1\n0=Size\n", {"[Size]\nSort=1\nList=1\nCaption=x,y,z,\n"})
+            << ".mp4" << QStringList({"1/Size=x"});
     QTest::newRow("blanks and case of keys kept as found")
-            << profile("PARA=1\n0=Rate\n", {"[rate]\nsort=2\nlist=0\ncaption= 44100 \n"}) << ".mp4"
-            << QStringList({"2/Rate= 44100 "});
+            << profile("Type=mp4\nPARA=1\n0=Rate\n", {"[rate]\nsort=2\nlist=0\ncaption= 44100 \n"})
+            << ".mp4" << QStringList({"2/Rate= 44100 "});
 }
 
 void TestProfileLoader::readProfile()
@@ -167,15 +168,15 @@ void TestProfileLoader::readProfile()
     QCOMPARE(read.path, path);
     QCOMPARE(read.Ext(), ext);
     QCOMPARE(shown(read), rows);
-    // Every good read rewrites the file through the INI store.
-    QCOMPARE(fileBytes(path), QByteArray(text).replace("\n", "\r\n"));
+    // A read only reads: the file keeps its LF line breaks.
+    QCOMPARE(fileBytes(path), text);
 }
 
 void TestProfileLoader::rowKinds()
 {
     const QString path = m_dir.filePath(QStringLiteral("kinds.apf"));
     writeBytes(path,
-               profile("Para=4\n0=Pick\n1=Fixed Pick\n2=Text\n3=Fixed Text\n",
+               profile("Type=mp4\nPara=4\n0=Pick\n1=Fixed Pick\n2=Text\n3=Fixed Text\n",
                        {"[Pick]\nSort=1\nCaption=a,b,\n",
                         "[Fixed Pick]\nSort=1\nReadOnly=1\nList=True\nCaption=c,d,\nIndex=1\n",
                         "[Text]\nSort=1\nList=0\nReadOnly=0\nCaption=t\n",
@@ -215,6 +216,65 @@ void TestProfileLoader::missingFileChangesNothing()
     QVERIFY(!QFile::exists(missing));
 }
 
+void TestProfileLoader::noProfileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray good = profile("Type=mp3\nPara=1\n0=Rate\n",
+                                    {"[Rate]\nSort=2\nList=0\ncmd=-ar\nCaption=44100\n"});
+    const QString unicode = QString::fromUtf8(good);
+    QByteArray littleEndian("\xFF\xFE");
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : unicode) {
+        littleEndian.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    const QString notText
+            = QStringLiteral("is not plain text (UTF-16 or bytes that are not text).");
+    QTest::newRow("UTF-16") << littleEndian << notText;
+    QTest::newRow("UTF-16, big-endian") << bigEndian << notText;
+    QTest::newRow("UTF-16 without its mark") << littleEndian.mid(2) << notText;
+    QTest::newRow("binary bytes") << good + QByteArray("\x7F\x45\x4C\x46\x02\x01\x00", 7)
+                                  << notText;
+    QTest::newRow("no Type") << profile("Para=1\n0=Rate\n",
+                                        {"[Rate]\nSort=2\nList=0\ncmd=-ar\nCaption=44100\n"})
+                             << "has no \"Type\" in its section \"Main\".";
+    QTest::newRow("empty file") << QByteArray("") << "has no \"Type\" in its section \"Main\".";
+}
+
+// A file that is no profile is refused by name, by the grids' read and by the encoder's
+// arguments alike, and is never written back.
+void TestProfileLoader::noProfileIsRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(QStringLiteral("My Sounds.apf"));
+    writeBytes(path, text);
+    const QString message = QStringLiteral("The profile \"My Sounds\" cannot be read: %1 %2")
+                                    .arg(QDir::toNativeSeparators(path), reason);
+
+    TProfile read;
+    read.SetValue(1, QStringLiteral("Video Codec"), QStringLiteral("old"));
+    try {
+        ReadProfile(path, read);
+        QFAIL("read as a profile");
+    } catch (const EIniFileError &error) {
+        QCOMPARE(error.message(), message);
+    }
+    QVERIFY(read.rows.isEmpty());
+
+    QString arguments = QStringLiteral(" -keep");
+    try {
+        BuildProfileArguments(path, read, arguments);
+        QFAIL("turned into arguments");
+    } catch (const EIniFileError &error) {
+        QCOMPARE(error.message(), message);
+    }
+    QCOMPARE(arguments, QStringLiteral(" -keep"));
+    QCOMPARE(fileBytes(path), text);
+}
+
 // Look-ups as the grids' value-by-name: by grid, any letter case, first match.
 void TestProfileLoader::lookUpAndSetValues()
 {
@@ -246,11 +306,11 @@ void TestProfileLoader::parametersEndWithTheKeysPresent_data()
 
     const QStringList both = {"1/A=a", "1/B=b"};
     QTest::newRow("count beyond the keys")
-            << QByteArray("Para=1000\n0=A\n1=B\n") << both << " -a a -b b";
+            << QByteArray("Type=mp4\nPara=1000\n0=A\n1=B\n") << both << " -a a -b b";
     QTest::newRow("count at the 32-bit limit")
-            << QByteArray("Para=2147483647\n0=A\n1=B\n") << both << " -a a -b b";
+            << QByteArray("Type=mp4\nPara=2147483647\n0=A\n1=B\n") << both << " -a a -b b";
     QTest::newRow("a missing key ends the list")
-            << QByteArray("Para=3\n0=A\n2=B\n") << QStringList {"1/A=a"} << " -a a";
+            << QByteArray("Type=mp4\nPara=3\n0=A\n2=B\n") << QStringList {"1/A=a"} << " -a a";
 }
 
 // Reading, building and saving walk the same parameters: those numbered keys that are there,
@@ -375,7 +435,10 @@ void TestProfileLoader::saveProfileValues()
     auto ini = std::make_unique<TNewInifile>(path);
     SaveProfileValues(*ini, values);
     SaveAndFree(ini);
-    QCOMPARE(fileBytes(path), QByteArray(head + saved + sort).replace("\n", "\r\n"));
+    // A save that changes no line leaves the file as it was, LF line breaks and all.
+    const QByteArray before = head + section + sort;
+    const QByteArray after = head + saved + sort;
+    QCOMPARE(fileBytes(path), after == before ? before : QByteArray(after).replace("\n", "\r\n"));
 }
 
 // A profile read, edited as a user would in the grids, saved as the settings dialog saves it,

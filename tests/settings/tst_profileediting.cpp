@@ -320,7 +320,7 @@ void TestProfileEditing::saveAs()
 void TestProfileEditing::loadThatStoppedKeepsTheRestOfTheFile()
 {
     // "Size" names an item its list does not have: the load stops there, "Rate" is not shown.
-    const QByteArray broken("[Main]\r\nPara=3\r\n0=Codec\r\n1=Size\r\n2=Rate\r\n"
+    const QByteArray broken("[Main]\r\nType=mp4\r\nPara=3\r\n0=Codec\r\n1=Size\r\n2=Rate\r\n"
                             "[Codec]\r\nSort=1\r\nCaption=a,b,\r\nIndex=1\r\n"
                             "[Size]\r\nSort=1\r\nCaption=x,y,\r\nIndex=5\r\n"
                             "[Rate]\r\nSort=1\r\nList=0\r\nCaption=800k\r\nValue=800k\r\n");
