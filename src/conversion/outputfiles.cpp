@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -42,8 +43,17 @@ void TRunOutputNames::Add(const QString &path)
 
 QString NewRunToken()
 {
-    return QString::number(QRandomGenerator::system()->generate64() % 2176782336ULL, 36)
-            .rightJustified(6, QLatin1Char('0'));
+    // Letters and digits mixed, so that no word and no date a user might write after
+    // ".unfinished-" ("draft", "second", "202401") reads as a temporary name.
+    for (;;) {
+        const QString token
+                = QString::number(QRandomGenerator::system()->generate64() % 2176782336ULL, 36)
+                          .rightJustified(6, QLatin1Char('0'));
+        const auto isDigit = [](QChar c) { return c.isDigit(); };
+        if (std::any_of(token.begin(), token.end(), isDigit)
+            && !std::all_of(token.begin(), token.end(), isDigit))
+            return token;
+    }
 }
 
 QString TemporaryOutputPath(const QString &outputPath, const QString &runToken)
@@ -63,8 +73,11 @@ QString TemporaryOutputPath(const QString &outputPath, const QString &runToken)
 
 bool IsTemporaryOutputName(const QString &fileName)
 {
-    static const QRegularExpression pattern(
-            QStringLiteral("\\.unfinished-[0-9a-z]+(-[0-9]+)?(\\.[^./\\\\]*)?$"));
+    // Exactly what NewRunToken() and TemporaryOutputPath() make: six lower-case letters and
+    // digits with at least one of each, an optional counter, then the output's extension.
+    static const QRegularExpression pattern(QStringLiteral(
+            "\\.unfinished-(?=[a-z]{0,5}[0-9])(?=[0-9]{0,5}[a-z])[0-9a-z]{6}(-[0-9]+)?"
+            "(\\.[^./\\\\]*)?$"));
     return pattern.match(fileName).hasMatch();
 }
 

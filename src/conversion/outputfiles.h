@@ -24,7 +24,8 @@ private:
     QSet<QString> m_names;
 };
 
-// A token that differs from run to run (and from program to program), for the temporary names.
+// A token that differs from run to run (and from program to program), for the temporary names:
+// six lower-case letters and digits, at least one of each.
 QString NewRunToken();
 
 // The temporary file the encoder writes for `outputPath`: in the same folder, ending with the

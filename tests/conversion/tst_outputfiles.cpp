@@ -30,6 +30,8 @@ private slots:
     void temporaryName_data();
     void temporaryName();
     void temporaryNameNeverReusesAFile();
+    void temporaryNamesOnly_data();
+    void temporaryNamesOnly();
     void runNames();
     void commit_data();
     void commit();
@@ -41,18 +43,18 @@ void TestOutputFiles::temporaryName_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("extension kept last") << "/o/clip.mp4"
-                                         << "/o/clip.unfinished-k3x9.mp4";
+                                         << "/o/clip.unfinished-k3x9q2.mp4";
     QTest::newRow("dots in the name") << "/o/a.b.webm"
-                                      << "/o/a.b.unfinished-k3x9.webm";
+                                      << "/o/a.b.unfinished-k3x9q2.webm";
     QTest::newRow("no extension") << "/o/clip"
-                                  << "/o/clip.unfinished-k3x9";
+                                  << "/o/clip.unfinished-k3x9q2";
 }
 
 void TestOutputFiles::temporaryName()
 {
     QFETCH(QString, output);
     QFETCH(QString, expected);
-    const QString temporary = TemporaryOutputPath(output, QStringLiteral("k3x9"));
+    const QString temporary = TemporaryOutputPath(output, QStringLiteral("k3x9q2"));
     QCOMPARE(temporary, expected);
     QVERIFY(IsTemporaryOutputName(QFileInfo(temporary).fileName()));
     QVERIFY(!IsTemporaryOutputName(QFileInfo(output).fileName()));
@@ -64,14 +66,42 @@ void TestOutputFiles::temporaryNameNeverReusesAFile()
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("clip.mp4"));
     // A leftover of a crashed program, under this very token and its first counter.
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("clip.unfinished-abc.mp4")), "left"));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("clip.unfinished-abc-2.mp4")), "left"));
-    const QString temporary = TemporaryOutputPath(output, QStringLiteral("abc"));
-    QCOMPARE(temporary, dir.filePath(QStringLiteral("clip.unfinished-abc-3.mp4")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("clip.unfinished-abc123.mp4")), "left"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("clip.unfinished-abc123-2.mp4")), "left"));
+    const QString temporary = TemporaryOutputPath(output, QStringLiteral("abc123"));
+    QCOMPARE(temporary, dir.filePath(QStringLiteral("clip.unfinished-abc123-3.mp4")));
     QVERIFY(IsTemporaryOutputName(QFileInfo(temporary).fileName()));
 
-    // Two runs get different tokens.
+    // Two runs get different tokens, each of the shape the temporary names are known by.
     QVERIFY(NewRunToken() != NewRunToken());
+    for (int i = 0; i < 200; ++i) {
+        const QString name = QStringLiteral("clip.unfinished-%1.mp4").arg(NewRunToken());
+        QVERIFY2(IsTemporaryOutputName(name), qPrintable(name));
+    }
+}
+
+void TestOutputFiles::temporaryNamesOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("temporary");
+
+    QTest::newRow("made by a run") << "clip.unfinished-k3j9q2.mp4" << true;
+    QTest::newRow("with a counter") << "clip.unfinished-k3j9q2-2.mp4" << true;
+    QTest::newRow("no extension") << "clip.unfinished-0a0000" << true;
+    QTest::newRow("a user's draft") << "Holiday.unfinished-draft.avi" << false;
+    QTest::newRow("a six-letter word") << "Holiday.unfinished-drafts.avi" << false;
+    QTest::newRow("a date") << "Holiday.unfinished-202401.avi" << false;
+    QTest::newRow("capitals") << "clip.unfinished-K3J9Q2.mp4" << false;
+    QTest::newRow("seven characters") << "clip.unfinished-k3j9q2x.mp4" << false;
+    QTest::newRow("a further extension") << "clip.unfinished-k3j9q2.mp4.txt" << false;
+    QTest::newRow("no token") << "holiday.unfinished.mp4" << false;
+}
+
+void TestOutputFiles::temporaryNamesOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, temporary);
+    QCOMPARE(IsTemporaryOutputName(name), temporary);
 }
 
 void TestOutputFiles::runNames()

@@ -60,6 +60,7 @@ private slots:
     void hasInputExtension_data();
     void hasInputExtension();
     void folderFiltersAndSorts();
+    void folderKeepsNamesLikeOurTemporaries();
     void droppedNames();
     void subfoldersWhenSet_data();
     void subfoldersWhenSet();
@@ -316,6 +317,23 @@ void TestIntake::folderFiltersAndSorts()
     m_intake->AddFolder(media(QStringLiteral("folder")), QString());
     QVERIFY(settle());
     QCOMPARE(inputs(), folderFiles());
+}
+
+void TestIntake::folderKeepsNamesLikeOurTemporaries()
+{
+    // Only what a run really names its temporary files stays out; a user's own names that
+    // merely look alike are inputs.
+    for (const char *name :
+         {"drafts/Holiday.unfinished-draft.avi", "drafts/Holiday.unfinished-second.avi",
+          "drafts/Holiday.unfinished-202401.avi", "drafts/clip.unfinished-k3j9q2.avi",
+          "drafts/clip.unfinished-k3j9q2-2.avi"})
+        touch(QString::fromLatin1(name));
+    const QString sep = QDir::separator();
+    QCOMPARE(
+            FolderInputs(media(QStringLiteral("drafts")), DefaultInputExtensions()),
+            QStringList({media(QStringLiteral("drafts")) + sep + "Holiday.unfinished-202401.avi",
+                         media(QStringLiteral("drafts")) + sep + "Holiday.unfinished-draft.avi",
+                         media(QStringLiteral("drafts")) + sep + "Holiday.unfinished-second.avi"}));
 }
 
 void TestIntake::droppedNames()
