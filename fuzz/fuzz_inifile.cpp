@@ -1,5 +1,8 @@
-// The INI store: any file loads; loaded and saved untouched it comes back byte for byte once its
-// line breaks are CR LF; and a value written under plain names reads back, also from the file.
+// The INI store: any file loads; a store only read from leaves its file byte for byte as it was;
+// a value written under plain names (no "[", no line break in it) reads back, from the store and
+// from the file, wherever the section's first header stands (also with text after it on its
+// line, "[S][" or "[S] [note]"); and writing it again changes nothing, so a file saved over and
+// over does not grow.
 #include "fuzzinput.h"
 #include "profiles/newinifiles.h"
 
@@ -45,29 +48,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString key = plainName(input.bytes());
     QString value = input.text();
     value.remove(QLatin1Char('[')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    const QByteArray file = withCrLf(input.rest());
+    const QByteArray raw = input.rest();
 
     const QString path = scratchFile(QStringLiteral("fuzz.ini"));
-    writeScratch(path, file);
+    writeScratch(path, raw);
     std::unique_ptr<TNewInifile> store(new TNewInifile(path));
     store->ReadString(section, key, QString());
     store->ReadInteger(section, key, 0);
     store->ReadFloat(section, key, 0);
     store->ReadBool(section, key, false);
+    store->HoldsText();
     SaveAndFree(store);
-    FUZZ_REQUIRE(readScratch(path) == file, "a CR LF file changed by a load and save");
+    FUZZ_REQUIRE(readScratch(path) == raw, "a file changed by a load and save");
 
-    // Into a section of its own, at the end, where no other section's text can answer.
-    writeScratch(path, file + "[" + section.toUtf8() + "]\r\n");
+    // The section's header at the end, so there is one; an earlier one, if any, is where the
+    // store reads and writes.
+    const QByteArray file = withCrLf(raw) + "[" + section.toUtf8() + "]\r\n";
+    writeScratch(path, file);
     store.reset(new TNewInifile(path));
     store->WriteString(section, key, value);
     FUZZ_REQUIRE(store->ReadString(section, key, QStringLiteral("?")) == value,
                  "[%s] %s=%s does not read back", qPrintable(section), qPrintable(key),
                  printable(value).constData());
     SaveAndFree(store);
+    const QByteArray written = readScratch(path);
     store.reset(new TNewInifile(path));
     FUZZ_REQUIRE(store->ReadString(section, key, QStringLiteral("?")) == value,
                  "[%s] %s=%s does not read back from the file", qPrintable(section),
                  qPrintable(key), printable(value).constData());
+    store->WriteString(section, key, value);
+    SaveAndFree(store);
+    FUZZ_REQUIRE(readScratch(path) == written, "[%s] %s=%s written again changed the file",
+                 qPrintable(section), qPrintable(key), printable(value).constData());
     return 0;
 }

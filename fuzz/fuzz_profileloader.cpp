@@ -1,6 +1,7 @@
 // The profile reader: any profile reads in bounded time (the fuzzer's timeout), either whole or
 // stopped by a bad list index, and never holds more parameters than the file has lines, since
-// every parameter needs a numbered key line of its own.
+// every parameter needs a numbered key line of its own; and reading a profile, whole, stopped or
+// refused, never changes its file.
 #include "fuzzinput.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profile.h"
@@ -12,12 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = scratchFile(QStringLiteral("fuzz.apf"));
     writeScratch(path, text);
     TProfile profile;
+    bool refused = false;
     try {
         ReadProfile(path, profile);
     } catch (const EListError &) {
     } catch (const EIniFileError &) {
-        return 0;
+        refused = true;
     }
+    FUZZ_REQUIRE(readScratch(path) == text, "a profile changed by reading it");
+    if (refused)
+        return 0;
     // At least the number of lines, whatever breaks them.
     const qsizetype lines = text.count('\n') + text.count('\r') + 1;
     FUZZ_REQUIRE(profile.rows.size() <= lines, "%lld parameters from %lld lines",
