@@ -3,6 +3,7 @@
 #include "app/aboutform.h"
 #include "app/dialogwindow.h"
 #include "app/programlook.h"
+#include "platform/closesignals.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/ui/settingform.h"
 
@@ -35,6 +36,13 @@ int RunApplication(int argc, char *argv[])
     startup.programFile = QApplication::applicationFilePath();
     startup.parameters = QApplication::arguments().mid(1);
     ProgramWindows windows(startup);
+    // A kill, a logout or Ctrl+C in the terminal closes as the close button does.
+    TCloseSignals closeSignals;
+    QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm, [] {
+        MainForm->close();
+        // Before the window is first shown there is no last window to close.
+        QCoreApplication::quit();
+    });
     // Where the window manager would put it depends on the windows already open.
     CentreOnScreen(MainForm);
     MainForm->show();

@@ -7,6 +7,11 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 TEncoderProcess::TEncoderProcess(QObject *parent)
     : QObject(parent)
@@ -30,6 +35,18 @@ bool TEncoderProcess::Start(const QString &encoderPath, const QString &arguments
 #ifdef Q_OS_WIN
     m_process->setCreateProcessArgumentsModifier(
             [](QProcess::CreateProcessArguments *args) { args->flags |= CREATE_NO_WINDOW; });
+#endif
+#ifdef Q_OS_LINUX
+    // An encoder ignores the pipe that breaks when the program dies (a kill, a crash) and would
+    // go on encoding for minutes: the kernel ends it with the program instead. It does so when
+    // the thread that started it ends; every encoder is started on the program's main thread.
+    const pid_t program = ::getpid();
+    m_process->setChildProcessModifier([program] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have gone before the line above took effect.
+        if (::getppid() != program)
+            ::_exit(127);
+    });
 #endif
     connect(m_process.get(), &QProcess::readyRead, this, &TEncoderProcess::outputReady);
     connect(m_process.get(), &QProcess::finished, this, &TEncoderProcess::ended);

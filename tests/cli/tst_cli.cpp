@@ -59,6 +59,7 @@ private slots:
     void dryRunPlacesTheOutputs_data();
     void dryRunPlacesTheOutputs();
     void interruptLeavesNoHalfFile();
+    void killedConverterLeavesNoEncoder();
     void progressBarOnlyOnATerminal();
 
 private:
@@ -436,6 +437,55 @@ void TestCli::interruptLeavesNoHalfFile()
     QCOMPARE(outputs(), QStringList({"long.mp4"}));
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("keep me"));
+}
+
+namespace {
+
+// The processes whose parent is `parent`, not yet ended (Linux: /proc/<pid>/stat).
+QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1).toLongLong() == parent)
+            children << entry.toLongLong();
+    }
+    return children;
+}
+
+// Whether a process runs (a zombie waiting for its parent does not).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+}
+
+} // namespace
+
+// A converter killed outright (kill -9, a crash) takes its encoder with it: the encoder ignores
+// the pipe that breaks and would otherwise go on encoding for minutes.
+void TestCli::killedConverterLeavesNoEncoder()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString long_ = clip(QStringLiteral("long.avi"), 120);
+    QProcess process;
+    process.start(cli(), {QStringLiteral("--overwrite"), long_});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([this] { return !outputs().isEmpty(); }, 60000));
+    const QList<qint64> encoders = childrenOf(process.processId());
+    QCOMPARE(encoders.size(), 1);
+    ::kill(pid_t(process.processId()), SIGKILL);
+    QVERIFY(process.waitForFinished(5000));
+    QVERIFY2(QTest::qWaitFor([&] { return !running(encoders.first()); }, 1000),
+             "the encoder outlived its program by a second");
 }
 
 // On a terminal a progress bar is drawn over its own line; through a pipe the output is plain

@@ -7,6 +7,7 @@ import configparser
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -288,6 +289,31 @@ class Program:
 BUTTONS = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
 
 
+def _stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the name: state, parent, ...; None when gone."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            line = f.read()
+    except OSError:
+        return None
+    return line[line.rindex(b")") + 2:].split()
+
+
+def children_of(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            fields = _stat_fields(entry)
+            if fields and fields[0] != b"Z" and int(fields[1]) == pid:
+                found.append(int(entry))
+    return found
+
+
+def running(pid):
+    fields = _stat_fields(pid)
+    return fields is not None and fields[0] != b"Z"
+
+
 class RealWindowSuite(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(dir=WORK)
@@ -428,6 +454,32 @@ class RealWindowSuite(unittest.TestCase):
         p.key("Cancel", "Return")
         wait_for("the message closed", lambda: p.window(name="Cancel") is None, 20)
         self.assertEqual(os.listdir(p.output), [])
+
+    def converting_long_clip(self):
+        """The program converting a clip long enough to be still at it; its encoders."""
+        long_clip = os.path.join(self.root, "long.avi")
+        make_clip(long_clip, 300, "640x480")
+        p = self.program.start(long_clip)
+        p.click_text(p.main, "Start", BUTTONS)
+        wait_for("the encoder's first output", lambda: os.listdir(p.output))
+        encoders = children_of(p.process.pid)
+        self.assertEqual(len(encoders), 1)
+        return p, encoders
+
+    def test_terminate_closes_as_the_close_button(self):
+        p, encoders = self.converting_long_clip()
+        p.process.send_signal(signal.SIGTERM)
+        # A normal end: the run stopped, no encoder and no temporary file left.
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertFalse(any(running(e) for e in encoders))
+        self.assertEqual(os.listdir(p.output), [])
+
+    def test_killed_program_leaves_no_encoder(self):
+        p, encoders = self.converting_long_clip()
+        p.process.kill()
+        p.wait_exit()
+        wait_for("the encoder ended with its program",
+                 lambda: not any(running(e) for e in encoders), 1)
 
     def test_centred_with_another_window_open(self):
         # Left to itself the window manager puts a new window beside those already open.
