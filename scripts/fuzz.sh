@@ -72,8 +72,8 @@ for harness in "${harnesses[@]}"; do
     pids[$!]="$harness"
 done
 while [ ${#pids[@]} -gt 0 ]; do reap; done
+echo "fuzz: $((${#harnesses[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Broken: ${failed[*]}" >&2
     exit 1
 fi
-echo "Fuzzing: ${#harnesses[@]} harnesses clean"

@@ -141,7 +141,7 @@ void TestArgumentBuilder::profileArguments_data()
     QTest::newRow("bad Sort of the first parameter is the video grid")
             << profile({{"Qp", "cmd=-qp\nList=0\n"}})
             << QStringList {"1/Qp=video", "2/Qp=audio", "3/Qp=advanced"} << " -qp video";
-    QTest::newRow("no Para") << QByteArray("[Main]\n0=Crf\n[Crf]\n" + Crf)
+    QTest::newRow("no Para") << QByteArray("[Main]\nType=mp4\n0=Crf\n[Crf]\n" + Crf)
                              << QStringList {"3/Crf=20"} << "";
 
     // Rows of one filter switch are steps of one chain, in row order, where the first stands.

@@ -383,8 +383,8 @@ void TestProfileGrids::outOfRangeIndexIsReported()
 void TestProfileGrids::loadOpensCollapsedSections()
 {
     start();
-    QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/Video.apf")),
-             QByteArray(VideoProfile).replace("\n", "\r\n"));
+    // Loading only reads the file.
+    QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/Video.apf")), VideoProfile);
     MainForm->btnVideo->setText(QStringLiteral("+"));
     MainForm->vleVideo->setFixedHeight(1);
     MainForm->cmbProfileChange();
