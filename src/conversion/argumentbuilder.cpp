@@ -121,8 +121,14 @@ void BuildProfileArguments(const QString &profilePath, const TProfile &shown, QS
         }
         items.push_back({command, value});
     }
+    // A double quote would open a quoted part that runs on over the output's name (a typed
+    // "800k\"", say): a switch or value holding one is passed as one argument, the quote as it
+    // stands.
+    const auto piece = [](const QString &text) {
+        return text.contains(QLatin1Char('"')) ? QuoteArgument(text) : text;
+    };
     for (const Argument &item : items)
-        arguments += QLatin1Char(' ') + item.command + QLatin1Char(' ') + item.value;
+        arguments += QLatin1Char(' ') + piece(item.command) + QLatin1Char(' ') + piece(item.value);
 }
 
 QString ClipLengthText(double seconds)

@@ -7,7 +7,9 @@ struct ltvItemData;
 
 // Appends the profile's encoder switches, in the order of the profile's numbered parameters, to
 // `arguments`: " <switch> <value>" per parameter with both non-empty, " <switch> " for a value
-// of "\". A missing profile file appends nothing. Built once per run.
+// of "\". A missing profile file appends nothing. Built once per run. A switch or value holding
+// a double quote is passed as one argument with the quote in it (QuoteArgument()), so that it
+// cannot run on over the output's name.
 //
 // Rows of a filter switch ("-vf", "-af") are steps of one chain: the first such row gives the
 // switch its place, and each later row's value joins it after a comma, in row order. A "-vf"

@@ -141,6 +141,13 @@ void TestArgumentBuilder::profileArguments_data()
     QTest::newRow("bad Sort of the first parameter is the video grid")
             << profile({{"Qp", "cmd=-qp\nList=0\n"}})
             << QStringList {"1/Qp=video", "2/Qp=audio", "3/Qp=advanced"} << " -qp video";
+    // A quote cannot open a part that swallows what follows, the output's name included.
+    QTest::newRow("typed quote is one argument") << profile({{"Crf", Crf}, {"Bit Rate", BitRate}})
+                                                 << QStringList {"3/Crf=2\"8", "1/Bit Rate=a \"b"}
+                                                 << " -crf \"2\\\"8\" -b:v \"a \\\"b\"";
+    QTest::newRow("quote in a profile value")
+            << profile({{"Video Codec", "Sort=1\nReadOnly=1\ncmd=-c:v\nList=0\nValue=libxvi\"d\n"}})
+            << QStringList {"1/Video Codec=x"} << " -c:v \"libxvi\\\"d\"";
     QTest::newRow("no Para") << QByteArray("[Main]\nType=mp4\n0=Crf\n[Crf]\n" + Crf)
                              << QStringList {"3/Crf=20"} << "";
 
@@ -196,6 +203,9 @@ void TestArgumentBuilder::profileArguments()
     QString arguments = before;
     BuildProfileArguments(path, gridsShowing(shown), arguments);
     QCOMPARE(arguments, before + expected);
+    // Whatever the profile adds, the output stays the last argument.
+    const QStringList split = SplitCommandLine(arguments + QStringLiteral(" \"/o/out.mp4\""));
+    QCOMPARE(split.constLast(), QStringLiteral("/o/out.mp4"));
 }
 
 void TestArgumentBuilder::fitFilterIsOneArgument()
