@@ -486,7 +486,8 @@ class RealWindowSuite(unittest.TestCase):
     def test_backspace_then_undo(self):
         clips = self.clips(2, 1)
         p = self.program.start(*clips)
-        names = [os.path.basename(clip) for clip in clips]
+        # The list's "Input File" cells hold the whole paths.
+        names = clips
 
         def shown_files():
             found = set()
@@ -509,7 +510,7 @@ class RealWindowSuite(unittest.TestCase):
         box = p.wait_window("Complete")
         p.click_text(box, "OK", BUTTONS)
         for name in names:
-            output = os.path.join(p.output, os.path.splitext(name)[0] + ".mp4")
+            output = os.path.join(p.output, os.path.splitext(os.path.basename(name))[0] + ".mp4")
             self.assertAlmostEqual(media_seconds(output), 1.0, delta=0.2, msg=name)
 
     def test_centred_with_another_window_open(self):
