@@ -18,7 +18,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -126,6 +128,8 @@ int runUntilKilled()
     MainForm->tbtnStartClick();
     if (!MainForm->Batch().Running())
         return 3;
+    // Killed long before; this only keeps a test that died meanwhile from leaving it running.
+    QTimer::singleShot(300000, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }
 
@@ -202,6 +206,14 @@ void TestKeptQueue::killedMidRunAndRestored()
     killed.setChildProcessModifier([] { ::setpgid(0, 0); });
     killed.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(killed.waitForStarted());
+    const auto group = pid_t(killed.processId());
+    // Should a check fail on the way, nothing of it stays behind.
+    const auto reaper = qScopeGuard([&] {
+        if (killed.state() != QProcess::NotRunning) {
+            ::kill(-group, SIGKILL);
+            killed.waitForFinished();
+        }
+    });
     QStringList temporaries;
     QVERIFY(QTest::qWaitFor(
             [&] {
@@ -224,7 +236,7 @@ void TestKeptQueue::killedMidRunAndRestored()
     m_windows.reset();
     QCOMPARE(queueFiles(), running);
 
-    ::kill(-pid_t(killed.processId()), SIGKILL);
+    ::kill(-group, SIGKILL);
     QVERIFY(killed.waitForFinished(10000));
     QVERIFY(QFile::exists(temporaries.first()));
 
