@@ -2,6 +2,7 @@
 
 #include "app/aboutform.h"
 #include "app/dialogwindow.h"
+#include "app/keptqueue.h"
 #include "app/programlook.h"
 #include "platform/closesignals.h"
 #include "profiles/ui/sizeform.h"
@@ -35,6 +36,7 @@ int RunApplication(int argc, char *argv[])
     StartupInfo startup;
     startup.programFile = QApplication::applicationFilePath();
     startup.parameters = QApplication::arguments().mid(1);
+    startup.queueFolder = TKeptQueue::DefaultFolder();
     ProgramWindows windows(startup);
     // A kill, a logout or Ctrl+C in the terminal closes as the close button does.
     TCloseSignals closeSignals;
