@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 void TMainForm::bindPreferencesHandlers()
@@ -31,8 +32,11 @@ void TMainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Spontaneous events come from the window system (restoring a minimised window).
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // Once the window stands: the question is the user's first sight.
+        QTimer::singleShot(0, this, &TMainForm::TellUnreportedFailures);
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
