@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 import pyatspi
 
@@ -369,8 +370,10 @@ class RealWindowSuite(unittest.TestCase):
         p.control(box, "2 of 2 tasks failed in the last conversion, which closed the program "
                        f'when it ended.\nThe report is "{reports[0]}".\n\nOpen the report?')
         p.click_text(box, "Yes", BUTTONS)
+        # Asked of the desktop as a file URL, in which the blanks of its name are escaped.
         wait_for("the report opened",
-                 lambda: any(reports[0] in r for r in p.shell_requests()), 20)
+                 lambda: any(reports[0] in urllib.parse.unquote(r)
+                             for r in p.shell_requests()), 20)
         self.assertEqual(p.close_main_window(), 0)
 
     def test_settings_kept_over_a_restart(self):
