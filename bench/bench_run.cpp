@@ -154,6 +154,12 @@ int main(int argc, char *argv[])
         QFile::copy(clip, file);
         MainForm->AddTask(file);
     }
+    // The files are probed as they come in; the list is read and Start taken only after.
+    Bench::waitUntil([] { return !MainForm->Adding(); });
+    if (MainForm->Tasks().Count() != count) {
+        std::fprintf(stderr, "%d of %d clips were added\n", MainForm->Tasks().Count(), count);
+        return 1;
+    }
 
     // The command lines the run gives the encoder, built as it builds them.
     const QString profileArguments = MainForm->Batch().ProfileArguments();
