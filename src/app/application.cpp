@@ -2,6 +2,7 @@
 
 #include "app/aboutform.h"
 #include "app/dialogwindow.h"
+#include "app/keptqueue.h"
 #include "app/programlook.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/ui/settingform.h"
@@ -34,6 +35,7 @@ int RunApplication(int argc, char *argv[])
     StartupInfo startup;
     startup.programFile = QApplication::applicationFilePath();
     startup.parameters = QApplication::arguments().mid(1);
+    startup.queueFolder = TKeptQueue::DefaultFolder();
     ProgramWindows windows(startup);
     // Where the window manager would put it depends on the windows already open.
     CentreOnScreen(MainForm);

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/keptqueue.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "conversion/batch.h"
@@ -86,7 +87,12 @@ void TMainForm::FormCreate()
         cmbProfile->addItem(RemoveFileExt(name));
     cmbProfile->setCurrentIndex(-1);
 
-    TakeCommandLine(m_startup.parameters);
+    if (!m_startup.queueFolder.isEmpty())
+        m_keptQueue = new TKeptQueue(*this, m_startup.queueFolder);
+    // After a crash the files named now come after the tasks brought back, once the window is
+    // shown and the user has answered.
+    if (!m_keptQueue || !m_keptQueue->Pending())
+        TakeCommandLine(m_startup.parameters);
 
     setAcceptDrops(true);
 

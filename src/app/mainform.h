@@ -28,6 +28,7 @@ class QToolButton;
 class QVBoxLayout;
 class TAdvListView;
 class TBatch;
+class TKeptQueue;
 class TPreviewGraph;
 class TProfileGrids;
 class TTaskList;
@@ -39,6 +40,8 @@ struct StartupInfo
 {
     QString programFile;
     QStringList parameters;
+    // Where the task list is kept on disk while the program runs; none when empty.
+    QString queueFolder = QString();
 };
 
 // The main window. Its handlers are defined beside the subsystem they belong to:
@@ -298,6 +301,9 @@ private:
     void createBottomPane();
 
     StartupInfo m_startup;
+    // A child of the window, gone with the controls before the batch whose list it keeps.
+    TKeptQueue *m_keptQueue = nullptr;
+    bool m_offeredQueue = false;
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     std::unique_ptr<TBatch> m_batch;

@@ -177,6 +177,11 @@ TBatch::StartResult TBatch::Start(QString *message)
     return StartResult::Started;
 }
 
+QStringList TBatch::RunTemporaryFiles() const
+{
+    return m_run ? m_run->TemporaryFiles() : QStringList();
+}
+
 void TBatch::Stop()
 {
     if (m_runState != 1)

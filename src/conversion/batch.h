@@ -99,6 +99,8 @@ public:
     // 0 idle, 1 running, 2 stop requested. A run that ends by closing the program leaves 1.
     int RunState() const { return m_runState; }
     bool Running() const { return m_run != nullptr; }
+    // The temporary outputs the run is writing now; none between runs.
+    QStringList RunTemporaryFiles() const;
     // What follows the end of a run, by the preferences in force.
     EndSteps EndStepsFor(RunEnd how, int failed, int count) const;
 

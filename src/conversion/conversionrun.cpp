@@ -118,6 +118,16 @@ void TConversionRun::Stop(RunEnd reason)
     emit ended(reason, m_failed, m_count);
 }
 
+QStringList TConversionRun::TemporaryFiles() const
+{
+    QStringList files;
+    for (const Task &task : m_running) {
+        if (!task.temporaryPath.isEmpty())
+            files << task.temporaryPath;
+    }
+    return files;
+}
+
 void TConversionRun::startTasks()
 {
     m_startQueued = false;

@@ -71,6 +71,8 @@ public:
     void Stop(RunEnd reason = RunEnd::Stopped);
     // True from Start until `ended`.
     bool Running() const { return m_state == State::Running; }
+    // The temporary outputs the running encoders are writing (or whose check is going).
+    QStringList TemporaryFiles() const;
 
 signals:
     // "Converting" (with an empty hint) when a task's encoder is about to start; later

@@ -76,7 +76,11 @@ class Program:
         with open(os.path.join(bin_dir, "xdg-mime"), "w") as f:
             f.write('#!/bin/sh\n[ "$1" = query ] && echo viewer.desktop\n')
         os.chmod(os.path.join(bin_dir, "xdg-mime"), 0o755)
-        self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+        # The task list is kept in the user's data folder: one of the test's own, so that a
+        # program a test kills leaves nothing another test's program would offer back.
+        self.data_home = os.path.join(folder, "data")
+        self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"],
+                        XDG_DATA_HOME=self.data_home)
 
     @classmethod
     def create(cls, root):
@@ -115,7 +119,9 @@ class Program:
         self.process = subprocess.Popen([os.path.join(self.folder, "vantrel"), *files],
                                         env=self.env, cwd=self.folder)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
-        self.main = wait_for("the main window", lambda: self.window(name_prefix="Vantrel"))
+        # The main window's title ends with the version; a message box has the bare name.
+        self.main = wait_for("the main window",
+                             lambda: self.window(name_prefix="Vantrel Batch Video Converter V"))
         if files:
             # The files come in while the window is already up; Start waits for them.
             wait_for("the files taken in", lambda: self.start_enabled())
@@ -465,6 +471,84 @@ class RealWindowSuite(unittest.TestCase):
         p.key("Cancel", "Return")
         wait_for("the message closed", lambda: p.window(name="Cancel") is None, 20)
         self.assertEqual(os.listdir(p.output), [])
+
+    def kept_lists(self):
+        return glob.glob(os.path.join(self.program.data_home, "*", "*.tasks"))
+
+    def test_restored_after_a_kill(self):
+        long_clip = os.path.join(self.root, "long.avi")
+        make_clip(long_clip, 60, "640x480")
+        short = self.clips(1, 2)[0]
+        p = self.program.start(long_clip, short)
+        p.click_text(p.main, "Start", BUTTONS)
+        temporary = wait_for("the encoder's first output", lambda: os.listdir(p.output))[0]
+        self.assertIn(".unfinished-", temporary)
+
+        def named():
+            for path in self.kept_lists():
+                with open(path) as f:
+                    if temporary in f.read():
+                        return path
+            return None
+        kept = wait_for("the temporary output named in the kept list", named, 30)
+        # Killed as a power cut would end it, with its encoder.
+        encoders = subprocess.run(["ps", "-o", "pid=", "--ppid", str(p.process.pid)],
+                                  capture_output=True, text=True).stdout.split()
+        p.process.kill()
+        p.process.wait()
+        for pid in encoders:
+            subprocess.run(["kill", "-9", pid], capture_output=True)
+        self.assertTrue(os.path.exists(os.path.join(p.output, temporary)))
+
+        p.start()
+        question = p.wait_window("Vantrel Batch Video Converter")
+        p.control(question, "The last task list was not closed normally. Restore its 2 tasks?")
+        p.screenshot("restore-question")
+        p.click_text(question, "Yes", BUTTONS)
+        wait_for("the question answered",
+                 lambda: p.window(name="Vantrel Batch Video Converter") is None, 20)
+        wait_for("the restored tasks", p.start_enabled)
+        # The interrupted run's half file and its list are gone; this program keeps its own.
+        self.assertEqual(os.listdir(p.output), [])
+        self.assertFalse(os.path.exists(kept))
+        # Both tasks came back unconverted, in their order: a new run converts both.
+        p.click_text(p.main, "Start", BUTTONS)
+        box = p.wait_window("Complete")
+        p.click_text(box, "OK", BUTTONS)
+        self.assertAlmostEqual(media_seconds(os.path.join(p.output, "long.mp4")), 60, delta=0.5)
+        self.assertAlmostEqual(media_seconds(os.path.join(p.output, "clip1.mp4")), 2, delta=0.2)
+        self.assertEqual(p.close_main_window(), 0)
+        self.assertEqual(self.kept_lists(), [])
+
+    def test_backspace_then_undo(self):
+        clips = self.clips(2, 1)
+        p = self.program.start(*clips)
+        # The list's "Input File" cells hold the whole paths.
+        names = clips
+
+        def shown_files():
+            found = set()
+            for node in walk(p.main):
+                try:
+                    if node.name in names and node.getState().contains(pyatspi.STATE_SHOWING):
+                        found.add(node.name)
+                except Exception:
+                    continue
+            return found
+        wait_for("the rows shown", lambda: shown_files() == set(names), 30)
+        p.click(p.control(p.main, names[0]))
+        p.key("Vantrel", "BackSpace")
+        wait_for("the list emptied", lambda: not shown_files(), 30)
+        p.key("Vantrel", "ctrl+z")
+        wait_for("the rows back", lambda: shown_files() == set(names), 30)
+        p.screenshot("undo-after-backspace")
+        # Back as tasks, not only as rows: the batch converts them.
+        p.click_text(p.main, "Start", BUTTONS)
+        box = p.wait_window("Complete")
+        p.click_text(box, "OK", BUTTONS)
+        for name in names:
+            output = os.path.join(p.output, os.path.splitext(os.path.basename(name))[0] + ".mp4")
+            self.assertAlmostEqual(media_seconds(output), 1.0, delta=0.2, msg=name)
 
     def test_centred_with_another_window_open(self):
         # Left to itself the window manager puts a new window beside those already open.

@@ -7,6 +7,7 @@
 #include "tasks/intake.h"
 
 #include "app/dialogwindow.h"
+#include "app/keptqueue.h"
 #include "profiles/newinifiles.h"
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
@@ -37,6 +38,12 @@ void TMainForm::showEvent(QShowEvent *event)
         // Once the window stands: the question is the user's first sight.
         QTimer::singleShot(0, this, &TMainForm::TellUnreportedFailures);
     }
+    // Asked once, when the window can be seen behind the question.
+    if (m_keptQueue && !m_offeredQueue) {
+        m_offeredQueue = true;
+        QMetaObject::invokeMethod(
+                this, [this] { m_keptQueue->Offer(m_startup.parameters); }, Qt::QueuedConnection);
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -46,8 +53,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
     Batch().Intake().Cancel();
     FormClose();
     QWidget::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
         CloseMainWindowDialogs();
+        if (m_keptQueue)
+            m_keptQueue->Close();
+    }
 }
 
 void TMainForm::FormShow()

@@ -1,0 +1,103 @@
+#include "app/keptqueue.h"
+
+#include "app/mainform.h"
+#include "conversion/batch.h"
+#include "platform/platform.h"
+#include "tasks/queuefile.h"
+#include "tasks/tasklist.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+namespace {
+
+void warn(QWidget *owner, const QString &text)
+{
+    Platform::MessageBox(owner, text, QGuiApplication::applicationDisplayName(),
+                         Platform::MessageIcon::Warning, Platform::MessageButtons::Ok);
+}
+
+} // namespace
+
+QString TKeptQueue::DefaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+TKeptQueue::TKeptQueue(TMainForm &form, const QString &folder)
+    : QObject(&form)
+    , m_form(form)
+    , m_keeper(std::make_unique<TQueueKeeper>(form.Tasks(), folder))
+{
+    // Claimed before this program's own file exists, and held until answered, so a program
+    // starting meanwhile does not offer the same list.
+    m_left = TLeftQueue::Claim(folder);
+    if (m_keeper->Open(&m_openError)) {
+        TBatch &batch = form.Batch();
+        m_keeper->SetTemporaryFiles([&batch] { return batch.RunTemporaryFiles(); });
+    }
+    connect(m_keeper.get(), &TQueueKeeper::writeFailed, this, [this](const QString &message) {
+        warn(&m_form,
+             message
+                     + QStringLiteral(
+                             "\n\nThe task list on disk is older than the one shown; after a "
+                             "crash it would come back as it was then."));
+    });
+}
+
+TKeptQueue::~TKeptQueue() = default;
+
+void TKeptQueue::Offer(const QStringList &parameters)
+{
+    const bool deferred = Pending();
+    std::vector<std::unique_ptr<TLeftQueue>> left;
+    left.swap(m_left);
+    for (auto &queue : left)
+        offerLeft(*queue);
+    left.clear();
+    if (deferred)
+        m_form.TakeCommandLine(parameters);
+    if (!m_openError.isEmpty()) {
+        warn(&m_form,
+             QStringLiteral("The task list cannot be kept: %1\n\nThe program works as usual, "
+                            "but after a crash the list cannot be restored.")
+                     .arg(m_openError));
+        m_openError.clear();
+    }
+}
+
+void TKeptQueue::offerLeft(TLeftQueue &left)
+{
+    if (left.Damaged()) {
+        const QString aside = left.SetAside();
+        warn(&m_form,
+             aside.isEmpty()
+                     ? QStringLiteral("The last task list could not be read, nor moved out of "
+                                      "the way: \"%1\". The program starts without it.")
+                               .arg(QDir::toNativeSeparators(left.Path()))
+                     : QStringLiteral("The last task list could not be read. It was set aside "
+                                      "as \"%1\", and the program starts without it.")
+                               .arg(QDir::toNativeSeparators(aside)));
+        return;
+    }
+    if (!left.Tasks().empty()
+        && Platform::MessageBox(
+                   &m_form,
+                   QStringLiteral("The last task list was not closed normally. Restore its %1 "
+                                  "tasks?")
+                           .arg(left.Tasks().size()),
+                   QGuiApplication::applicationDisplayName(), Platform::MessageIcon::Question,
+                   Platform::MessageButtons::YesNo)
+                == Platform::IdYes) {
+        left.RestoreInto(m_form.Tasks());
+        // On disk in this program's list before the left one goes.
+        m_keeper->Flush();
+    }
+    left.Discard();
+}
+
+void TKeptQueue::Close()
+{
+    m_keeper->Close();
+}

@@ -1,0 +1,389 @@
+#include "fakeplatform.h"
+
+#include "app/application.h"
+#include "conversion/batch.h"
+#include "programfolder.h"
+#include "settings/ui/settingform.h"
+#include "tasks/queuefile.h"
+#include "tasks/tasklist.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+// The window's task list kept on disk: what the next start does with the list of a program that
+// was killed, with a damaged one, and with a data folder it cannot write.
+class TestKeptQueue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void killedMidRunAndRestored();
+    void leftList_data();
+    void leftList();
+    void folderThatCannotBeWritten();
+
+private:
+    QString queueFolder() const { return m_data->filePath(QStringLiteral("queue")); }
+    QStringList queueFiles() const
+    {
+        return QDir(queueFolder()).entryList(QDir::Files | QDir::Hidden);
+    }
+    void start(const QStringList &parameters, const QString &folder);
+    // Waits for the question or message that comes once the window is shown.
+    static bool waitForMessages(int count);
+    static QStringList rows();
+
+    QTemporaryDir m_media;
+    QString m_clip;
+    QString m_long;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramWindows> m_windows;
+};
+
+namespace {
+
+bool makeClip(const QString &path, int seconds)
+{
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(systemFfmpeg(),
+               {"-v", "error", "-f", "lavfi", "-i",
+                QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds), "-c:v",
+                "mpeg4", "-q:v", "5", path});
+    return make.waitForFinished(60000) && make.exitCode() == 0;
+}
+
+TTask leftTask(const QString &file, TaskStatus status, const QString &hint = {})
+{
+    TTask task;
+    task.inputFile = file;
+    task.duration = task.fileEndTime = task.clipEndTime = QStringLiteral("00:00:06.01");
+    task.fileStartTime = task.clipStartTime = QStringLiteral("00:00:01.5");
+    task.clipDuration = QStringLiteral("00:00:04.51");
+    task.newFileName = QStringLiteral("renamed");
+    task.outputExt = QStringLiteral(".mp4");
+    task.status = status;
+    task.hint = hint;
+    return task;
+}
+
+// The temporary outputs a running program's queue file names, once it names one that exists.
+QStringList namedTemporaries(const QString &folder)
+{
+    for (const QFileInfo &info :
+         QDir(folder).entryInfoList({QStringLiteral("*.tasks")}, QDir::Files)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList names;
+        for (const QJsonValue &name :
+             QJsonDocument::fromJson(file.readAll())["temporaries"].toArray()) {
+            if (QFileInfo::exists(name.toString()))
+                names << name.toString();
+        }
+        if (!names.isEmpty())
+            return names;
+    }
+    return {};
+}
+
+// Started by killedMidRunAndRestored as the program that is killed: converts its one file with
+// a slow profile and never ends by itself.
+int runUntilKilled()
+{
+    StartupInfo startup {qEnvironmentVariable("KEPT_QUEUE_PROGRAM"),
+                         {qEnvironmentVariable("KEPT_QUEUE_INPUT")},
+                         qEnvironmentVariable("KEPT_QUEUE_FOLDER")};
+    ProgramWindows windows(startup);
+    MainForm->show();
+    if (!QTest::qWaitFor([] { return !MainForm->Adding() && MainForm->Tasks().Count() == 1; },
+                         60000))
+        return 2;
+    MainForm->cmbProfile->setCurrentIndex(
+            MainForm->cmbProfile->findText(QStringLiteral("02 MP4 - H265 AAC")));
+    MainForm->cmbProfileChange();
+    MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
+    SettingForm->chkOpenDir->setChecked(false);
+    MainForm->tbtnStartClick();
+    if (!MainForm->Batch().Running())
+        return 3;
+    // Killed long before; this only keeps a test that died meanwhile from leaving it running.
+    QTimer::singleShot(300000, qApp, &QCoreApplication::quit);
+    return QApplication::exec();
+}
+
+} // namespace
+
+void TestKeptQueue::initTestCase()
+{
+    if (systemFfmpeg().isEmpty())
+        QSKIP("needs ffmpeg");
+    QVERIFY(m_media.isValid());
+    m_clip = m_media.filePath(QStringLiteral("named.avi"));
+    QVERIFY(makeClip(m_clip, 1));
+    // Long enough that the killed program is still converting it.
+    m_long = m_media.filePath(QStringLiteral("long.avi"));
+    QVERIFY(makeClip(m_long, 120));
+}
+
+void TestKeptQueue::init()
+{
+    fakePlatform().reset();
+    m_data = std::make_unique<QTemporaryDir>();
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->installRealEncoder());
+}
+
+void TestKeptQueue::cleanup()
+{
+    m_windows.reset();
+    m_folder.reset();
+    m_data.reset();
+}
+
+void TestKeptQueue::start(const QStringList &parameters, const QString &folder)
+{
+    m_windows = std::make_unique<ProgramWindows>(
+            StartupInfo {m_folder->programFile(), parameters, folder});
+    MainForm->show();
+}
+
+bool TestKeptQueue::waitForMessages(int count)
+{
+    return QTest::qWaitFor([count] { return fakePlatform().messages.size() >= count; }, 5000);
+}
+
+QStringList TestKeptQueue::rows()
+{
+    QStringList texts;
+    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
+        const TTask &task = MainForm->Tasks().At(row);
+        texts << QFileInfo(task.inputFile).fileName() + QLatin1Char(' ') + StatusText(task.status)
+                        + QLatin1Char(' ') + task.newFileName + QLatin1Char(' ')
+                        + task.clipStartTime + QLatin1Char(' ') + task.hint;
+    }
+    return texts;
+}
+
+void TestKeptQueue::killedMidRunAndRestored()
+{
+    ProgramFolder killedFolder;
+    QVERIFY(killedFolder.installRealEncoder());
+    killedFolder.installShippedProfiles();
+    QTemporaryDir output;
+    QVERIFY(output.isValid());
+
+    QProcess killed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KEPT_QUEUE_PROGRAM"), killedFolder.programFile());
+    environment.insert(QStringLiteral("KEPT_QUEUE_INPUT"), m_long);
+    environment.insert(QStringLiteral("KEPT_QUEUE_FOLDER"), queueFolder());
+    environment.insert(QStringLiteral("KEPT_QUEUE_OUTPUT"), output.path());
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A group of its own, so that the kill takes its encoder too, as a power cut would.
+    killed.setChildProcessModifier([] { ::setpgid(0, 0); });
+    killed.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(killed.waitForStarted());
+    const auto group = pid_t(killed.processId());
+    // Should a check fail on the way, nothing of it stays behind.
+    const auto reaper = qScopeGuard([&] {
+        if (killed.state() != QProcess::NotRunning) {
+            ::kill(-group, SIGKILL);
+            killed.waitForFinished();
+        }
+    });
+    QStringList temporaries;
+    QVERIFY(QTest::qWaitFor(
+            [&] {
+                temporaries = namedTemporaries(queueFolder());
+                return !temporaries.isEmpty() || killed.state() == QProcess::NotRunning;
+            },
+            60000));
+    QCOMPARE(temporaries.size(), 1);
+    QVERIFY(QFileInfo(temporaries.first()).fileName().contains(QStringLiteral(".unfinished-")));
+
+    // A second program meanwhile keeps a list of its own and leaves the running one's alone;
+    // its normal close takes its own file away.
+    const QStringList running = queueFiles();
+    start({m_clip}, queueFolder());
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QTest::qWait(100);
+    QVERIFY(fakePlatform().messages.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(queueFiles().size() > running.size(), 5000);
+    MainForm->close();
+    m_windows.reset();
+    QCOMPARE(queueFiles(), running);
+
+    ::kill(-group, SIGKILL);
+    QVERIFY(killed.waitForFinished(10000));
+    QVERIFY(QFile::exists(temporaries.first()));
+
+    fakePlatform().messageAnswers.enqueue(Platform::IdYes);
+    start({m_clip}, queueFolder());
+    QVERIFY(waitForMessages(1));
+    const FakePlatform::Message asked = fakePlatform().messages.first();
+    QCOMPARE(asked.text,
+             QStringLiteral("The last task list was not closed normally. Restore its 1 tasks?"));
+    QCOMPARE(asked.buttons, Platform::MessageButtons::YesNo);
+    QCOMPARE(asked.owner.data(), static_cast<QWidget *>(MainForm));
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    // What was being converted comes back as not converted; the file named on the command line
+    // comes after it.
+    QCOMPARE(MainForm->Tasks().Count(), 2);
+    QCOMPARE(MainForm->Tasks().At(0).inputFile, m_long);
+    QCOMPARE(MainForm->Tasks().At(0).status, TaskStatus::Ok);
+    QCOMPARE(MainForm->Tasks().At(1).inputFile, m_clip);
+    QVERIFY(!QFile::exists(temporaries.first()));
+    QCOMPARE(fakePlatform().messages.size(), 1);
+
+    MainForm->close();
+    QVERIFY(queueFiles().isEmpty());
+}
+
+void TestKeptQueue::leftList_data()
+{
+    QTest::addColumn<QByteArray>("damaged"); // the left file's content instead of a list
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("message");
+
+    const QStringList restored {
+            QStringLiteral("a.avi Complete renamed 00:00:01.5 The output keeps no subtitles."),
+            QStringLiteral("b.avi Failed renamed 00:00:01.5 Unknown encoder"),
+            QStringLiteral("named.avi OK named 00:00:00.0 ")};
+    QTest::newRow("Yes: restored in order, command line after")
+            << QByteArray() << int(Platform::IdYes) << restored
+            << QStringLiteral("The last task list was not closed normally. Restore its 2 tasks?");
+    QTest::newRow("No: nothing comes back")
+            << QByteArray() << int(Platform::IdNo) << QStringList {restored.last()}
+            << QStringLiteral("The last task list was not closed normally. Restore its 2 tasks?");
+    QTest::newRow("damaged: set aside, said so")
+            << QByteArray("{\"kind\": \"Vantrel task list\", \"tasks\": [") << int(Platform::IdYes)
+            << QStringList {restored.last()}
+            << QStringLiteral("The last task list could not be read. It was set aside");
+}
+
+void TestKeptQueue::leftList()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(int, answer);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, message);
+
+    // Beside the outputs: one temporary output the run was writing, and a file of the user's
+    // that a tampered list names too.
+    const QString temporary = m_data->filePath(QStringLiteral("a.unfinished-0123abcd.mp4"));
+    const QString users = m_data->filePath(QStringLiteral("a.mp4"));
+    for (const QString &path : {temporary, users}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QString left;
+    {
+        TTaskList list;
+        TQueueKeeper keeper(list, queueFolder());
+        keeper.SetTemporaryFiles([&] { return QStringList {temporary, users}; });
+        QVERIFY(keeper.Open());
+        list.Append(leftTask(QStringLiteral("/videos/a.avi"), TaskStatus::Complete,
+                             QStringLiteral("The output keeps no subtitles.")));
+        list.Append(leftTask(QStringLiteral("/videos/b.avi"), TaskStatus::Failed,
+                             QStringLiteral("Unknown encoder")));
+        keeper.Flush();
+        left = keeper.FilePath();
+        // Gone without Close(), as a killed program goes.
+    }
+    QVERIFY(QFile::exists(left));
+    if (!damaged.isEmpty()) {
+        QFile file(left);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+
+    fakePlatform().messageAnswers.enqueue(answer);
+    start({m_clip}, queueFolder());
+    QVERIFY(waitForMessages(1));
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    QVERIFY2(fakePlatform().messages.first().text.startsWith(message),
+             qPrintable(fakePlatform().messages.first().text));
+    QCOMPARE(this->rows(), rows);
+
+    QVERIFY(!QFile::exists(left));
+    // A damaged list names nothing that can be trusted: it is kept aside, whole.
+    const QStringList aside = QDir(queueFolder()).entryList({QStringLiteral("*.damaged-*")});
+    QCOMPARE(aside.size(), damaged.isEmpty() ? 0 : 1);
+    QCOMPARE(QFile::exists(temporary), !damaged.isEmpty());
+    QVERIFY(QFile::exists(users));
+
+    // The next start has nothing to ask.
+    MainForm->close();
+    m_windows.reset();
+    fakePlatform().reset();
+    start({}, queueFolder());
+    QTest::qWait(100);
+    QVERIFY(fakePlatform().messages.isEmpty());
+    QCOMPARE(MainForm->Tasks().Count(), 0);
+}
+
+void TestKeptQueue::folderThatCannotBeWritten()
+{
+    // A file where the data folder should be: nothing can be made there, whoever runs the test.
+    const QString blocker = m_data->filePath(QStringLiteral("blocked"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    start({m_clip}, blocker + QStringLiteral("/queue"));
+    QVERIFY(waitForMessages(1));
+    QVERIFY2(fakePlatform().messages.first().text.startsWith(
+                     QStringLiteral("The task list cannot be kept")),
+             qPrintable(fakePlatform().messages.first().text));
+    QCOMPARE(fakePlatform().messages.first().buttons, Platform::MessageButtons::Ok);
+    // The program works as ever.
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QCOMPARE(MainForm->Tasks().Count(), 1);
+    MainForm->AddTask(m_long);
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QCOMPARE(MainForm->Tasks().Count(), 2);
+    MainForm->close();
+    QCOMPARE(fakePlatform().messages.size(), 1);
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Platform::setServices(&fakePlatform());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    // The same program started by the test as the one that is killed.
+    if (qEnvironmentVariableIsSet("KEPT_QUEUE_FOLDER"))
+        return runUntilKilled();
+    TestKeptQueue test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keptqueue.moc"
