@@ -19,23 +19,28 @@ export QT_QPA_PLATFORM=offscreen
 logs=$build/bench/logs
 mkdir -p "$logs"
 failed=
+# run_bench <log name> <benchmark> [arguments...]
 run_bench() {
-    name=$1
-    shift
-    echo "running $name..." >&2
-    if ! "$build/bench/$name" "$@" >"$logs/$name.log" 2>&1; then
-        failed="$failed $name"
+    log=$1
+    name=$2
+    shift 2
+    echo "running $log..." >&2
+    if ! "$build/bench/$name" "$@" >"$logs/$log.log" 2>&1; then
+        failed="$failed $log"
     fi
 }
-run_bench bench_run 8 3 "$rounds"
-run_bench bench_addfolder 200 "$rounds"
-run_bench bench_listcommands "$rounds"
-run_bench bench_clip "$rounds"
-run_bench bench_simultaneous 8 4 "$rounds"
+# The run's overhead with the default profile and with a sound-only one, whose encodes are
+# shortest, so that anything standing between two encodes weighs most.
+run_bench bench_run bench_run 8 3 "$rounds"
+run_bench bench_run_mp3 bench_run 8 3 "$rounds" "11 MP3 - Audio Only.apf"
+run_bench bench_addfolder bench_addfolder 200 "$rounds"
+run_bench bench_listcommands bench_listcommands "$rounds"
+run_bench bench_clip bench_clip "$rounds"
+run_bench bench_simultaneous bench_simultaneous 8 4 "$rounds"
 # Converting 60 s of 1080p takes minutes a round; two rounds show a ratio this far from its goal.
-run_bench bench_keepstreams 2
+run_bench bench_keepstreams bench_keepstreams 2
 
-cat "$logs/bench_run.log" "$logs/bench_addfolder.log" "$logs/bench_listcommands.log" \
+cat "$logs/bench_run.log" "$logs/bench_run_mp3.log" "$logs/bench_addfolder.log" "$logs/bench_listcommands.log" \
     "$logs/bench_clip.log" "$logs/bench_simultaneous.log" "$logs/bench_keepstreams.log" | grep '^FIGURE	' | awk -F '\t' '
 function meets(value, goal,    op, limit) {
     split(goal, part, " ")

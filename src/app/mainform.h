@@ -188,6 +188,10 @@ public:
     void RunEnded(RunEnd how, int failed, int count);
     // Clock off, idle panel back, idle state: what every run that does not close ends with.
     void EndRun();
+    // A run with failures whose end step closes the program leaves a note in Preferences.ini;
+    // the next start tells how many tasks failed and offers to open the run's report.
+    void KeepUnreportedFailures();
+    void TellUnreportedFailures();
     void timerTimeTimer();
     // Called first when the window closes: a run in progress ends its encoders, marks their
     // tasks "Stop" and ends without asking anything, so the close goes on as usual.

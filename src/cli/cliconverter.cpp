@@ -415,6 +415,9 @@ void TCliConverter::runEnded()
     if (m_interrupted)
         summary += QStringLiteral(" (stopped)");
     m_out << summary << '\n';
+    const QString report = m_batch->LastRunFailures().report;
+    if (!report.isEmpty())
+        m_out << "Report: " << QDir::toNativeSeparators(report) << '\n';
     m_out.flush();
     emit finished(complete == tasks.Count() && !m_interrupted ? AllComplete : SomeFailed);
 }

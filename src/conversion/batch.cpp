@@ -10,6 +10,7 @@
 #include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -161,6 +162,7 @@ TBatch::StartResult TBatch::Start(QString *message)
                 m_tasks->SetStatus(row, StatusFromText(status), hint);
             });
     m_firstOutput.clear();
+    m_lastFailures = UnreportedFailures();
     m_runPlacement = settings.placement;
     connect(m_run, &TConversionRun::outputWritten, this, [this](int row, const QString &path) {
         if (m_firstOutput.isEmpty())
@@ -209,8 +211,35 @@ void TBatch::runEnd(RunEnd how, int failed, int count)
 {
     m_run->deleteLater();
     m_run = nullptr;
+    // Written whatever the end step: a window that closes can no longer show the statuses.
+    writeRunReport();
     // A run that closes the program stays "running" while the window goes.
     if (!EndStepsFor(how, failed, count).close)
         m_runState = 0;
     emit runEnded(how, failed, count);
+}
+
+void TBatch::writeRunReport()
+{
+    QList<RunReportTask> tasks;
+    QString firstFailedInput;
+    int failed = 0;
+    for (int row = 0; row < m_tasks->Count(); ++row) {
+        const TTask &task = m_tasks->At(row);
+        tasks << RunReportTask {task.inputFile, StatusText(task.status), task.hint};
+        if (task.status == TaskStatus::Failed && failed++ == 0)
+            firstFailedInput = task.inputFile;
+    }
+    if (failed == 0)
+        return;
+    m_lastFailures.failed = failed;
+    m_lastFailures.count = int(tasks.size());
+    QString folder = m_outputFolder;
+    if (m_runPlacement == OutputPlacement::BesideInput)
+        folder = QFileInfo(m_firstOutput.isEmpty() ? firstFailedInput : m_firstOutput)
+                         .absolutePath();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_lastFailures.report = WriteRunReport(folder, tasks, now);
+    if (m_lastFailures.report.isEmpty() && !m_appDir.isEmpty())
+        m_lastFailures.report = WriteRunReport(m_appDir, tasks, now);
 }

@@ -2,6 +2,7 @@
 
 #include "conversion/runclock.h"
 #include "conversion/runend.h"
+#include "conversion/runreport.h"
 #include "profiles/profile.h"
 #include "settings/preferences.h"
 
@@ -103,6 +104,11 @@ public:
     // What follows the end of a run, by the preferences in force.
     EndSteps EndStepsFor(RunEnd how, int failed, int count) const;
 
+    // The failures of the last run, with the report written of them (see WriteRunReport): into
+    // the output folder, or beside the outputs placed beside their inputs, or into the
+    // program's folder when that cannot be written. `failed` is 0 for a run without a failure.
+    UnreportedFailures LastRunFailures() const { return m_lastFailures; }
+
     // The clock of the run, ticked once a second; set back to zero when a run starts.
     TRunClock &Clock() { return m_clock; }
 
@@ -119,6 +125,7 @@ signals:
 
 private:
     void runEnd(RunEnd how, int failed, int count);
+    void writeRunReport();
 
     QString m_appDir;
     QStringList m_extensions;
@@ -133,6 +140,7 @@ private:
     OutputPlacement m_runPlacement = OutputPlacement::OutputFolder;
     QString m_firstOutput;
     TConversionRun *m_run = nullptr;
+    UnreportedFailures m_lastFailures;
     int m_runState = 0;
     TRunClock m_clock;
 };

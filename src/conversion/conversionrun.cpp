@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,8 @@ struct TConversionRun::Task
     int row = 0;
     QString fileName;
     QString outputPath;
+    QString folder; // where the output goes, and the task as it was read: a name taken meanwhile
+    ltvItemData data; // is replaced by the next one the rules give
     double clip = 0;
     double position = 0; // the highest progress time read
     int percent = 0; // the task's own bar
@@ -47,7 +50,9 @@ struct TConversionRun::Task
     QString note; // what the output leaves out of the input, for the tooltip of a good one
     QByteArray report;
     TEncoderProcess *encoder = nullptr; // the conversion, and then the probe of its output
-    bool checking = false; // the encoder has ended and its output is being probed
+    // The encoder has ended and its output is being probed; the task holds no place among the
+    // encoders any more.
+    bool checking = false;
     qint64 outputSize = -1;
     QByteArray probeReport;
 };
@@ -101,7 +106,9 @@ void TConversionRun::Stop(RunEnd reason)
     // From here on the run takes no more steps, whatever the listeners do meanwhile.
     m_state = State::Ended;
     m_displayTimer.stop();
-    if (m_running.empty()) {
+    const bool betweenTasks = encoding() == 0;
+    settleChecks();
+    if (betweenTasks) {
         // Between two tasks: the ones about to begin are the ones stopped.
         const int about = std::min(m_settings.simultaneous, m_count - m_next);
         for (int row = m_next; row < m_next + about; ++row)
@@ -126,7 +133,7 @@ void TConversionRun::startTasks()
     m_startQueued = false;
     if (m_state != State::Running)
         return;
-    while (int(m_running.size()) < m_settings.simultaneous && m_next < m_count) {
+    while (encoding() < m_settings.simultaneous && m_next < m_count) {
         if (!startTask(m_next++))
             return;
     }
@@ -170,6 +177,8 @@ bool TConversionRun::startTask(int row)
     const bool rename = m_settings.renameChosen && m_settings.renameChosen();
     // A name this run has written, or that another task of it is writing, is taken in either
     // mode, as is every task's input.
+    task.folder = folder;
+    task.data = data;
     task.outputPath = OutputPathFor(
             folder, data, m_settings.profileExt, row, rename, {},
             [this](const QString &path) { return m_runNames.Taken(path) || outputClaimed(path); });
@@ -191,7 +200,9 @@ bool TConversionRun::startTask(int row)
         m_displayTimer.stop();
         emit taskStatusChanged(row, QStringLiteral("Failed"),
                                EncoderStartFailureText(m_settings.encoderPath));
-        // The batch cannot go on without its encoder; the others stop with it.
+        // The batch cannot go on without its encoder; the others stop with it, but an output
+        // already encoded is still judged.
+        settleChecks();
         abandonRunning(QStringLiteral("Stop"));
         emit ended(RunEnd::StartFailed, m_failed, m_count);
         return false;
@@ -252,6 +263,8 @@ void TConversionRun::encoderEnded(Task &task)
     m_done += task.clip;
     task.position = 0;
     task.checking = true;
+    // The next task need not wait for this one's check: its place is free.
+    queueStart();
     const QString encoderEnd = EncoderEndText(task.encoder->Crashed(), task.encoder->ExitCode());
     task.encoder->disconnect(this);
     task.encoder->deleteLater();
@@ -294,8 +307,7 @@ void TConversionRun::checkOutput(Task &task, const QString &probeReport)
 {
     QString problem
             = OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected);
-    const bool replace = !(m_settings.renameChosen && m_settings.renameChosen());
-    if (problem.isEmpty() && CommitOutput(task.temporaryPath, task.outputPath, replace, problem)) {
+    if (problem.isEmpty() && commitOutput(task, problem)) {
         m_runNames.Add(task.outputPath);
         emit outputWritten(task.row, task.outputPath);
         finishTask(task, QStringLiteral("Complete"), task.note);
@@ -304,6 +316,31 @@ void TConversionRun::checkOutput(Task &task, const QString &probeReport)
     DiscardOutput(task.temporaryPath);
     ++m_failed;
     finishTask(task, QStringLiteral("Failed"), problem);
+}
+
+bool TConversionRun::commitOutput(Task &task, QString &error)
+{
+    // Each round finds the name taken by a file that appeared since the last: bounded all the
+    // same, as something may be creating files as fast as names are chosen.
+    for (int round = 0; round < 100; ++round) {
+        const bool rename = m_settings.renameChosen && m_settings.renameChosen();
+        if (CommitOutput(task.temporaryPath, task.outputPath, !rename, error))
+            return true;
+        const QFileInfo target(task.outputPath);
+        if (!rename || !(target.exists() || target.isSymLink()))
+            return false;
+        // A file took the output's name while the encoder ran. It is kept, as the user chose,
+        // and the output takes the next indexed name, as it would had the file been there at
+        // the start.
+        const QString next = OutputPathFor(task.folder, task.data, m_settings.profileExt, task.row,
+                                           true, {}, [this](const QString &path) {
+                                               return m_runNames.Taken(path) || outputClaimed(path);
+                                           });
+        if (next == task.outputPath)
+            return false;
+        task.outputPath = next;
+    }
+    return false;
 }
 
 void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
@@ -324,10 +361,45 @@ void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
         return;
     }
     updateDisplay();
+    queueStart();
+}
+
+void TConversionRun::queueStart()
+{
     // The next task begins once the event loop has turned, so a Stop given now stops it.
     if (m_next < m_count && !m_startQueued) {
         m_startQueued = true;
         QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
+    }
+}
+
+int TConversionRun::encoding() const
+{
+    return int(std::count_if(m_running.begin(), m_running.end(),
+                             [](const Task &task) { return !task.checking; }));
+}
+
+void TConversionRun::settleChecks()
+{
+    // An output whose encoder has ended is done work: it is judged, not stopped. Its probe is
+    // waited for here, as the run ends now.
+    std::vector<Task *> checking;
+    for (Task &task : m_running) {
+        if (task.checking && task.encoder)
+            checking.push_back(&task);
+    }
+    for (Task *task : checking) {
+        TEncoderProcess *probe = task->encoder;
+        probe->disconnect(this);
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray chunk;
+        while (probe->Read(chunk, [&] {
+            if (waited.elapsed() >= m_settings.probeTimeoutMs)
+                probe->Terminate();
+        }))
+            task->probeReport += chunk;
+        checkOutput(*task, QString::fromLocal8Bit(task->probeReport));
     }
 }
 
@@ -366,13 +438,21 @@ bool TConversionRun::outputClaimed(const QString &path) const
 void TConversionRun::updateDisplay()
 {
     if (!m_running.empty()) {
+        // The encoders running are what the display is about; a task whose output is being
+        // checked shows only while no encoder runs (after the last one).
+        const bool anyEncoding = encoding() > 0;
         int least = 100;
-        for (const Task &task : m_running)
+        QStringList names;
+        for (const Task &task : m_running) {
+            if (anyEncoding && task.checking)
+                continue;
             least = std::min(least, task.percent);
+            names << task.fileName;
+        }
         m_current = least;
-        m_converting = m_running.front().fileName;
-        if (m_running.size() > 1)
-            m_converting += QStringLiteral(" +%1 more").arg(m_running.size() - 1);
+        m_converting = names.constFirst();
+        if (names.size() > 1)
+            m_converting += QStringLiteral(" +%1 more").arg(names.size() - 1);
     } else if (m_next < m_count) {
         // Between two tasks the task's bar starts again; after the last it keeps its value.
         m_current = 0;

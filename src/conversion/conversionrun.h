@@ -35,7 +35,8 @@ struct RunSettings
 
 // One conversion run: every task of the list converted by one run of the encoder each, started
 // in list order with up to `simultaneous` encoders at once. Driven by the encoders' own signals,
-// so the caller's event loop keeps turning; what happens is reported through the signals.
+// so the caller's event loop keeps turning; what happens is reported through the signals. A task
+// whose encoder has ended gives its place to the next one while its output is checked.
 //
 // Each encoder writes into a temporary file beside its output; the file is probed once, and
 // only an output that passes the check takes the output's name. No two tasks of a run get the
@@ -64,8 +65,9 @@ public:
     // turns, so a Stop already waiting is seen first. Call once.
     void Start();
     // Ends every running encoder at once and marks its task "Stop"; when no encoder runs (between
-    // two tasks), the tasks that were about to begin are marked instead. `ended` is emitted with
-    // `reason` before this returns. Does nothing unless the run is going.
+    // two tasks), the tasks that were about to begin are marked instead. An output whose encoder
+    // has ended is still checked (its probe waited for) and its task marked by the result.
+    // `ended` is emitted with `reason` before this returns. Does nothing unless the run is going.
     void Stop(RunEnd reason = RunEnd::Stopped);
     // True from Start until `ended`.
     bool Running() const { return m_state == State::Running; }
@@ -98,6 +100,13 @@ private:
     void encoderEnded(Task &task);
     void probeEnded(Task &task);
     void checkOutput(Task &task, const QString &probeReport);
+    // Moves the checked output to its name; false, with `error` saying why, when it cannot.
+    bool commitOutput(Task &task, QString &error);
+    void queueStart();
+    // How many tasks have an encoder running (tasks being checked have none).
+    int encoding() const;
+    // Finishes at once the checks of tasks whose encoder has ended.
+    void settleChecks();
     // Takes the hint by value: it may be the task's own note, and the task goes here.
     void finishTask(Task &task, const QString &status, QString hint);
     void endRun(RunEnd how);

@@ -34,6 +34,19 @@ bool isProgressLine(const QString &line)
     return progress.match(line).hasMatch();
 }
 
+// A line in which the encoder says what went wrong, as opposed to its statistics, headings and
+// progress: the encoders' own wording of errors, in whatever letter case.
+bool isErrorLine(const QString &line)
+{
+    static const QRegularExpression error(
+            QStringLiteral("error|fail|invalid|cannot|can't|could ?n[o']t|unable|denied|no space|"
+                           "no such|not found|not supported|unsupported|unrecogni[sz]ed|"
+                           "unknown (encoder|decoder|format|option)|too (long|large|many)|"
+                           "corrupt|read-only|out of memory|permission|does not|impossible"),
+            QRegularExpression::CaseInsensitiveOption);
+    return !isProgressLine(line) && error.match(line).hasMatch();
+}
+
 } // namespace
 
 OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profileArguments,
@@ -99,6 +112,20 @@ QString EncoderMessageLines(const QString &output, int count)
     return lines.mid(std::max(0, int(lines.size()) - count)).join(QLatin1Char('\n'));
 }
 
+QString EncoderErrorLines(const QString &output, int count)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    QStringList lines;
+    for (const QString &line : output.split(lineEnd, Qt::SkipEmptyParts)) {
+        // An encoder may say the same for every frame it could not write.
+        if (isErrorLine(line) && !isBannerLine(line) && (lines.isEmpty() || lines.last() != line))
+            lines << line;
+    }
+    if (lines.isEmpty())
+        return EncoderMessageLines(output, count);
+    return lines.mid(std::max(0, int(lines.size()) - count)).join(QLatin1Char('\n'));
+}
+
 QString EncoderEndText(bool crashed, int code)
 {
     if (crashed)
@@ -110,7 +137,7 @@ QString EncoderEndText(bool crashed, int code)
 
 QString FailedTaskHint(const QString &reason, const QString &output, int lines)
 {
-    const QString messages = EncoderMessageLines(output, lines);
+    const QString messages = EncoderErrorLines(output, lines);
     if (reason.isEmpty())
         return messages;
     return messages.isEmpty() ? reason : reason + QLatin1Char('\n') + messages;

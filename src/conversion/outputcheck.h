@@ -41,13 +41,19 @@ QString OutputProblem(qint64 fileSize, const QString &report, const QString &pat
 // error such as "... Invalid argument" is what shows.
 QString EncoderMessageLines(const QString &output, int count);
 
+// The last `count` lines in which the encoder's output says what went wrong ("... No space left
+// on device", "Conversion failed!"), a line said again at once counted once; the statistics an
+// encoder prints as it ends would otherwise push them out. Without such lines, the last lines
+// that matter (EncoderMessageLines).
+QString EncoderErrorLines(const QString &output, int count);
+
 // How the encoder ended, for a task that failed: "The encoder ended abnormally (signal 6)." for a
 // crash (`crashed`, `code` being the signal), "The encoder ended with exit code 1." otherwise;
 // empty for an exit code of 0.
 QString EncoderEndText(bool crashed, int code);
 
 // The tooltip of a failed task: the reason (`reason`, may be empty) followed by the encoder's
-// last lines that matter.
+// lines that tell why (EncoderErrorLines).
 QString FailedTaskHint(const QString &reason, const QString &output, int lines);
 
 // The tooltip of the task whose encoder could not be started: names the file.

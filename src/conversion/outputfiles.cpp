@@ -14,6 +14,20 @@ namespace {
 
 const QString UnfinishedMark = QStringLiteral(".unfinished-");
 
+// The most bytes a file name may have on the file systems the program writes to.
+constexpr qsizetype NameMaxBytes = 255;
+
+// `base` cut at a character's end so that it and `tail` together fit in one file name. The
+// output's name fits, but the mark and token make its temporary name longer; the shortened form
+// still ends with the mark, the token and the extension, so it is known for what it is.
+QString fittingBase(QString base, const QString &tail)
+{
+    const qsizetype tailBytes = QFile::encodeName(tail).size();
+    while (!base.isEmpty() && QFile::encodeName(base).size() + tailBytes > NameMaxBytes)
+        base.chop(base.size() >= 2 && base.back().isLowSurrogate() ? 2 : 1);
+    return base;
+}
+
 // One spelling per file: links and ".." resolve when the file exists; a name not yet written is
 // compared by its cleaned absolute path.
 QString nameKey(const QString &path)
@@ -63,11 +77,19 @@ QString TemporaryOutputPath(const QString &outputPath, const QString &runToken)
     const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
     // The folder part is kept as written, so the file lands where the output will be.
     const QString stem = outputPath.left(outputPath.size() - ext.size());
-    QString candidate = stem + UnfinishedMark + runToken + ext;
+    const qsizetype nameStart
+            = std::max(stem.lastIndexOf(QLatin1Char('/')), stem.lastIndexOf(QDir::separator())) + 1;
+    const auto candidateFor = [&](int counter) {
+        QString tail = UnfinishedMark + runToken;
+        if (counter > 1)
+            tail += QLatin1Char('-') + QString::number(counter);
+        tail += ext;
+        return stem.left(nameStart) + fittingBase(stem.mid(nameStart), tail) + tail;
+    };
+    QString candidate = candidateFor(1);
     for (int counter = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
          ++counter)
-        candidate = stem + UnfinishedMark + runToken + QLatin1Char('-') + QString::number(counter)
-                + ext;
+        candidate = candidateFor(counter);
     return candidate;
 }
 

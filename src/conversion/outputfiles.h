@@ -31,7 +31,9 @@ QString NewRunToken();
 // The temporary file the encoder writes for `outputPath`: in the same folder, ending with the
 // output's own extension so that the encoder picks the same format, with ".unfinished-<token>"
 // before it so that a user sees what it is: "clip.mp4" gives "clip.unfinished-<token>.mp4". A
-// name already on disk (however unlikely) gets a counter, so a leftover is never reused.
+// name already on disk (however unlikely) gets a counter, so a leftover is never reused. Where
+// the output's name would grow past the 255 bytes a file name may have, its part before the mark
+// is shortened (at a character's end) so that the temporary name fits too.
 QString TemporaryOutputPath(const QString &outputPath, const QString &runToken);
 
 // True for a name TemporaryOutputPath() gives: such a file is never an output.

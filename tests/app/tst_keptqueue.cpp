@@ -294,7 +294,7 @@ void TestKeptQueue::leftList()
 
     // Beside the outputs: one temporary output the run was writing, and a file of the user's
     // that a tampered list names too.
-    const QString temporary = m_data->filePath(QStringLiteral("a.unfinished-0123abcd.mp4"));
+    const QString temporary = m_data->filePath(QStringLiteral("a.unfinished-0123ab.mp4"));
     const QString users = m_data->filePath(QStringLiteral("a.mp4"));
     for (const QString &path : {temporary, users}) {
         QFile file(path);

@@ -242,7 +242,17 @@ void TestCli::batchOfThreeOneFailing()
             = run({QStringLiteral("--profile"), QStringLiteral("1"),
                    clip(QStringLiteral("a.avi"), 1), broken, clip(QStringLiteral("c.avi"), 1)});
     QCOMPARE(result.code, 1);
-    QCOMPARE(outputs(), QStringList({"a.mp4", "c.mp4"}));
+    // The outputs, and the report of the failure, which the closing lines name.
+    QStringList written = outputs();
+    const QStringList reports
+            = written.filter(QRegularExpression(QStringLiteral("^Conversion report .*\\.txt$")));
+    QCOMPARE(reports.size(), 1);
+    const QString report = reports.first();
+    written.removeOne(report);
+    QCOMPARE(written, QStringList({"a.mp4", "c.mp4"}));
+    QVERIFY2(result.out.contains(QStringLiteral("Report: ")
+                                 + QDir::toNativeSeparators(m_output.filePath(report))),
+             qPrintable(result.out));
     QVERIFY2(result.out.contains(QStringLiteral("[1/3] Complete a.avi")), qPrintable(result.out));
     QVERIFY2(QRegularExpression(QStringLiteral("\\[2/3\\] Failed b.avi: \\S"))
                      .match(result.out)

@@ -2,6 +2,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/batch.h"
+#include "profiles/newinifiles.h"
 #include "programfolder.h"
 #include "settings/appglobals.h"
 #include "tasks/intake.h"
@@ -9,9 +10,11 @@
 #include "tasks/tasklist.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,6 +53,9 @@ private slots:
     void stopEndsTheRunWithoutAnOutput();
     void endStepsFollowThePreferencesInForce();
     void startShowsNoEarlierResult();
+    void runReport_data();
+    void runReport();
+    void unreportedFailuresNote();
 
 private:
     void addTasks(int count);
@@ -275,6 +281,128 @@ void TestBatch::startShowsNoEarlierResult()
     QCOMPARE(statuses(), QStringList({"Stop", "OK", "OK"}));
     // What the run converts is the list as it stood: no step before it can be taken back.
     QVERIFY(!m_batch->History().CanUndo());
+}
+
+void TestBatch::runReport_data()
+{
+    QTest::addColumn<QString>("where"); // "output folder", "beside inputs", "unwritable"
+    QTest::addColumn<bool>("anyFails");
+    QTest::newRow("into the output folder") << "output folder" << true;
+    QTest::newRow("beside the inputs") << "beside inputs" << true;
+    QTest::newRow("output folder not writable: the program's folder") << "unwritable" << true;
+    QTest::newRow("no failure, no report") << "output folder" << false;
+}
+
+void TestBatch::runReport()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, anyFails);
+    // An earlier row may have taken the folder away.
+    QVERIFY(QDir().mkpath(m_output.path()));
+    addTasks(3);
+    GeneralPreferences preferences = m_batch->Preferences();
+    if (where == QLatin1String("beside inputs")) {
+        preferences.placement = OutputPlacement::BesideInput;
+        // The first output beside its input leads the report there.
+        for (const QString &name : QDir(m_media.path()).entryList({"*.mp4", "*.txt"}))
+            QVERIFY(QFile::remove(m_media.filePath(name)));
+    }
+    m_batch->SetPreferences(preferences);
+    m_fake->setScript(FakeEncoderControl::reportScript(
+            {QStringLiteral("00:00:10.00")},
+            anyFails ? QStringLiteral("ifinput clip1 stderr No space left on device\\n\n"
+                                      "ifinput clip1 exit 1\n")
+                     : QString()));
+    QSignalSpy ended(m_batch.get(), &TBatch::runEnded);
+    if (where == QLatin1String("unwritable")) {
+        // The report's turn comes as the run ends: the output folder goes just before.
+        connect(&m_batch->Tasks(), &TTaskList::tasksChanged, this, [this] {
+            if (m_batch->Tasks().At(2).status == TaskStatus::Complete)
+                QDir(m_output.path()).removeRecursively();
+        });
+    }
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
+    QVERIFY(ended.wait(30000));
+    QDir(m_output.path()).mkpath(QStringLiteral("."));
+
+    const UnreportedFailures failures = m_batch->LastRunFailures();
+    if (!anyFails) {
+        QCOMPARE(failures.failed, 0);
+        QVERIFY(failures.report.isEmpty());
+        QVERIFY(QDir(m_output.path()).entryList({"*.txt"}).isEmpty());
+        return;
+    }
+    QCOMPARE(statuses(), QStringList({"Complete", "Failed", "Complete"}));
+    QCOMPARE(failures.failed, 1);
+    QCOMPARE(failures.count, 3);
+    const QString folder = where == QLatin1String("beside inputs") ? m_media.path()
+            : where == QLatin1String("unwritable")                 ? m_folder->path()
+                                                                   : m_output.path();
+    QCOMPARE(QFileInfo(failures.report).absolutePath(), QDir(folder).absolutePath());
+    QVERIFY2(QFileInfo(failures.report)
+                     .fileName()
+                     .contains(QRegularExpression(
+                             QStringLiteral("^Conversion report \\d{4}-\\d\\d-\\d\\d "
+                                            "\\d\\d-\\d\\d-\\d\\d\\.txt$"))),
+             qPrintable(failures.report));
+    QFile report(failures.report);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    QVERIFY2(text.contains(QStringLiteral("1 of 3 tasks failed.")), qPrintable(text));
+    // Every task with its status; the failed one with its reason, the encoder's cause included.
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(text.contains(QDir::toNativeSeparators(m_batch->Tasks().At(row).inputFile)));
+    QVERIFY2(text.contains(QStringLiteral("    Failed: The encoder ended with exit code 1.\n"
+                                          "        No space left on device\n")),
+             qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("    Complete\n")), 2);
+
+    // A second run's report never replaces the first.
+    const QString first = failures.report;
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
+    QVERIFY(ended.wait(30000));
+    QVERIFY(QFileInfo::exists(first));
+    QVERIFY(m_batch->LastRunFailures().report != first);
+    QVERIFY(QFileInfo::exists(m_batch->LastRunFailures().report));
+}
+
+void TestBatch::unreportedFailuresNote()
+{
+    const QString path = m_folder->filePath(QStringLiteral("Preferences.ini"));
+    m_folder->writeFile(QStringLiteral("Preferences.ini"), "[Main]\r\nOverwrite=0\r\n");
+    const auto use = [&path](const std::function<void(TNewInifile &)> &action) {
+        auto ini = std::make_unique<TNewInifile>(path);
+        action(*ini);
+        SaveAndFree(ini);
+    };
+    UnreportedFailures failures;
+    // A file without a note is not touched by clearing none.
+    use([](TNewInifile &ini) { WriteUnreportedFailures(ini, UnreportedFailures()); });
+    QCOMPARE(m_folder->readFile(QStringLiteral("Preferences.ini")),
+             QByteArray("[Main]\r\nOverwrite=0\r\n"));
+    use([&failures](TNewInifile &ini) { failures = ReadUnreportedFailures(ini); });
+    QCOMPARE(failures.failed, 0);
+
+    // A path may hold any text, a key's name with "=" too.
+    const QString report = QStringLiteral("/o/Failed=9 Tasks=9/r.txt");
+    use([&report](TNewInifile &ini) {
+        WriteUnreportedFailures(ini, UnreportedFailures {2, 3, report});
+    });
+    use([&failures](TNewInifile &ini) { failures = ReadUnreportedFailures(ini); });
+    QCOMPARE(failures.failed, 2);
+    QCOMPARE(failures.count, 3);
+    QCOMPARE(failures.report, report);
+    QVERIFY(UnreportedFailuresText(failures).startsWith(
+            QStringLiteral("2 of 3 tasks failed in the last conversion")));
+    QVERIFY(UnreportedFailuresText(failures).endsWith(QStringLiteral("Open the report?")));
+    failures.report.clear();
+    QVERIFY(!UnreportedFailuresText(failures).contains(QStringLiteral("Open")));
+
+    // Cleared, it reads as nothing to tell; the user's own keys stay.
+    use([](TNewInifile &ini) { WriteUnreportedFailures(ini, UnreportedFailures()); });
+    use([&failures](TNewInifile &ini) { failures = ReadUnreportedFailures(ini); });
+    QCOMPARE(failures.failed, 0);
+    QVERIFY(m_folder->readFile(QStringLiteral("Preferences.ini")).contains("Overwrite=0"));
 }
 
 VANTREL_CORE_TEST_MAIN(TestBatch)

@@ -51,6 +51,9 @@ private slots:
     void outputNames();
     void failedTasks_data();
     void failedTasks();
+    void faults_data();
+    void faults();
+    void checkBesideTheNextEncode();
     void encoderFailsToStart_data();
     void encoderFailsToStart();
     void displayAtMostTenTimesASecond();
@@ -86,8 +89,6 @@ private:
     QList<RunEnd> m_ends;
     int m_failed = -1;
     QList<int> m_started; // rows, in the order their encoders started
-    int m_runningNow = 0;
-    int m_mostRunning = 0;
     QList<QPair<int, int>> m_progress;
     QList<qint64> m_progressAt;
     QStringList m_converting;
@@ -117,8 +118,6 @@ void TestConversionRun::init()
     m_ends.clear();
     m_failed = -1;
     m_started.clear();
-    m_runningNow = 0;
-    m_mostRunning = 0;
     m_progress.clear();
     m_progressAt.clear();
     m_converting.clear();
@@ -171,12 +170,8 @@ void TestConversionRun::makeRun(int simultaneous)
                 task.Status = status;
                 WriteTask(*m_list, row, tfStatus, task);
                 m_list->Change(row, [&](TTask &t) { t.hint = hint; });
-                if (status == QLatin1String("Converting")) {
+                if (status == QLatin1String("Converting"))
                     m_started << row;
-                    m_mostRunning = qMax(m_mostRunning, ++m_runningNow);
-                } else if (m_started.contains(row)) {
-                    --m_runningNow;
-                }
             });
     connect(run, &TConversionRun::progressChanged, [this](int current, int total) {
         m_progress << qMakePair(current, total);
@@ -225,7 +220,7 @@ void TestConversionRun::oneAtATime()
     QCOMPARE(m_failed, 0);
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
     QCOMPARE(m_started, QList<int>({0, 1, 2}));
-    QCOMPARE(m_mostRunning, 1);
+    QCOMPARE(m_fake->mostAtOnce(), 1);
     const QList<QStringList> conversions = m_fake->conversions();
     QCOMPARE(conversions.size(), 3);
     const QStringList second = conversions.at(1);
@@ -249,17 +244,23 @@ void TestConversionRun::oneAtATime()
 void TestConversionRun::stopDuringTheSecondOfThree_data()
 {
     QTest::addColumn<RunEnd>("reason");
-    QTest::newRow("stop") << RunEnd::Stopped;
-    QTest::newRow("close") << RunEnd::Closed;
+    QTest::addColumn<int>("probeMs"); // how long the check of an output takes
+    QTest::newRow("stop") << RunEnd::Stopped << 0;
+    QTest::newRow("close") << RunEnd::Closed << 0;
+    // The first output is still being checked when the stop comes: it is finished work.
+    QTest::newRow("stop while the first output is checked") << RunEnd::Stopped << 1500;
+    QTest::newRow("close while the first output is checked") << RunEnd::Closed << 1500;
 }
 
 void TestConversionRun::stopDuringTheSecondOfThree()
 {
     QFETCH(RunEnd, reason);
+    QFETCH(int, probeMs);
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     // The second encoder stays silent for longer than the whole test may take.
-    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00")},
-                                                       QStringLiteral("ifinput two hang\n")));
+    m_fake->setScript(QStringLiteral("probesleep %1\n").arg(probeMs)
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00")},
+                                                         QStringLiteral("ifinput two hang\n")));
     makeRun(1);
     QElapsedTimer stoppedAt;
     connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
@@ -280,6 +281,7 @@ void TestConversionRun::stopDuringTheSecondOfThree()
     QCOMPARE(m_fake->conversions().size(), 2);
     // The stopped task leaves no half file.
     QCOMPARE(outputFiles(), QStringList({"one.mp4"}));
+    QCOMPARE(m_failed, 0);
     // A second Stop finds nothing to stop.
     m_run->Stop();
     QCOMPARE(m_ends.size(), 1);
@@ -288,19 +290,21 @@ void TestConversionRun::stopDuringTheSecondOfThree()
 void TestConversionRun::stopBetweenTwoTasks()
 {
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    // The first encoder writes nothing, which is known the moment it ends; its check needs no
+    // probe, so the stop given then comes before the next task begins.
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")},
+                                                       QStringLiteral("ifinput one exit 0\n")));
     makeRun(1);
-    // Given as the first task ends, before the next one begins.
     connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
             [this](int row, const QString &status) {
-                if (row == 0 && status == QLatin1String("Complete"))
+                if (row == 0 && status == QLatin1String("Failed"))
                     m_run->Stop();
             });
     runToEnd();
 
     // The stopped task's encoder never started.
     QCOMPARE(m_fake->conversions().size(), 1);
-    QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
+    QCOMPARE(statuses(), QStringList({"Failed", "Stop", "OK"}));
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Stopped}));
 }
 
@@ -494,6 +498,117 @@ void TestConversionRun::failedTasks()
     QCOMPARE(m_progress.last().second, 100);
 }
 
+void TestConversionRun::faults_data()
+{
+    QTest::addColumn<QString>("inputName");
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<QString>("tail"); // of the encoder's script, before it writes; {out} is
+                                       // the output folder
+    QTest::addColumn<QString>("end"); // after it writes
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QString>("hintHas");
+
+    QTest::newRow("a file takes the output's name meanwhile, not overwriting")
+            << "one.avi" << true << "create {out}one.mp4\n"
+            << QString() << "Complete" << QStringList({"one.mp4", "one_1.mp4"}) << QString();
+    QTest::newRow("the same while overwriting")
+            << "one.avi" << false << "create {out}one.mp4\n"
+            << QString() << "Complete" << QStringList({"one.mp4"}) << QString();
+    const QString longName(240, QLatin1Char('n'));
+    QTest::newRow("a name that fits, but not with the temporary mark")
+            << longName + ".avi" << false << QString() << QString() << "Complete"
+            << QStringList({longName + ".mp4"}) << QString();
+    const QString wideName(125, QChar(0x00e9));
+    QTest::newRow("the same in characters of two bytes")
+            << wideName + ".avi" << true << QString() << QString() << "Complete"
+            << QStringList({wideName + ".mp4"}) << QString();
+    QString fullDisk = QStringLiteral("stderr av_interleaved_write_frame(): No space left on "
+                                      "device\\n\n");
+    for (int line = 1; line <= 9; ++line)
+        fullDisk += QStringLiteral("stderr [libx264 @ 0x55d] statistics line %1\\n\n").arg(line);
+    fullDisk += QStringLiteral("stderr Conversion failed!\\n\nexit 1\n");
+    QTest::newRow("a full disk")
+            << "one.avi" << false << QString() << fullDisk << "Failed" << QStringList()
+            << "The encoder ended with exit code 1.\n"
+               "av_interleaved_write_frame(): No space left on device\nConversion failed!";
+}
+
+// Faults a user met: each row a situation the run must come through with its work kept and
+// the true reason told.
+void TestConversionRun::faults()
+{
+    QFETCH(QString, inputName);
+    QFETCH(bool, rename);
+    QFETCH(QString, tail);
+    QFETCH(QString, end);
+    QFETCH(QString, status);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, hintHas);
+    const QString path = input(inputName);
+    {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    }
+    addTask(path);
+    m_rename = rename;
+    tail.replace(QLatin1String("{out}"), m_output);
+    m_fake->setScript(
+            FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}, tail, true, end));
+    makeRun(1);
+    runToEnd();
+    QFile::remove(path);
+
+    QCOMPARE(statuses(), QStringList({status}));
+    QVERIFY2(m_list->At(0).hint.contains(hintHas), qPrintable(m_list->At(0).hint));
+    QStringList written = outputFiles();
+    std::sort(outputs.begin(), outputs.end());
+    QCOMPARE(written, outputs);
+    // A file the user made keeps its contents unless the user chose to overwrite.
+    for (const QString &name : written) {
+        QFile file(m_output + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        if (rename && name == QLatin1String("one.mp4"))
+            QCOMPARE(content, QByteArray("the user's"));
+        else
+            QVERIFY2(content.startsWith("FAKEMEDIA"), qPrintable(name));
+    }
+}
+
+void TestConversionRun::checkBesideTheNextEncode()
+{
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
+    // Each check takes longer than an encode; the claim fails a task should two encoders run
+    // at once.
+    const QString claim = m_fake->filePath(QStringLiteral("encoding"));
+    m_fake->setScript(
+            QStringLiteral("probesleep 500\nclaim %1\n").arg(claim)
+            + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")},
+                                               QStringLiteral("release %1\n").arg(claim)));
+    makeRun(1);
+    QStringList events;
+    connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
+            [&events](int row, const QString &status) {
+                events << QStringLiteral("%1 %2").arg(status).arg(row);
+            });
+    runToEnd();
+
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
+    QCOMPARE(m_fake->mostAtOnce(), 1);
+    // Each next encoder began while the output before it was still being checked.
+    QCOMPARE(events.size(), 6);
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY2(events.indexOf(QStringLiteral("Converting %1").arg(row + 1))
+                         < events.indexOf(QStringLiteral("Complete %1").arg(row)),
+                 qPrintable(events.join(QLatin1String(", "))));
+    }
+    QCOMPARE(outputFiles(), QStringList({"one.mp4", "three.mp4", "two.mp4"}));
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+    QCOMPARE(m_failed, 0);
+    QCOMPARE(m_progress.last(), qMakePair(100, 100));
+}
+
 void TestConversionRun::encoderFailsToStart_data()
 {
     QTest::addColumn<int>("simultaneous");
@@ -562,7 +677,7 @@ void TestConversionRun::twoAtOnceStartInListOrder()
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
     QCOMPARE(statuses(), QStringList(4, QStringLiteral("Complete")));
     QCOMPARE(m_started, QList<int>({0, 1, 2, 3}));
-    QCOMPARE(m_mostRunning, 2);
+    QCOMPARE(m_fake->mostAtOnce(), 2);
     QVERIFY2(m_converting.contains(QStringLiteral("one.avi +1 more")),
              qPrintable(m_converting.join(QLatin1String(" | "))));
     // The total counts the clip seconds done over every task.
@@ -621,7 +736,7 @@ void TestConversionRun::twoAtOnceAFailureLeavesTheOtherRunning()
 
     QCOMPARE(statuses(), QStringList({"Complete", "Failed", "Complete"}));
     QCOMPARE(m_started, QList<int>({0, 1, 2}));
-    QCOMPARE(m_mostRunning, 2);
+    QCOMPARE(m_fake->mostAtOnce(), 2);
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
     QCOMPARE(m_failed, 1);
 }
@@ -644,7 +759,7 @@ void TestConversionRun::twoAtOnceSameNamesGetDistinctOutputs()
     makeRun(2);
     runToEnd();
 
-    QCOMPARE(m_mostRunning, 2);
+    QCOMPARE(m_fake->mostAtOnce(), 2);
     QCOMPARE(statuses(), QStringList({"Complete", "Complete"}));
     QCOMPARE(outputFiles(), QStringList({"same.mp4", "same_2.mp4"}));
 }

@@ -46,6 +46,8 @@ private slots:
     void expectation();
     void subtitlesMayRunOn();
     void messageLines();
+    void errorLines_data();
+    void errorLines();
     void encoderEnd();
 };
 
@@ -186,6 +188,62 @@ void TestOutputCheck::messageLines()
     QCOMPARE(FailedTaskHint(QStringLiteral("The encoder ended with exit code 1."), output, 1),
              QStringLiteral("The encoder ended with exit code 1.\nConversion failed!"));
     QCOMPARE(FailedTaskHint(QStringLiteral("Why."), QString(), 3), QStringLiteral("Why."));
+}
+
+void TestOutputCheck::errorLines_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("hint");
+
+    const QString banner = QStringLiteral(
+            "ffmpeg version 5.1.4-0+deb12u1 Copyright (c) 2000-2023 the FFmpeg developers\n"
+            "  configuration: --prefix=/usr --enable-error-resilience\n"
+            "Input #0, avi, from 'in.avi':\n"
+            "frame=   20 fps=0.0 q=29.0 size=       2kB time=00:00:02.00 bitrate= 1.0kbits/s\r");
+    // What the encoder prints on a full disk: the cause, then its statistics as it ends.
+    QTest::newRow("full disk: the cause outlasts the statistics")
+            << banner
+                    + QStringLiteral(
+                            "av_interleaved_write_frame(): No space left on device\n"
+                            "Error writing trailer of /o/a.mp4: No space left on device\n"
+                            "frame=   25 fps=0.0 q=-1.0 Lsize=  2048kB time=00:00:02.50\n"
+                            "video:2000kB audio:40kB subtitle:0kB other streams:0kB global "
+                            "headers:0kB muxing overhead: unknown\n"
+                            "[libx264 @ 0x55d] frame I:1     Avg QP:20.00  size: 12345\n"
+                            "[libx264 @ 0x55d] frame P:24    Avg QP:23.00  size:  1234\n"
+                            "[libx264 @ 0x55d] mb I  I16..4: 10.0% 80.0% 10.0%\n"
+                            "[libx264 @ 0x55d] mb P  I16..4:  1.0%  2.0%  0.5%  P16..4: 30.0%\n"
+                            "[libx264 @ 0x55d] 8x8 transform intra:80.0% inter:70.0%\n"
+                            "[libx264 @ 0x55d] coded y,uvDC,uvAC intra: 50.0% 60.0% 20.0%\n"
+                            "[libx264 @ 0x55d] i16 v,h,dc,p: 20% 30% 30% 20%\n"
+                            "[libx264 @ 0x55d] kb/s:6553.60\n"
+                            "[aac @ 0x55e] Qavg: 200.000\n"
+                            "Conversion failed!\n")
+            << "The encoder ended with exit code 1.\n"
+               "av_interleaved_write_frame(): No space left on device\n"
+               "Error writing trailer of /o/a.mp4: No space left on device\n"
+               "Conversion failed!";
+    QTest::newRow("said for every frame: once")
+            << banner
+                    + QStringLiteral("[mp4 @ 0x1] Permission denied\n[mp4 @ 0x1] Permission "
+                                     "denied\n[mp4 @ 0x1] Permission denied\n")
+            << "The encoder ended with exit code 1.\n[mp4 @ 0x1] Permission denied";
+    QTest::newRow("no line says why: the last ones that matter")
+            << banner + QStringLiteral("Stream mapping:\n  Stream #0:0 -> #0:0 (h264)\n")
+            << "The encoder ended with exit code 1.\n"
+               "Input #0, avi, from 'in.avi':\n"
+               "frame=   20 fps=0.0 q=29.0 size=       2kB time=00:00:02.00 bitrate= "
+               "1.0kbits/s\n"
+               "Stream mapping:\n"
+               "  Stream #0:0 -> #0:0 (h264)";
+}
+
+void TestOutputCheck::errorLines()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, hint);
+    QCOMPARE(FailedTaskHint(QStringLiteral("The encoder ended with exit code 1."), output, 10),
+             hint);
 }
 
 void TestOutputCheck::encoderEnd()

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <string>
+
 namespace {
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -32,6 +34,8 @@ private slots:
     void temporaryNameNeverReusesAFile();
     void temporaryNamesOnly_data();
     void temporaryNamesOnly();
+    void temporaryNameFitsWhereTheOutputFits_data();
+    void temporaryNameFitsWhereTheOutputFits();
     void runNames();
     void commit_data();
     void commit();
@@ -102,6 +106,47 @@ void TestOutputFiles::temporaryNamesOnly()
     QFETCH(QString, name);
     QFETCH(bool, temporary);
     QCOMPARE(IsTemporaryOutputName(name), temporary);
+}
+
+void TestOutputFiles::temporaryNameFitsWhereTheOutputFits_data()
+{
+    QTest::addColumn<QString>("base");
+    // Each output name fits in 255 bytes with its ".mp4"; its mark and token would not.
+    QTest::newRow("240 single-byte characters") << QString(240, QLatin1Char('a'));
+    QTest::newRow("two bytes each") << QString(125, QChar(0x00e9));
+    QTest::newRow("three bytes each") << QString(83, QChar(0x4e2d));
+    QTest::newRow("four bytes each, pairs of UTF-16 units")
+            << QString::fromUcs4(std::u32string(62, U'\U0001F600').c_str(), 62);
+    QTest::newRow("an odd byte count left at the cut")
+            << QStringLiteral("b") + QString(124, QChar(0x00e9));
+}
+
+void TestOutputFiles::temporaryNameFitsWhereTheOutputFits()
+{
+    QFETCH(QString, base);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(base + QStringLiteral(".mp4"));
+    QVERIFY(QFile::encodeName(QFileInfo(output).fileName()).size() <= 255);
+    QVERIFY2(writeFile(output, "fits"), "the output name itself fits");
+    QVERIFY(QFile::remove(output));
+
+    const QString temporary = TemporaryOutputPath(output, QStringLiteral("k3x9ab"));
+    const QString name = QFileInfo(temporary).fileName();
+    QVERIFY2(QFile::encodeName(name).size() <= 255, qPrintable(name));
+    QCOMPARE(QFileInfo(temporary).path(), dir.path());
+    QVERIFY(name.endsWith(QLatin1String(".unfinished-k3x9ab.mp4")));
+    QVERIFY(IsTemporaryOutputName(name));
+    // Cut at a character's end: the name reads back as written.
+    QCOMPARE(QFile::decodeName(QFile::encodeName(name)), name);
+    QVERIFY(base.startsWith(name.left(name.indexOf(QLatin1String(".unfinished-")))));
+    QVERIFY2(writeFile(temporary, "temporary"), qPrintable(temporary));
+
+    // The counter that keeps a leftover from reuse has to fit as well.
+    const QString next = TemporaryOutputPath(output, QStringLiteral("k3x9ab"));
+    QVERIFY(next != temporary);
+    QVERIFY(QFile::encodeName(QFileInfo(next).fileName()).size() <= 255);
+    QVERIFY(QFileInfo(next).fileName().endsWith(QLatin1String(".unfinished-k3x9ab-2.mp4")));
+    QVERIFY2(writeFile(next, "temporary"), qPrintable(next));
 }
 
 void TestOutputFiles::runNames()

@@ -221,7 +221,11 @@ void TestRealRun::failedTaskShowsTheEncodersError()
     QVERIFY2(!hint.contains(QLatin1String("configuration:"))
                      && !hint.contains(QLatin1String(" version ")),
              qPrintable(hint));
-    QVERIFY(QDir(output.path()).entryList(QDir::Files).isEmpty());
+    // No half file; only the run's report, which names the failure.
+    const QStringList left = QDir(output.path()).entryList(QDir::Files);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().startsWith(QLatin1String("Conversion report ")),
+             qPrintable(left.first()));
     m_windows.reset();
 }
 

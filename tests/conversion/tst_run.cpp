@@ -146,6 +146,8 @@ private slots:
     void endActions_data();
     void endActions();
     void closeDuringRun();
+    void failuresToldAtTheNextStart_data();
+    void failuresToldAtTheNextStart();
     void clockFollowsRealTimeWhileTheEncoderIsSilent();
     void clockTick_data();
     void clockTick();
@@ -578,6 +580,62 @@ void TestRun::closeDuringRun()
     QVERIFY(!MainForm->timerTime->isActive());
     // The close went on as usual and saved the preferences, the choices of the moment included.
     QVERIFY(m_folder->readFile(QStringLiteral("Preferences.ini")).contains("Auto Exit=1"));
+}
+
+void TestRun::failuresToldAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("turnOff");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("exit, report opened") << false << int(Platform::IdYes);
+    QTest::newRow("turn off, report not opened") << true << int(Platform::IdNo);
+}
+
+void TestRun::failuresToldAtTheNextStart()
+{
+    QFETCH(bool, turnOff);
+    QFETCH(int, answer);
+    start();
+    addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi")});
+    SettingForm->chkExit->setChecked(!turnOff);
+    SettingForm->chkTurnoff->setChecked(turnOff);
+    m_fake->setScript(QStringLiteral("stderr No space left on device\\n\nexit 1\n"));
+    run();
+
+    // The end step went as chosen, without a word, but the failures were kept.
+    QVERIFY(!MainForm->isVisible());
+    QCOMPARE(fakePlatform().powerOffCount, turnOff ? 1 : 0);
+    QVERIFY(fakePlatform().messages.isEmpty());
+    const QStringList reports
+            = QDir(m_output).entryList({QStringLiteral("Conversion report *.txt")}, QDir::Files);
+    QCOMPARE(reports.size(), 1);
+    const QString report = QDir(m_output).filePath(reports.first());
+
+    // The next start tells, once.
+    for (int startNo = 1; startNo <= 2; ++startNo) {
+        m_windows.reset();
+        fakePlatform().reset();
+        fakePlatform().messageAnswers.enqueue(answer);
+        start();
+        QTest::qWait(100);
+        if (startNo == 2) {
+            QVERIFY(fakePlatform().messages.isEmpty());
+            break;
+        }
+        QCOMPARE(fakePlatform().messages.size(), 1);
+        const FakePlatform::Message told = fakePlatform().messages.first();
+        QVERIFY(told.owner == MainForm);
+        QCOMPARE(told.caption, QStringLiteral("Failed tasks"));
+        QCOMPARE(told.icon, Platform::MessageIcon::Question);
+        QCOMPARE(told.buttons, Platform::MessageButtons::YesNo);
+        QVERIFY2(told.text.startsWith(QStringLiteral("2 of 2 tasks failed in the last "
+                                                     "conversion")),
+                 qPrintable(told.text));
+        QVERIFY(told.text.contains(QDir::toNativeSeparators(report)));
+        QCOMPARE(fakePlatform().shellOpens.size(), answer == Platform::IdYes ? 1 : 0);
+        if (answer == Platform::IdYes)
+            QCOMPARE(QFileInfo(fakePlatform().shellOpens.first()).canonicalFilePath(),
+                     QFileInfo(report).canonicalFilePath());
+    }
 }
 
 void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()

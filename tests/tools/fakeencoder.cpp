@@ -6,6 +6,10 @@
 //                        name), one per line, followed by the line "<<<end of run>>>".
 //   VANTREL_FAKE_SCRIPT  file with the script, one command per line. Without it the fake
 //                        prints nothing and exits with 0.
+// With the log, each conversion (a run that is no probe) also leaves a file in the folder
+// "<log>.running" while it lives, and appends to "<log>.overlaps" how many such files there were
+// once its own was made: the most conversions that ran at once. One that crashes or is killed
+// leaves its file.
 //
 // Script commands (a line's first word; the rest of the line is its text):
 //   print <text>      write the text to standard output and flush it, so that it reaches the
@@ -17,6 +21,13 @@
 //   write <seconds> [audio]
 //                     write the output as a small file of the fake's own media format, that
 //                     long, with a video and an audio stream (only audio with "audio")
+//   create <path>     write a small file of the user's at that path, as another program might
+//                     while a conversion runs
+//   claim <path>      create that file, failing (a message, exit code 9) when it is there
+//                     already: with `release`, shows that no two runs act out that part at once
+//   release <path>    remove the file again
+//   probesleep <ms>   not acted out: a probe of a file that "write" made waits that long before
+//                     it answers, as a probe of a large output takes its time
 //   exit <code>       end at once with that exit code
 //   crash             end abnormally (abort)
 //   hang              wait an hour, as an encoder that never ends
@@ -38,12 +49,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +140,38 @@ void reportOnFakeMedia(const std::string &path, double seconds, bool video)
     write(stderr, report);
 }
 
+// Marks a conversion as running for as long as it lives; see the heading.
+class RunningMark
+{
+public:
+    explicit RunningMark(const std::string &log)
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = log + ".running";
+        std::error_code error;
+        fs::create_directories(folder, error);
+        m_file = folder
+                / (std::to_string(getpid()) + '-'
+                   + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::ofstream(m_file).put('x');
+        long count = 0;
+        for (auto it = fs::directory_iterator(folder, error);
+             !error && it != fs::directory_iterator(); it.increment(error))
+            ++count;
+        std::ofstream(log + ".overlaps", std::ios::app) << count << '\n';
+    }
+    ~RunningMark()
+    {
+        std::error_code error;
+        std::filesystem::remove(m_file, error);
+    }
+    RunningMark(const RunningMark &) = delete;
+    RunningMark &operator=(const RunningMark &) = delete;
+
+private:
+    std::filesystem::path m_file;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,10 +196,23 @@ int main(int argc, char *argv[])
         double seconds = 0;
         bool video = false;
         if (readFakeMedia(input, seconds, video)) {
+            if (const char *scriptPath = std::getenv("VANTREL_FAKE_SCRIPT")) {
+                std::ifstream script(scriptPath, std::ios::binary);
+                std::string line;
+                while (std::getline(script, line)) {
+                    if (line.rfind("probesleep ", 0) == 0)
+                        std::this_thread::sleep_for(
+                                std::chrono::milliseconds(std::atol(line.c_str() + 11)));
+                }
+            }
             reportOnFakeMedia(input, seconds, video);
             return 1;
         }
     }
+
+    std::unique_ptr<RunningMark> running;
+    if (const char *log = std::getenv("VANTREL_FAKE_LOG"); log && !probe)
+        running = std::make_unique<RunningMark>(log);
 
     const char *scriptPath = std::getenv("VANTREL_FAKE_SCRIPT");
     if (!scriptPath)
@@ -200,6 +260,18 @@ int main(int argc, char *argv[])
                 file << MediaMagic << std::atof(text.c_str()) << (audio ? " audio" : " video")
                      << '\n';
             }
+        } else if (command == "create") {
+            std::ofstream(text, std::ios::binary) << "the user's";
+        } else if (command == "claim") {
+            std::FILE *claimed = std::fopen(text.c_str(), "wx");
+            if (!claimed) {
+                write(stderr, "fakeencoder: " + text + " is claimed by another run\n");
+                return 9;
+            }
+            std::fclose(claimed);
+        } else if (command == "release") {
+            std::remove(text.c_str());
+        } else if (command == "probesleep") {
         } else if (command == "exit") {
             return std::atoi(text.c_str());
         } else if (command == "crash") {

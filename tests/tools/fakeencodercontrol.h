@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 // Drives the fake encoder (tests/tools/fakeencoder.cpp) from a test: sets the script it acts
 // out and reads back the arguments of each run. One instance per test case is enough; it points
 // the fake's environment variables at its own temporary folder while it lives.
@@ -67,7 +69,22 @@ public:
         }
         return result;
     }
-    void clearRuns() { QFile::remove(filePath(QStringLiteral("runs.log"))); }
+    void clearRuns()
+    {
+        QFile::remove(filePath(QStringLiteral("runs.log")));
+        QFile::remove(filePath(QStringLiteral("runs.log.overlaps")));
+    }
+    // The most conversions (probes left out) that ran at once since the last clearRuns().
+    int mostAtOnce() const
+    {
+        QFile file(filePath(QStringLiteral("runs.log.overlaps")));
+        int most = 0;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n'))
+                most = std::max(most, line.toInt());
+        }
+        return most;
+    }
 
     // An encoder's report as a script: two lines of heading, then one progress line per time,
     // each a piece of its own (the pauses leave a reader on a busy machine time to take each

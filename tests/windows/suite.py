@@ -13,6 +13,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 import pyatspi
 
@@ -369,6 +370,42 @@ class RealWindowSuite(unittest.TestCase):
         # never started.
         self.assertEqual(os.listdir(p.output), [])
         # The program goes on: the window closes normally.
+        self.assertEqual(p.close_main_window(), 0)
+
+    def test_every_task_failing_with_exit_ticked(self):
+        # Clips cut off after their first bytes: the encoder cannot convert them.
+        broken = []
+        for path in self.clips(2, 2):
+            with open(path, "r+b") as f:
+                f.truncate(600)
+            broken.append(path)
+        with open(os.path.join(self.program.folder, "Preferences.ini"), "w",
+                  newline="\r\n") as f:
+            f.write("[Main]\nVersion=3.0\n"
+                    f"Output Path={self.program.output}\nSyn Mode=0\nAuto Open Dir=1\n"
+                    "Auto Exit=1\nAuto Turn Off=0\nOverwrite=1\nProfile=0\n")
+        p = self.program.start(*broken)
+        p.click_text(p.main, "Start", BUTTONS)
+        # The end step runs as chosen: the program exits by itself, without a word.
+        self.assertEqual(p.wait_exit(), 0)
+        reports = glob.glob(os.path.join(p.output, "Conversion report *.txt"))
+        self.assertEqual(len(reports), 1, os.listdir(p.output))
+        with open(reports[0], encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn("2 of 2 tasks failed.", text)
+        for path in broken:
+            self.assertIn(path + "\n    Failed: ", text)
+
+        # The next start says so and opens the report when asked.
+        p.start()
+        box = p.wait_window("Failed tasks")
+        p.control(box, "2 of 2 tasks failed in the last conversion, which closed the program "
+                       f'when it ended.\nThe report is "{reports[0]}".\n\nOpen the report?')
+        p.click_text(box, "Yes", BUTTONS)
+        # Asked of the desktop as a file URL, in which the blanks of its name are escaped.
+        wait_for("the report opened",
+                 lambda: any(reports[0] in urllib.parse.unquote(r)
+                             for r in p.shell_requests()), 20)
         self.assertEqual(p.close_main_window(), 0)
 
     def test_settings_kept_over_a_restart(self):

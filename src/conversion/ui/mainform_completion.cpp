@@ -12,6 +12,9 @@ void TMainForm::RunEnded(RunEnd how, int failed, int count)
 {
     timerTime->stop();
     const EndSteps steps = Batch().EndStepsFor(how, failed, count);
+    // Told at the next start: the window that would show the statuses goes now.
+    if (steps.close)
+        KeepUnreportedFailures();
     if (steps.powerOff)
         Platform::PowerOff();
     if (steps.close) {

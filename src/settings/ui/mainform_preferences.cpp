@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 void TMainForm::bindPreferencesHandlers()
@@ -32,8 +33,11 @@ void TMainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Spontaneous events come from the window system (restoring a minimised window).
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // Once the window stands: the question is the user's first sight.
+        QTimer::singleShot(0, this, &TMainForm::TellUnreportedFailures);
+    }
     // Asked once, when the window can be seen behind the question.
     if (m_keptQueue && !m_offeredQueue) {
         m_offeredQueue = true;

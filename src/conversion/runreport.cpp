@@ -1,0 +1,112 @@
+#include "conversion/runreport.h"
+
+#include "profiles/newinifiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+const QString Section = QStringLiteral("Last Run");
+// One key, "<failed> <count> <report's path>": a key is found by its name and "=" anywhere in a
+// line, and a path may hold any text, another key's name with "=" too.
+const QString Key = QStringLiteral("Unreported Failures");
+
+QString reportText(const QList<RunReportTask> &tasks, const QDateTime &finished)
+{
+    int failed = 0;
+    for (const RunReportTask &task : tasks)
+        failed += task.status == QLatin1String("Failed") ? 1 : 0;
+    QStringList lines;
+    lines << QStringLiteral("Conversion report of %1")
+                     .arg(finished.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    lines << QStringLiteral("%1 of %2 tasks failed.").arg(failed).arg(tasks.size());
+    for (const RunReportTask &task : tasks) {
+        lines << QString() << QDir::toNativeSeparators(task.input);
+        QStringList reason = task.reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines << QStringLiteral("    %1%2")
+                         .arg(task.status,
+                              reason.isEmpty() ? QString()
+                                               : QStringLiteral(": ") + reason.takeFirst());
+        for (const QString &line : std::as_const(reason))
+            lines << QStringLiteral("        ") + line;
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString WriteRunReport(const QString &folder, const QList<RunReportTask> &tasks,
+                       const QDateTime &finished, QString *error)
+{
+    const QDir dir(folder);
+    const QString stem = QStringLiteral("Conversion report ")
+            + finished.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"));
+    const QByteArray text = reportText(tasks, finished).toUtf8();
+    QString problem = QStringLiteral("The folder does not exist.");
+    for (int counter = 1; counter <= 100 && dir.exists(); ++counter) {
+        const QString name = counter == 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(counter);
+        QFile file(dir.filePath(name + QStringLiteral(".txt")));
+        // Never over a file that is there, whoever wrote it.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            problem = file.errorString();
+            if (file.exists())
+                continue;
+            break;
+        }
+        if (file.write(text) == text.size() && file.flush()) {
+            file.close();
+            if (file.error() == QFileDevice::NoError)
+                return file.fileName();
+        }
+        problem = file.errorString();
+        file.close();
+        file.remove();
+        break;
+    }
+    if (error)
+        *error = QStringLiteral("The run report could not be written into \"%1\". %2")
+                         .arg(QDir::toNativeSeparators(folder), problem);
+    return QString();
+}
+
+UnreportedFailures ReadUnreportedFailures(const TNewInifile &ini)
+{
+    UnreportedFailures failures;
+    const QString value = ini.ReadString(Section, Key, QString());
+    const int failed = value.section(QLatin1Char(' '), 0, 0).toInt();
+    if (failed <= 0)
+        return failures;
+    failures.failed = failed;
+    failures.count = std::max(failed, value.section(QLatin1Char(' '), 1, 1).toInt());
+    failures.report = value.section(QLatin1Char(' '), 2);
+    return failures;
+}
+
+void WriteUnreportedFailures(TNewInifile &ini, const UnreportedFailures &failures)
+{
+    const bool any = failures.failed > 0;
+    // Only a file that holds a note has one to clear: an ordinary start leaves the file alone.
+    if (!any && !ini.KeyExists(Section, Key))
+        return;
+    ini.WriteString(Section, Key,
+                    any ? QStringLiteral("%1 %2 %3")
+                                    .arg(failures.failed)
+                                    .arg(failures.count)
+                                    .arg(failures.report)
+                        : QString());
+}
+
+QString UnreportedFailuresText(const UnreportedFailures &failures)
+{
+    const QString what = QStringLiteral("%1 of %2 tasks failed in the last conversion, which "
+                                        "closed the program when it ended.")
+                                 .arg(failures.failed)
+                                 .arg(failures.count);
+    if (failures.report.isEmpty())
+        return what + QStringLiteral("\nNo report of it could be written.");
+    return what
+            + QStringLiteral("\nThe report is \"%1\".\n\nOpen the report?")
+                      .arg(QDir::toNativeSeparators(failures.report));
+}

@@ -1,0 +1,48 @@
+// Failures of a run that closed the program: kept in Preferences.ini as the window goes, told
+// at the next start with the offer to open the run's report.
+#include "app/mainform.h"
+
+#include "conversion/batch.h"
+#include "conversion/runreport.h"
+#include "platform/platform.h"
+#include "profiles/newinifiles.h"
+#include "settings/preferences.h"
+#include "settings/ui/settingsfile.h"
+
+void TMainForm::KeepUnreportedFailures()
+{
+    const UnreportedFailures failures = Batch().LastRunFailures();
+    if (failures.failed == 0)
+        return;
+    UseSettingsFile(
+            this, PreferencesPath(),
+            [&failures](TNewInifile &ini) { WriteUnreportedFailures(ini, failures); },
+            WriteBack::Quiet);
+}
+
+void TMainForm::TellUnreportedFailures()
+{
+    UnreportedFailures failures;
+    UseSettingsFile(
+            this, PreferencesPath(),
+            [&failures](TNewInifile &ini) {
+                failures = ReadUnreportedFailures(ini);
+                // Told once: cleared before the question, whatever the answer.
+                if (failures.failed > 0)
+                    WriteUnreportedFailures(ini, UnreportedFailures());
+            },
+            WriteBack::Quiet);
+    if (failures.failed == 0)
+        return;
+    const QString caption = QStringLiteral("Failed tasks");
+    const QString text = UnreportedFailuresText(failures);
+    if (failures.report.isEmpty()) {
+        Platform::MessageBox(this, text, caption, Platform::MessageIcon::Warning,
+                             Platform::MessageButtons::Ok);
+        return;
+    }
+    if (Platform::MessageBox(this, text, caption, Platform::MessageIcon::Question,
+                             Platform::MessageButtons::YesNo)
+        == Platform::IdYes)
+        Platform::ShellOpen(this, failures.report);
+}
