@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "childprocesses.h"
 #include "conversion/batch.h"
 #include "conversion/commandline.h"
 #include "profiles/profile.h"
@@ -451,22 +452,6 @@ void TestCli::interruptLeavesNoHalfFile()
 
 namespace {
 
-// The processes whose parent is `parent`, not yet ended (Linux: /proc/<pid>/stat).
-QList<qint64> childrenOf(qint64 parent)
-{
-    QList<qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1).toLongLong() == parent)
-            children << entry.toLongLong();
-    }
-    return children;
-}
-
 // Whether a process runs (a zombie waiting for its parent does not).
 bool running(qint64 pid)
 {
@@ -490,7 +475,7 @@ void TestCli::killedConverterLeavesNoEncoder()
     process.start(cli(), {QStringLiteral("--overwrite"), long_});
     QVERIFY(process.waitForStarted());
     QVERIFY(QTest::qWaitFor([this] { return !outputs().isEmpty(); }, 60000));
-    const QList<qint64> encoders = childrenOf(process.processId());
+    const QList<qint64> encoders = ChildProcesses(process.processId());
     QCOMPARE(encoders.size(), 1);
     ::kill(pid_t(process.processId()), SIGKILL);
     QVERIFY(process.waitForFinished(5000));

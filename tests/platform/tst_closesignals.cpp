@@ -2,6 +2,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
+#include "childprocesses.h"
 #include "conversion/batch.h"
 #include "platform/closesignals.h"
 #include "programfolder.h"
@@ -18,28 +19,6 @@
 
 #include <csignal>
 #include <memory>
-
-namespace {
-
-// Processes this test started that still run (Linux: children by their parent's id).
-int runningChildren()
-{
-    int count = 0;
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // pid (name) state ppid ...: the name may hold blanks, so read after its ")".
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1) == self)
-            ++count;
-    }
-    return count;
-}
-
-} // namespace
 
 // The signals by which a kill, a logout or Ctrl+C asks the program to end: served in the event
 // loop as a close of the window, which stops a run without leaving an encoder or a file behind.
@@ -105,14 +84,14 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm, &QWidget::close);
     MainForm->tbtnStartClick();
     QTRY_COMPARE_WITH_TIMEOUT(output.entryList(QDir::Files).size(), 1, 20000);
-    QCOMPARE(runningChildren(), 1);
+    QCOMPARE(RunningChildren(), 1);
 
     QCOMPARE(::raise(SIGTERM), 0);
     QTRY_VERIFY(!MainForm->isVisible());
     QVERIFY(!MainForm->Batch().Running());
     QCOMPARE(StatusText(MainForm->Tasks().At(0).status), QStringLiteral("Stop"));
     QCOMPARE(output.entryList(QDir::Files), QStringList());
-    QTRY_COMPARE(runningChildren(), 0);
+    QTRY_COMPARE(RunningChildren(), 0);
 }
 
 VANTREL_TEST_MAIN(TestCloseSignals)

@@ -4,6 +4,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "app/application.h"
+#include "childprocesses.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
@@ -36,24 +37,6 @@ const char *const FolderFiles[]
 const QString Report = QStringLiteral("print Input #0, avi, from '{input}':\\n"
                                       "  Duration: 00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n"
                                       "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\\n\n");
-
-// Processes this test started that still run (Linux: children by their parent's id).
-int runningChildren()
-{
-    int count = 0;
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // pid (name) state ppid ...: the name may hold blanks, so read after its ")".
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1) == self)
-            ++count;
-    }
-    return count;
-}
 
 // Output names take the extension of the profile the window loaded last: "." + `type`.
 void useProfileType(const QString &type)
@@ -343,7 +326,7 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QTimer closer;
     connect(&closer, &QTimer::timeout, MainForm, [&] {
         // The third file's probe hangs: the user closes once the first two are in.
-        if (!closed && MainForm->Tasks().Count() == 2 && runningChildren() > 0) {
+        if (!closed && MainForm->Tasks().Count() == 2 && RunningChildren() > 0) {
             closed = true;
             MainForm->close();
         }
@@ -358,7 +341,7 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
 
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(closed);
-    QCOMPARE(runningChildren(), 0);
+    QCOMPARE(RunningChildren(), 0);
     QVERIFY(!MainForm->Adding());
     QCOMPARE(MainForm->Tasks().Count(), 2);
 }

@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "childprocesses.h"
 #include "programfolder.h"
 #include "tasks/inputtypes.h"
 #include "tasks/intake.h"
@@ -23,24 +24,6 @@ const char *const FolderFiles[]
 const QString Report = QStringLiteral("print Input #0, avi, from '{input}':\\n"
                                       "  Duration: 00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n"
                                       "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\\n\n");
-
-// Processes this test started that still run (Linux: children by their parent's id).
-int runningChildren()
-{
-    int count = 0;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // pid (name) state ppid ...: the name may hold blanks, so read after its ")".
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1) == self.toLatin1())
-            ++count;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -505,7 +488,7 @@ void TestIntake::orderKeptWithParallelProbes()
     connect(m_intake.get(), &TTaskIntake::taskAdded, this, [&](int row) { added << row; });
     int most = 0;
     QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] { most = std::max(most, runningChildren()); });
+    connect(&watch, &QTimer::timeout, this, [&] { most = std::max(most, RunningChildren()); });
     watch.start(20);
     m_intake->AddFolder(media(QStringLiteral("folder")), QString());
     QVERIFY(settle());
@@ -541,13 +524,13 @@ void TestIntake::cancelLeavesNoProcess()
     bool done = false;
     m_intake->AddFolder(media(QStringLiteral("folder")), QString(), [&] { done = true; });
     // The first file is in; the second hangs.
-    QVERIFY(QTest::qWaitFor([this] { return m_tasks->Count() == 1 && runningChildren() > 0; },
+    QVERIFY(QTest::qWaitFor([this] { return m_tasks->Count() == 1 && RunningChildren() > 0; },
                             10000));
     QElapsedTimer timer;
     timer.start();
     m_intake->Cancel();
     QVERIFY(timer.elapsed() < 5000);
-    QCOMPARE(runningChildren(), 0);
+    QCOMPARE(RunningChildren(), 0);
     QVERIFY(!m_intake->Busy());
     QCOMPARE(busy.count(), 2);
     QCOMPARE(busy.last().at(0).toBool(), false);
