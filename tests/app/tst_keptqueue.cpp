@@ -40,6 +40,7 @@ private slots:
     void killedMidRunAndRestored();
     void leftList_data();
     void leftList();
+    void restoredListIsInSight();
     void folderThatCannotBeWritten();
 
 private:
@@ -345,6 +346,25 @@ void TestKeptQueue::leftList()
     QTest::qWait(100);
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(MainForm->Tasks().Count(), 0);
+}
+
+// With nothing on the command line the restored rows alone must take the splash off the list,
+// or they come back hidden behind it.
+void TestKeptQueue::restoredListIsInSight()
+{
+    {
+        TTaskList list;
+        TQueueKeeper keeper(list, queueFolder());
+        QVERIFY(keeper.Open());
+        list.Append(leftTask(QStringLiteral("/videos/a.avi"), TaskStatus::Complete));
+        keeper.Flush();
+    }
+    fakePlatform().messageAnswers.enqueue(Platform::IdYes);
+    start({}, queueFolder());
+    QVERIFY(MainForm->panbg->isVisible());
+    QVERIFY(waitForMessages(1));
+    QTRY_COMPARE(MainForm->Tasks().Count(), 1);
+    QVERIFY(!MainForm->panbg->isVisible());
 }
 
 void TestKeptQueue::folderThatCannotBeWritten()

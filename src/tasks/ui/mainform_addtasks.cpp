@@ -60,6 +60,8 @@ void TMainForm::bindTaskHandlers()
     connect(sbtnAddFile, &QToolButton::clicked, this, &TMainForm::tbtnAddFileClick);
     connect(sbtnAddDir, &QToolButton::clicked, this, &TMainForm::tbtnAddDirClick);
     connect(&Batch().Intake(), &TTaskIntake::fileTaken, panbg, &QWidget::hide);
+    // Rows that come back without an add (a restored list, an undo) must not stay behind it.
+    connect(&Tasks(), &TTaskList::rowsInserted, panbg, &QWidget::hide);
     connect(&Batch().Intake(), &TTaskIntake::busyChanged, this, &TMainForm::LockControlsForAdd);
 }
 
