@@ -670,7 +670,7 @@ def make(work, name, *arguments):
 def make_sources(work):
     """The inputs: (kind, path) pairs, every choice of every profile going through the first
     two, the files of today's kinds through each profile's defaults and first picture size."""
-    picture = lambda spec: ["-f", "lavfi", "-i", f"testsrc={spec}:rate=25:duration=2"]
+    picture = lambda source: ["-f", "lavfi", "-i", f"testsrc={source}:rate=25:duration=2"]
     sine = lambda freq=440, rate=44100: ["-f", "lavfi", "-i",
                                         f"sine=frequency={freq}:sample_rate={rate}:duration=2"]
     h264 = ["-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"]

@@ -29,7 +29,7 @@ struct ltvItemData
     double ClipEndSec = 0;
 };
 
-// A task row's sub-items: the Part's record fields after the input, in their order.
+// A task row's sub-items: the record's fields after the input, in their order.
 constexpr int TaskSubItemCount = 10;
 
 // Selectors: -2 every field, -1 the caption, 0..9 one sub-item (with its seconds, if any).
