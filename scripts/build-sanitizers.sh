@@ -12,9 +12,16 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*cla
     rm -rf "$build"
 fi
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if [ ! -f "$build/CMakeCache.txt" ]; then
+# A report needs the file and line of each frame, not a debugger's whole description of the
+# program, which would make compiling take a third longer. (Given as the Debug flags: they come
+# last on the command line; the build stays a Debug build, its assertions on.)
+debug_flags="-O1 -gline-tables-only"
+# Configured afresh when these flags changed since the last time.
+if [ ! -f "$build/CMakeCache.txt" ] \
+        || ! grep -qxF "CMAKE_CXX_FLAGS_DEBUG:STRING=$debug_flags" "$build/CMakeCache.txt"; then
     CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
           -DVANTREL_WINDOW_PICTURES=OFF -DVANTREL_FUZZ=ON \
-          "-DCMAKE_CXX_FLAGS=$flags -O1 -g" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
+          "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_CXX_FLAGS_DEBUG=$debug_flags" \
+          "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" "$@"

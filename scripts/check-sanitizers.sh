@@ -16,4 +16,4 @@ export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-leaks.supp:print_suppr
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # Instrumented code runs several times slower: give every test thrice its usual time.
-ctest --output-on-failure -j"$(nproc)" --timeout 900 "$@"
+ctest --output-on-failure -j"$(($(nproc) * 2))" --timeout 900 "$@"

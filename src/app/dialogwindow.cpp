@@ -6,6 +6,7 @@
 #include "settings/ui/settingform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,7 +39,9 @@ QRect screenArea(const QWidget *window)
 
 // Moves the window once more when its frame becomes known: only then can its frame be centred
 // exactly. The toolkit tells of no event for that, so it is looked for a few times a second,
-// for a while.
+// for a while after the window is first shown: on a busy machine the window manager frames it
+// seconds after the program shows it, and a window left where it was first put may not be
+// centred at all.
 class CentreWhenFramed : public QObject
 {
 public:
@@ -49,13 +52,20 @@ public:
         auto *look = new QTimer(this);
         connect(look, &QTimer::timeout, this, &CentreWhenFramed::check);
         look->start(40);
-        QTimer::singleShot(3000, this, [this] { deleteLater(); });
     }
 
 private:
     void check()
     {
-        if (!m_window->isVisible() || m_window->frameGeometry().size() == m_window->size())
+        if (!m_window->isVisible())
+            return;
+        if (!m_shown.isValid())
+            m_shown.start();
+        if (m_shown.hasExpired(FramingMs)) {
+            deleteLater();
+            return;
+        }
+        if (m_window->frameGeometry().size() == m_window->size())
             return;
         const QPoint place
                 = centredAt(screenArea(m_window).center(), m_window->frameGeometry().size());
@@ -64,7 +74,9 @@ private:
         deleteLater();
     }
 
+    static constexpr int FramingMs = 15000;
     QWidget *m_window;
+    QElapsedTimer m_shown;
 };
 
 class DialogKeys : public QObject

@@ -164,17 +164,34 @@ class Program:
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             return box.width * box.height
 
+        def on_screen(node):
+            # A window the window manager has not placed yet may lie partly off the screen,
+            # where no click reaches; it is looked for again once placed.
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            width, height = Program.screen_size()
+            return 0 <= box.x + box.width // 2 < width and 0 <= box.y + box.height // 2 < height
+
         def find():
             found = []
             for node in walk(parent):
                 try:
                     if node.name == name and (roles is None or node.getRole() in roles) and \
-                            node.getState().contains(pyatspi.STATE_SHOWING):
+                            node.getState().contains(pyatspi.STATE_SHOWING) and on_screen(node):
                         found.append((area(node), node))
                 except Exception:
                     continue
             return max(found, key=lambda pair: pair[0])[1] if found else None
         return wait_for(f'a control "{name}"', find)
+
+    _screen = None
+
+    @staticmethod
+    def screen_size():
+        if Program._screen is None:
+            out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                 text=True, check=True).stdout.split()
+            Program._screen = (int(out[0]), int(out[1]))
+        return Program._screen
 
     @staticmethod
     def screenshot(name):
@@ -644,6 +661,21 @@ class RealWindowSuite(unittest.TestCase):
         finally:
             other.kill()
             other.wait()
+
+
+def load_tests(loader, tests, pattern):
+    """With VANTREL_SUITE_SHARD=k/n, the k-th of n shares of the tests, in turn by name: the
+    suite runs as several tests of its own, each on its own display, side by side."""
+    shard = os.environ.get("VANTREL_SUITE_SHARD")
+    if not shard:
+        return tests
+    k, n = (int(v) for v in shard.split("/"))
+
+    def flat(suite):
+        for test in suite:
+            yield from flat(test) if isinstance(test, unittest.TestSuite) else [test]
+    chosen = sorted(flat(tests), key=lambda test: test.id())[k - 1::n]
+    return unittest.TestSuite(chosen)
 
 
 if __name__ == "__main__":

@@ -11,23 +11,19 @@
 #include <QTimer>
 #include <QToolTip>
 
-namespace {
-
-struct GridRow
-{
-    QString key;
-    QString value;
-    TValueListEditor::EditStyle style = TValueListEditor::esSimple;
-    QStringList pickList;
-    bool readOnly = false;
-};
-
-} // namespace
-
 class TValueListEditor::Model : public QAbstractTableModel
 {
 public:
     using QAbstractTableModel::QAbstractTableModel;
+
+    struct GridRow
+    {
+        QString key;
+        QString value;
+        TValueListEditor::EditStyle style = TValueListEditor::esSimple;
+        QStringList pickList;
+        bool readOnly = false;
+    };
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -327,7 +323,7 @@ void TValueListEditor::Clear()
 QStringList TValueListEditor::Strings() const
 {
     QStringList lines;
-    for (const GridRow &row : m_model->rows)
+    for (const Model::GridRow &row : m_model->rows)
         lines << row.key + QLatin1Char('=') + row.value;
     return lines;
 }
