@@ -578,6 +578,7 @@ OutputReadback readFlac(Source &source)
     quint64 total = 0;
     quint32 rate = 0;
     quint32 blockSize = 0;
+    qint64 largestFrame = 0;
     for (int blocks = 0;; ++blocks) {
         if (blocks >= MostEntries || !source.read(at, 4, bytes))
             return {};
@@ -592,6 +593,7 @@ OutputReadback readFlac(Source &source)
                 return {};
             const quint32 least = be16(bytes, 0);
             blockSize = be16(bytes, 2);
+            largestFrame = be32(bytes, 6) & 0xFFFFFF;
             rate = be32(bytes, 10) >> 12;
             total = (quint64(uchar(bytes.at(13)) & 0x0F) << 32) | be32(bytes, 14);
             if (rate == 0 || total == 0 || blockSize == 0 || least != blockSize)
@@ -603,7 +605,8 @@ OutputReadback readFlac(Source &source)
     }
     // The last frame: found from the end, it must reach the file's end with its checksum right.
     constexpr qint64 MostTail = 1024 * 1024;
-    const qint64 tailStart = std::max(at, source.size() - MostTail);
+    const qint64 tail = largestFrame > 0 ? std::min(MostTail, largestFrame + 16) : MostTail;
+    const qint64 tailStart = std::max(at, source.size() - tail);
     const int tailSize = int(source.size() - tailStart);
     if (tailSize < 8 || !source.read(tailStart, tailSize, bytes))
         return {};

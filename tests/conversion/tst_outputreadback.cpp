@@ -126,8 +126,9 @@ void TestOutputReadback::agreesWithTheEncoder()
             qAbs(readBack.lengthSec - TimeCodeToSeconds(length)) <= 0.011,
             qPrintable(QStringLiteral("%1 read, %2 reported").arg(readBack.lengthSec).arg(length)));
     QCOMPARE(readBack.video, video);
-    // The report counts a cover as a video stream; the read-back never finds video it does not.
-    QVERIFY(!readBack.video || ReportHasVideo(said));
+    // The report counts a cover as a video stream; the read-back does not, so the run asks the
+    // encoder about such a file whenever a video is due.
+    QCOMPARE(ReportHasVideo(said), video || name.startsWith(QLatin1String("cover")));
     // The same from a device as from the file.
     QByteArray bytes = content(name);
     QBuffer buffer(&bytes);
