@@ -27,7 +27,8 @@ protected:
         FUZZ_REQUIRE(pos() + maxSize <= size(), "read of %lld bytes at %lld of %lld",
                      static_cast<long long>(maxSize), static_cast<long long>(pos()),
                      static_cast<long long>(size()));
-        std::memcpy(data, m_bytes.constData() + pos(), size_t(maxSize));
+        if (maxSize > 0)
+            std::memcpy(data, m_bytes.constData() + pos(), size_t(maxSize));
         return maxSize;
     }
     qint64 writeData(const char *, qint64) override

@@ -35,6 +35,9 @@ public:
             || count > ReadBudget - m_spent)
             return false;
         m_spent += count;
+        bytes.clear();
+        if (count == 0)
+            return true; // an empty element: nothing to ask the device for
         if (!m_device.seek(at))
             return false;
         bytes = m_device.read(count);
