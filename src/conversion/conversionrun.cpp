@@ -4,6 +4,7 @@
 #include "conversion/commandline.h"
 #include "conversion/encoder.h"
 #include "conversion/outputname.h"
+#include "conversion/outputreadback.h"
 #include "conversion/progressreport.h"
 #include "conversion/streamplan.h"
 #include "tasks/tasklist.h"
@@ -284,6 +285,16 @@ void TConversionRun::encoderEnded(Task &task)
         checkOutput(task, QString());
         return;
     }
+    // Most outputs say plainly in their own headers what they hold, which costs far less than
+    // starting the encoder again. Those headers can only accept an output; anything they leave in
+    // doubt or find wrong goes to the probe, whose report decides and words the failure.
+    const OutputReadback readBack = ReadBackOutput(task.temporaryPath);
+    if (readBack.read
+        && OutputProblem(task.outputSize, readBack.lengthSec, readBack.video, task.expected)
+                   .isEmpty()) {
+        settleOutput(task, QString());
+        return;
+    }
     Task *slot = &task;
     TEncoderProcess *probe = newProcess(task);
     connect(probe, &TEncoderProcess::ended, this, [this, slot] { probeEnded(*slot); });
@@ -305,8 +316,12 @@ void TConversionRun::probeEnded(Task &task)
 
 void TConversionRun::checkOutput(Task &task, const QString &probeReport)
 {
-    QString problem
-            = OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected);
+    settleOutput(task,
+                 OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected));
+}
+
+void TConversionRun::settleOutput(Task &task, QString problem)
+{
     if (problem.isEmpty() && commitOutput(task, problem)) {
         m_runNames.Add(task.outputPath);
         emit outputWritten(task.row, task.outputPath);

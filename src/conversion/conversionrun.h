@@ -100,6 +100,8 @@ private:
     void encoderEnded(Task &task);
     void probeEnded(Task &task);
     void checkOutput(Task &task, const QString &probeReport);
+    // Keeps an output found good (`problem` empty), or fails the task with the problem.
+    void settleOutput(Task &task, QString problem);
     // Moves the checked output to its name; false, with `error` saying why, when it cannot.
     bool commitOutput(Task &task, QString &error);
     void queueStart();

@@ -77,22 +77,30 @@ bool ReportHasVideo(const QString &report)
 QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
                       const OutputExpectation &expected)
 {
+    if (fileSize <= 0)
+        return OutputProblem(fileSize, -1, false, expected);
+    const QString lengthText = CutProbeReport(report, path).length;
+    const double length = lengthText.isEmpty() ? -1 : TimeCodeToSeconds(lengthText);
+    return OutputProblem(fileSize, length, ReportHasVideo(report), expected);
+}
+
+QString OutputProblem(qint64 fileSize, double lengthSec, bool hasVideo,
+                      const OutputExpectation &expected)
+{
     if (fileSize < 0)
         return QStringLiteral("The output file was not written.");
     if (fileSize == 0)
         return QStringLiteral("The output file is empty.");
-    const QString lengthText = CutProbeReport(report, path).length;
-    const double length = lengthText.isEmpty() ? -1 : TimeCodeToSeconds(lengthText);
-    if (!(length >= 0))
+    if (!(lengthSec >= 0))
         return QStringLiteral("The output has no length; it cannot be read back.");
     if (expected.lengthSec >= 0) {
         const double tolerance = expected.lengthSec > 25 ? expected.lengthSec * 0.02 : 0.5;
-        const double over = length - expected.lengthSec;
+        const double over = lengthSec - expected.lengthSec;
         if (over > tolerance + expected.overrunSec + 1e-9 || -over > tolerance + 1e-9)
             return QStringLiteral("The output is %1 s long; %2 s were expected.")
-                    .arg(seconds(length), seconds(expected.lengthSec));
+                    .arg(seconds(lengthSec), seconds(expected.lengthSec));
     }
-    if (expected.video && !ReportHasVideo(report))
+    if (expected.video && !hasVideo)
         return QStringLiteral("The output has no video stream.");
     return QString();
 }

@@ -36,6 +36,11 @@ bool ReportHasVideo(const QString &report);
 QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
                       const OutputExpectation &expected);
 
+// The same judgement from what is known of the output however it was learnt: its length in
+// seconds (< 0 or NaN when none could be read) and whether it holds a video stream.
+QString OutputProblem(qint64 fileSize, double lengthSec, bool hasVideo,
+                      const OutputExpectation &expected);
+
 // The last `count` lines of the encoder's output that say something about this conversion:
 // its version banner, build and configuration lines and library versions are left out, so an
 // error such as "... Invalid argument" is what shows.

@@ -21,6 +21,28 @@ namespace {
 const QString Args = QStringLiteral(" -vcodec libx264");
 const QString Heading = QStringLiteral("print Input\\n\nsleep 100\nprint Stream\\n\nsleep 100\n");
 
+// A WAV file of plain 8-bit samples, `seconds` long: an output whose headers can be read back.
+QByteArray waveFile(int seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 size = rate * quint32(seconds);
+    QByteArray bytes("RIFF");
+    const auto le32 = [&bytes](quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += char((value >> shift) & 0xFF);
+    };
+    le32(36 + size);
+    bytes += "WAVEfmt ";
+    le32(16);
+    bytes += QByteArray::fromHex("01000100"); // plain samples, one channel
+    le32(rate);
+    le32(rate); // bytes per second
+    bytes += QByteArray::fromHex("01000800"); // one byte a frame, eight bits
+    bytes += "data";
+    le32(size);
+    return bytes + QByteArray(int(size), char(0x80));
+}
+
 // A progress report of `time` seconds, then a pause of `pauseMs`.
 QString progressLine(const QString &time, int pauseMs)
 {
@@ -54,6 +76,8 @@ private slots:
     void faults_data();
     void faults();
     void checkBesideTheNextEncode();
+    void readBackBeforeTheProbe_data();
+    void readBackBeforeTheProbe();
     void encoderFailsToStart_data();
     void encoderFailsToStart();
     void displayAtMostTenTimesASecond();
@@ -72,7 +96,7 @@ private:
     QString input(const QString &name) const { return m_media.filePath(name); }
     void addTask(const QString &path, const QString &length = QStringLiteral("00:00:10"));
     void addTasks(const QStringList &names);
-    void makeRun(int simultaneous = 1);
+    void makeRun(int simultaneous = 1, const QString &ext = QStringLiteral(".mp4"));
     // Starts the run and waits for its end, stopping it should it hang.
     void runToEnd();
     QStringList statuses() const;
@@ -153,13 +177,13 @@ void TestConversionRun::addTasks(const QStringList &names)
         addTask(input(name));
 }
 
-void TestConversionRun::makeRun(int simultaneous)
+void TestConversionRun::makeRun(int simultaneous, const QString &ext)
 {
     RunSettings settings;
     settings.encoderPath = FakeEncoderControl::program();
     settings.profileArguments = Args;
     settings.outputFolder = m_output;
-    settings.profileExt = QStringLiteral(".mp4");
+    settings.profileExt = ext;
     settings.simultaneous = simultaneous;
     settings.renameChosen = [this] { return m_rename; };
     m_run = std::make_unique<TConversionRun>(*m_list, settings);
@@ -607,6 +631,76 @@ void TestConversionRun::checkBesideTheNextEncode()
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
     QCOMPARE(m_failed, 0);
     QCOMPARE(m_progress.last(), qMakePair(100, 100));
+}
+
+void TestConversionRun::readBackBeforeTheProbe_data()
+{
+    QTest::addColumn<QByteArray>("output"); // what the encoder writes
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("probeLength"); // what the probe reports; empty: no length
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("runs"); // the encoder's, probes included
+
+    const QByteArray right = waveFile(10);
+    const QByteArray shorter = waveFile(3);
+    const QByteArray unknown("neither box nor chunk nor frame, only words");
+    const QString ten = QStringLiteral("00:00:10.00");
+    const QString three = QStringLiteral("00:00:03.00");
+    const QString tooShort = QStringLiteral("The output is 3.0 s long; 10.0 s were expected.");
+    const QString noLength = QStringLiteral("The output has no length; it cannot be read back.");
+    const QString wav = QStringLiteral(".wav");
+
+    QTest::newRow("read back right: no probe")
+            << right << wav << QString() << "Complete" << QString() << 1;
+    // The headers can only accept: what they find wrong, the probe decides.
+    QTest::newRow("read back short, the probe finds it right")
+            << shorter << wav << ten << "Complete" << QString() << 2;
+    QTest::newRow("read back short, the probe agrees")
+            << shorter << wav << three << "Failed" << tooShort << 2;
+    QTest::newRow("no video read back where one is due")
+            << right << QStringLiteral(".mp4") << ten << "Complete" << QString() << 2;
+    QTest::newRow("not read back, the probe finds it right")
+            << unknown << wav << ten << "Complete" << QString() << 2;
+    QTest::newRow("not read back, nor by the probe")
+            << unknown << wav << QString() << "Failed" << noLength << 2;
+}
+
+void TestConversionRun::readBackBeforeTheProbe()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, ext);
+    QFETCH(QString, probeLength);
+    QFETCH(QString, status);
+    QFETCH(QString, hint);
+    QFETCH(int, runs);
+    const QString written = m_fake->filePath(QStringLiteral("written"));
+    {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(output);
+    }
+    addTask(input(QStringLiteral("one.avi")));
+    // The conversion copies the file to its output; a probe of it prints the report alone.
+    QString script = QStringLiteral("copy %1\n").arg(written);
+    if (!probeLength.isEmpty()) {
+        script += QStringLiteral("stderr Input #0, wav, from '{input}':\\n  Duration: %1, "
+                                 "bitrate: 64 kb/s\\n    Stream #0:0: Video: h264\\n\n")
+                          .arg(probeLength);
+    }
+    m_fake->setScript(script);
+    makeRun(1, ext);
+    runToEnd();
+
+    QCOMPARE(statuses(), QStringList({status}));
+    QCOMPARE(m_list->At(0).hint, hint);
+    const QList<QStringList> all = m_fake->runs();
+    QCOMPARE(all.size(), runs);
+    if (runs == 2)
+        QCOMPARE(all.at(1).value(0), QStringLiteral("-i"));
+    QCOMPARE(outputFiles(),
+             status == QLatin1String("Complete") ? QStringList({"one" + ext}) : QStringList());
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
 }
 
 void TestConversionRun::encoderFailsToStart_data()

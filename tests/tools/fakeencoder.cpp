@@ -21,6 +21,7 @@
 //   write <seconds> [audio]
 //                     write the output as a small file of the fake's own media format, that
 //                     long, with a video and an audio stream (only audio with "audio")
+//   copy <path>       write the bytes of that file as the output (a real media file, say)
 //   create <path>     write a small file of the user's at that path, as another program might
 //                     while a conversion runs
 //   claim <path>      create that file, failing (a message, exit code 9) when it is there
@@ -43,8 +44,8 @@
 //
 // A probe (the arguments "-i <path>" alone) of a file that "write" made is answered by the fake
 // itself, as the encoder would report on such a file, without the script; so a run can check
-// its outputs. Other probes act out the script, where touch and write do nothing (a probe has no
-// output).
+// its outputs. Other probes act out the script, where touch, write and copy do nothing (a probe
+// has no output).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -259,6 +260,11 @@ int main(int argc, char *argv[])
                 const bool audio = text.find("audio") != std::string::npos;
                 file << MediaMagic << std::atof(text.c_str()) << (audio ? " audio" : " video")
                      << '\n';
+            }
+        } else if (command == "copy") {
+            if (!probe) {
+                std::ifstream from(text, std::ios::binary);
+                std::ofstream(output, std::ios::binary) << from.rdbuf();
             }
         } else if (command == "create") {
             std::ofstream(text, std::ios::binary) << "the user's";

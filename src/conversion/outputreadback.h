@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QIODevice;
+
+// Reading a just-written output's length and streams from its own headers, so that an output
+// whose structure is plain can be checked without starting the encoder again. Only a few headers
+// are read (never the whole file, never more than a few MB) and nothing is written. Whatever is
+// not fully understood is "not read": the caller then asks the encoder, so a doubt here never
+// turns into a verdict.
+//
+// Understood: ISO base media (.mp4, .m4a, .mov, .3gp), Matroska and WebM, MP3 with a Xing or
+// Info header, WAV with PCM samples, FLAC.
+struct OutputReadback
+{
+    bool read = false; // false: nothing below may be used
+    double lengthSec = 0; // > 0 when read
+    // A stream of moving pictures; a cover picture kept as a tag or an attachment is none.
+    bool video = false;
+};
+
+OutputReadback ReadBackOutput(const QString &path);
+// The same from an open, random-access device (a sequential one is never read).
+OutputReadback ReadBackOutput(QIODevice &device);

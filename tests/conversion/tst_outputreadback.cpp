@@ -1,0 +1,222 @@
+#include "coretestmain.h"
+
+#include "conversion/outputcheck.h"
+#include "conversion/outputreadback.h"
+#include "programfolder.h"
+#include "tasks/probereport.h"
+#include "tasks/timecode.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+// The read-back of outputs against files the real encoder writes: it must find what the encoder's
+// own report says, and nothing at all in a file it cannot trust.
+class TestOutputReadback : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void agreesWithTheEncoder_data();
+    void agreesWithTheEncoder();
+    void damagedFilesAreNotRead_data();
+    void damagedFilesAreNotRead();
+
+private:
+    QString media(const QString &name) const { return m_dir.filePath(name); }
+    QByteArray content(const QString &name) const;
+    // The encoder's report on a file.
+    QString report(const QString &path) const;
+
+    QString m_ffmpeg;
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// Every file is made from the same three seconds of pictures and tone.
+struct Made
+{
+    const char *name;
+    const char *arguments; // between the sources and the output
+    bool video; // the stream the read-back must find
+};
+
+const Made Files[] = {
+        {"faststart.mp4", "-map 0 -map 1 -c:v libx264 -c:a aac -movflags +faststart", true},
+        {"moovlast.mp4", "-map 0 -map 1 -c:v libx264 -c:a aac", true},
+        {"clip.mov", "-map 0 -map 1 -c:v libx264 -c:a aac", true},
+        {"clip.3gp", "-map 0 -map 1 -c:v mpeg4 -c:a aac -ar 16000", true},
+        {"sound.m4a", "-map 1 -c:a aac", false},
+        {"cover.m4a", "-map 1 -map 2 -c:a aac -c:v png -disposition:v attached_pic", false},
+        {"clip.mkv", "-map 0 -map 1 -c:v libx264 -c:a aac", true},
+        {"clip.webm", "-map 0 -map 1 -c:v libvpx-vp9 -deadline realtime -c:a libopus", true},
+        {"sound.mkv", "-map 1 -c:a flac", false},
+        {"cover.mkv", "-map 1 -c:a flac -attach {cover} -metadata:s:t mimetype=image/png", false},
+        {"sound.mp3", "-map 1 -c:a libmp3lame", false},
+        {"mono22k.mp3", "-map 1 -c:a libmp3lame -ac 1 -ar 22050", false},
+        {"cover.mp3", "-map 1 -map 2 -c:a libmp3lame -c:v png -disposition:v attached_pic", false},
+        {"sound.wav", "-map 1", false},
+        {"float.wav", "-map 1 -c:a pcm_f32le -ac 3", false},
+        {"sound.flac", "-map 1", false},
+};
+
+} // namespace
+
+void TestOutputReadback::initTestCase()
+{
+    m_ffmpeg = systemFfmpeg();
+    if (m_ffmpeg.isEmpty())
+        QSKIP("needs ffmpeg");
+    QVERIFY(m_dir.isValid());
+    const QString cover = media(QStringLiteral("cover.png"));
+    const auto run = [this](const QStringList &arguments) {
+        QProcess encoder;
+        encoder.start(m_ffmpeg, QStringList({"-v", "error", "-y"}) + arguments);
+        return encoder.waitForFinished(60000) && encoder.exitCode() == 0;
+    };
+    QVERIFY(run({"-f", "lavfi", "-i", "testsrc=size=32x24", "-frames:v", "1", cover}));
+    for (const Made &made : Files) {
+        QStringList arguments = {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=3",
+                                 "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
+                                 "-i", cover};
+        for (const QString &argument : QString::fromLatin1(made.arguments).split(QLatin1Char(' ')))
+            arguments << (argument == QLatin1String("{cover}") ? cover : argument);
+        arguments << media(QString::fromLatin1(made.name));
+        QVERIFY2(run(arguments), made.name);
+    }
+}
+
+QByteArray TestOutputReadback::content(const QString &name) const
+{
+    QFile file(media(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TestOutputReadback::report(const QString &path) const
+{
+    QProcess encoder;
+    encoder.setProcessChannelMode(QProcess::MergedChannels);
+    encoder.start(m_ffmpeg, {"-i", path});
+    encoder.waitForFinished(60000);
+    return QString::fromLocal8Bit(encoder.readAll());
+}
+
+void TestOutputReadback::agreesWithTheEncoder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("video");
+    for (const Made &made : Files)
+        QTest::newRow(made.name) << QString::fromLatin1(made.name) << made.video;
+}
+
+void TestOutputReadback::agreesWithTheEncoder()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, video);
+    const QString path = media(name);
+    const OutputReadback readBack = ReadBackOutput(path);
+    QVERIFY(readBack.read);
+    const QString said = report(path);
+    const QString length = CutProbeReport(said, path).length;
+    QVERIFY2(!length.isEmpty(), qPrintable(said));
+    // The report rounds to hundredths.
+    QVERIFY2(
+            qAbs(readBack.lengthSec - TimeCodeToSeconds(length)) <= 0.011,
+            qPrintable(QStringLiteral("%1 read, %2 reported").arg(readBack.lengthSec).arg(length)));
+    QCOMPARE(readBack.video, video);
+    // The report counts a cover as a video stream; the read-back does not, so the run asks the
+    // encoder about such a file whenever a video is due.
+    QCOMPARE(ReportHasVideo(said), video || name.startsWith(QLatin1String("cover")));
+    // The same from a device as from the file.
+    QByteArray bytes = content(name);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const OutputReadback fromDevice = ReadBackOutput(buffer);
+    QCOMPARE(fromDevice.lengthSec, readBack.lengthSec);
+    QCOMPARE(fromDevice.video, readBack.video);
+}
+
+void TestOutputReadback::damagedFilesAreNotRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    for (const char *name : {"faststart.mp4", "moovlast.mp4", "sound.m4a", "clip.mkv", "clip.webm",
+                             "sound.mp3", "cover.mp3", "sound.wav", "sound.flac"}) {
+        const QByteArray whole = content(QString::fromLatin1(name));
+        QVERIFY(!whole.isEmpty());
+        for (const int size : {0, 4, 12, 60, 700, int(whole.size() / 3), int(whole.size() - 1)}) {
+            QTest::addRow("%s cut to %d bytes", name, size) << whole.left(size);
+        }
+        // A gap in the middle: every size still in place, but the content moved.
+        QTest::addRow("%s with a gap", name) << whole.left(40) + whole.mid(1040);
+        QByteArray noise = whole.left(12);
+        QRandomGenerator random(42);
+        while (noise.size() < whole.size())
+            noise += char(random.bounded(256));
+        QTest::addRow("%s head, then noise", name) << noise;
+    }
+
+    // A length or count field changed so that it points past the end, or says nothing.
+    struct Patch
+    {
+        const char *name;
+        const char *why;
+        QByteArray marker; // the field is found after it
+        int offset; // from the marker's start
+        QByteArray bytes;
+    };
+    const Patch patches[] = {
+            {"faststart.mp4", "movie box past the end", "moov", -4,
+             QByteArray::fromHex("7fffffff")},
+            {"moovlast.mp4", "movie box past the end", "moov", -4, QByteArray::fromHex("7fffffff")},
+            {"faststart.mp4", "movie header past its box", "mvhd", -4,
+             QByteArray::fromHex("00100000")},
+            {"faststart.mp4", "no duration", "mvhd", 20, QByteArray::fromHex("00000000")},
+            {"faststart.mp4", "no time scale", "mvhd", 16, QByteArray::fromHex("00000000")},
+            {"faststart.mp4", "a track without handler", "hdlr", 0, "xxxx"},
+            {"clip.mkv", "segment past the end", QByteArray::fromHex("18538067"), 8,
+             QByteArray::fromHex("7fffffff")},
+            {"clip.mkv", "duration not a number", QByteArray::fromHex("448988"), 3,
+             QByteArray::fromHex("7ff8000000000000")},
+            {"clip.mkv", "negative duration", QByteArray::fromHex("448988"), 3,
+             QByteArray::fromHex("c000000000000000")},
+            {"clip.mkv", "track without type", QByteArray::fromHex("8381"), 0,
+             QByteArray::fromHex("ec81")},
+            {"sound.mp3", "tag past the end", "ID3", 6, QByteArray::fromHex("7f7f7f7f")},
+            {"sound.mp3", "no frame count", "Info", 4, QByteArray::fromHex("0000000e")},
+            {"sound.mp3", "zero frames", "Info", 8, QByteArray::fromHex("00000000")},
+            {"sound.wav", "data past the end", "data", 4, QByteArray::fromHex("f0ffff7f")},
+            {"sound.wav", "byte rate not its format's", "fmt ", 16,
+             QByteArray::fromHex("01000000")},
+            {"sound.flac", "block past the end", "fLaC", 5, QByteArray::fromHex("ffffff")},
+            {"sound.flac", "no sample count", "fLaC", 21, QByteArray::fromHex("0000000000")},
+            {"sound.flac", "a longer count than the frames", "fLaC", 25, QByteArray::fromHex("ff")},
+    };
+    for (const Patch &patch : patches) {
+        QByteArray bytes = content(QString::fromLatin1(patch.name));
+        const int at = bytes.indexOf(patch.marker);
+        QVERIFY2(at >= 0 && at + patch.offset >= 0, patch.why);
+        bytes.replace(at + patch.offset, patch.bytes.size(), patch.bytes);
+        QTest::addRow("%s: %s", patch.name, patch.why) << bytes;
+    }
+    QByteArray noise;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 5000; ++i)
+        noise += char(random.bounded(256));
+    QTest::newRow("noise") << noise;
+}
+
+void TestOutputReadback::damagedFilesAreNotRead()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const OutputReadback readBack = ReadBackOutput(buffer);
+    QVERIFY2(!readBack.read, qPrintable(QString::number(readBack.lengthSec)));
+    QCOMPARE(readBack.lengthSec, 0.0);
+}
+
+VANTREL_CORE_TEST_MAIN(TestOutputReadback)
+#include "tst_outputreadback.moc"
