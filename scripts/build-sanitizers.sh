@@ -4,6 +4,11 @@
 # check-sanitizers.sh and fuzz.sh. Usage: build-sanitizers.sh [cmake --build arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# VANTREL_SANITIZERS_BUILT=1: the caller has just built it (.ci/run does, before running the
+# suite and the fuzz search side by side, which must not both build in one folder at once).
+if [ "${VANTREL_SANITIZERS_BUILT:-}" = 1 ] && [ -f "$root/build-asan/build.ninja" ]; then
+    exit 0
+fi
 "$root/scripts/setup.sh" --sanitizers
 
 build="$root/build-asan"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs what is missing, then configures and builds.
-# Usage: setup.sh [--tests | --sanitizers]
+# Usage: setup.sh [--tests | --sanitizers | --packages]
+# --packages installs what both the tests and the sanitizer build need, in one go, and builds
+# nothing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -9,11 +11,14 @@ packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools 
           gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine
           # The help's pictures of the windows are taken in a virtual display at build time.
           xvfb xauth openbox xdotool x11-utils)
+# The tests include the real-window suite: the accessibility bus and real X input.
+test_packages=(at-spi2-core python3-pyatspi dbus dbus-x11)
+# The sanitizer build is clang's, for libFuzzer; its stack traces need a symbolizer.
+sanitizer_packages=(clang libclang-rt-14-dev llvm)
 case "${1:-}" in
-    # The tests include the real-window suite: the accessibility bus and real X input.
-    --tests) packages+=(at-spi2-core python3-pyatspi dbus dbus-x11) ;;
-    # The sanitizer build is clang's, for libFuzzer; its stack traces need a symbolizer.
-    --sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    --sanitizers) packages+=("${sanitizer_packages[@]}") ;;
+    --packages) packages+=("${test_packages[@]}" "${sanitizer_packages[@]}") ;;
 esac
 
 missing=()
@@ -30,7 +35,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The sanitizer build has a folder of its own and only needs the packages.
-case "${1:-}" in --sanitizers) exit 0 ;; esac
+case "${1:-}" in --sanitizers | --packages) exit 0 ;; esac
 
 build="$root/build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
