@@ -663,20 +663,5 @@ class RealWindowSuite(unittest.TestCase):
             other.wait()
 
 
-def load_tests(loader, tests, pattern):
-    """With VANTREL_SUITE_SHARD=k/n, the k-th of n shares of the tests, in turn by name: the
-    suite runs as several tests of its own, each on its own display, side by side."""
-    shard = os.environ.get("VANTREL_SUITE_SHARD")
-    if not shard:
-        return tests
-    k, n = (int(v) for v in shard.split("/"))
-
-    def flat(suite):
-        for test in suite:
-            yield from flat(test) if isinstance(test, unittest.TestSuite) else [test]
-    chosen = sorted(flat(tests), key=lambda test: test.id())[k - 1::n]
-    return unittest.TestSuite(chosen)
-
-
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])
