@@ -16,6 +16,10 @@ function(vantrel_moc_project_headers dir)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/moc-project-headers.sh.in ${wrapper} @ONLY
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                     WORLD_READ WORLD_EXECUTE)
+    vantrel_use_moc_wrapper(${dir} ${wrapper})
+endfunction()
+
+function(vantrel_use_moc_wrapper dir wrapper)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
         get_target_property(automoc ${target} AUTOMOC)
@@ -25,6 +29,6 @@ function(vantrel_moc_project_headers dir)
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     foreach(subdir IN LISTS subdirs)
-        vantrel_moc_project_headers(${subdir})
+        vantrel_use_moc_wrapper(${subdir} ${wrapper})
     endforeach()
 endfunction()

@@ -28,7 +28,7 @@ openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 
 # The accessibility bus keeps its socket in the runtime folder: each run has one of its own, or
-# two runs side by side (the suite runs as two tests at once) would reach each other's program.
+# two runs side by side (two build folders tested at once) would reach each other's program.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export VANTREL_PROGRAM_DIR="$program_dir"

@@ -160,24 +160,20 @@ class Program:
     def control(parent, name, roles=None):
         """The shown control with this text; of several (the preview's small Stop beside the
         run's big one), the largest."""
-        def area(node):
-            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            return box.width * box.height
-
-        def on_screen(node):
-            # A window the window manager has not placed yet may lie partly off the screen,
-            # where no click reaches; it is looked for again once placed.
-            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            width, height = Program.screen_size()
-            return 0 <= box.x + box.width // 2 < width and 0 <= box.y + box.height // 2 < height
-
         def find():
             found = []
+            width, height = Program.screen_size()
             for node in walk(parent):
                 try:
-                    if node.name == name and (roles is None or node.getRole() in roles) and \
-                            node.getState().contains(pyatspi.STATE_SHOWING) and on_screen(node):
-                        found.append((area(node), node))
+                    if node.name != name or (roles is not None and node.getRole() not in roles) \
+                            or not node.getState().contains(pyatspi.STATE_SHOWING):
+                        continue
+                    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    # A window the window manager has not placed yet may lie partly off the
+                    # screen, where no click reaches; it is looked for again once placed.
+                    if 0 <= box.x + box.width // 2 < width and \
+                            0 <= box.y + box.height // 2 < height:
+                        found.append((box.width * box.height, node))
                 except Exception:
                     continue
             return max(found, key=lambda pair: pair[0])[1] if found else None
