@@ -1,5 +1,7 @@
 #include "conversion/commandline.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(QChar c)
@@ -76,4 +78,32 @@ QString QuoteArgument(const QString &argument)
     quoted += QString(2 * slashes, backslash);
     quoted += quote;
     return quoted;
+}
+
+QString ShellQuote(const QString &argument)
+{
+    const auto plain = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                || QStringView(u"_@%+=:,./-").contains(c);
+    };
+    if (!argument.isEmpty() && std::all_of(argument.cbegin(), argument.cend(), plain))
+        return argument;
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString ShellCommandLine(const QStringList &arguments)
+{
+    QStringList quoted;
+    quoted.reserve(arguments.size());
+    for (const QString &argument : arguments)
+        quoted << ShellQuote(argument);
+    // A first word such as a=b would be taken for an assignment, not a command.
+    if (!quoted.isEmpty() && quoted.constFirst() == arguments.constFirst()
+        && arguments.constFirst().contains(QLatin1Char('=')))
+        quoted.first() = QLatin1Char('\'') + arguments.constFirst() + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(' '));
 }

@@ -22,3 +22,12 @@ QStringList SplitCommandLine(const QString &arguments);
 // whatever it holds. An argument without double quotes and without a trailing backslash, which
 // is every ordinary path, comes out as "<argument>" and nothing else.
 QString QuoteArgument(const QString &argument);
+
+// The argument as a POSIX shell reads it back exactly: as it stands when it holds only
+// characters no shell treats specially (letters, digits and "_@%+=:,./-"), otherwise in single
+// quotes, each single quote inside written as '\''. Nothing in single quotes expands, so a
+// name with "$", "`", "(" or "!" stays as it is.
+QString ShellQuote(const QString &argument);
+
+// The arguments as one line a POSIX shell runs as they are, each by ShellQuote().
+QString ShellCommandLine(const QStringList &arguments);

@@ -2,6 +2,9 @@
 
 #include "conversion/commandline.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -11,6 +14,8 @@ private slots:
     void quoteRoundTrips_data();
     void quoteRoundTrips();
     void everyShortTextRoundTrips();
+    void shellReadsQuotedBack_data();
+    void shellReadsQuotedBack();
 };
 
 void TestCommandLine::split_data()
@@ -129,6 +134,63 @@ void TestCommandLine::everyShortTextRoundTrips()
             QFAIL(qPrintable(message));
         }
     }
+}
+
+void TestCommandLine::shellReadsQuotedBack_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("quoted");
+
+    QTest::newRow("plain word") << "-c:v"
+                                << "-c:v";
+    QTest::newRow("plain path") << "/srv/out/a_1.mp4"
+                                << "/srv/out/a_1.mp4";
+    QTest::newRow("empty") << ""
+                           << "''";
+    QTest::newRow("blank") << "/v/my film.avi"
+                           << "'/v/my film.avi'";
+    QTest::newRow("dollar") << "$HOME $(id) ${x}.avi"
+                            << "'$HOME $(id) ${x}.avi'";
+    QTest::newRow("single quote") << "it's.avi"
+                                  << R"('it'\''s.avi')";
+    QTest::newRow("quotes only") << "''"
+                                 << R"(''\'''\''')";
+    QTest::newRow("double quote and backslash") << R"(a "b" \c)"
+                                                << R"('a "b" \c')";
+    QTest::newRow("filter with parentheses") << "scale=trunc(iw/2)*2:trunc(ih/2)*2,setsar=1"
+                                             << "'scale=trunc(iw/2)*2:trunc(ih/2)*2,setsar=1'";
+    QTest::newRow("history and globbing") << "!x *.avi ?[a] ~/v"
+                                          << "'!x *.avi ?[a] ~/v'";
+    QTest::newRow("command characters") << "a;b&c|d<e>f`g`#h"
+                                        << "'a;b&c|d<e>f`g`#h'";
+    QTest::newRow("line break") << "a\nb"
+                                << "'a\nb'";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("/v/Vidéos/日本.avi")
+                               << QString::fromUtf8("'/v/Vidéos/日本.avi'");
+}
+
+// What a shell makes of the quoted argument is the argument, whatever it holds.
+void TestCommandLine::shellReadsQuotedBack()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, quoted);
+    QCOMPARE(ShellQuote(argument), quoted);
+    const QStringList arguments {QStringLiteral("printf"), QStringLiteral("%s|"), argument,
+                                 argument};
+    for (const QString &shell : {QStringLiteral("sh"), QStringLiteral("bash")}) {
+        const QString program = QStandardPaths::findExecutable(shell);
+        if (program.isEmpty())
+            continue;
+        QProcess process;
+        process.start(program, {QStringLiteral("-c"), ShellCommandLine(arguments)});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 argument + QLatin1Char('|') + argument + QLatin1Char('|'));
+    }
+    // A first word such as a=b would be an assignment, not the command.
+    QCOMPARE(ShellCommandLine({QStringLiteral("a=b"), QStringLiteral("c=d")}),
+             QStringLiteral("'a=b' c=d"));
 }
 
 VANTREL_CORE_TEST_MAIN(TestCommandLine)
