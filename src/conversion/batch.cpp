@@ -170,6 +170,7 @@ TBatch::StartResult TBatch::Start(QString *message)
         emit outputWritten(row, path);
     });
     connect(m_run, &TConversionRun::progressChanged, this, &TBatch::progressChanged);
+    connect(m_run, &TConversionRun::taskProgressChanged, this, &TBatch::taskProgressChanged);
     connect(m_run, &TConversionRun::convertingChanged, this, &TBatch::convertingChanged);
     connect(m_run, &TConversionRun::ended, this, &TBatch::runEnd);
     emit runStarted();

@@ -118,6 +118,8 @@ signals:
     void outputWritten(int row, const QString &path);
     // The least advanced running task's bar and the whole run's, in percent.
     void progressChanged(int current, int total);
+    // A running task's own bar and its encoder's speed (-1 when unknown).
+    void taskProgressChanged(int row, int percent, double speed);
     // The running tasks' file names.
     void convertingChanged(const QString &text);
     // The run is over; `failed` counts the tasks marked "Failed", `count` all tasks.

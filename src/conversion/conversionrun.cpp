@@ -45,6 +45,9 @@ struct TConversionRun::Task
     double clip = 0;
     double position = 0; // the highest progress time read
     int percent = 0; // the task's own bar
+    double speed = -1; // the encoder's, as it last told it
+    int shownPercent = -1; // the bar and speed last published
+    double shownSpeed = -1;
     int chunks = 0;
     QString temporaryPath; // what the encoder writes; renamed to outputPath once checked
     OutputExpectation expected;
@@ -249,9 +252,11 @@ void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
     progress.position = task.position;
     progress.current = task.percent;
     progress.total = m_totalPercent;
-    EvaluateChunk(QString::fromLocal8Bit(chunk), task.clip, done, m_total, progress);
+    const QString text = QString::fromLocal8Bit(chunk);
+    EvaluateChunk(text, task.clip, done, m_total, progress);
     task.position = progress.position;
     task.percent = progress.current;
+    ReadProgressSpeed(text, task.speed);
     m_totalPercent = progress.total;
     updateDisplay();
 }
@@ -499,6 +504,24 @@ void TConversionRun::publishDisplay()
         emit convertingChanged(m_converting);
         shown = true;
     }
+    // Collected first: a receiver may stop the run, which empties the list of running tasks.
+    struct Progress
+    {
+        int row;
+        int percent;
+        double speed;
+    };
+    QList<Progress> changed;
+    for (Task &task : m_running) {
+        if (task.checking || (task.percent == task.shownPercent && task.speed == task.shownSpeed))
+            continue;
+        task.shownPercent = task.percent;
+        task.shownSpeed = task.speed;
+        changed.append({task.row, task.percent, task.speed});
+    }
+    for (const Progress &progress : std::as_const(changed))
+        emit taskProgressChanged(progress.row, progress.percent, progress.speed);
+    shown = shown || !changed.isEmpty();
     if (shown)
         m_lastShown.start();
 }

@@ -84,6 +84,9 @@ signals:
     void outputWritten(int row, const QString &path);
     // The least advanced running task's bar and the whole run's, in percent.
     void progressChanged(int current, int total);
+    // A running task's own bar in percent and the encoder's speed as a multiple of real time
+    // (-1 while it has told none), each time either changes.
+    void taskProgressChanged(int row, int percent, double speed);
     // The running tasks' file names: the first of them, and "+N more" for the others.
     void convertingChanged(const QString &text);
     // The run is over. `failed` counts the tasks marked "Failed", `count` all tasks.

@@ -52,6 +52,26 @@ bool ReadProgressTime(const QString &chunk, double &seconds)
     return true;
 }
 
+bool ReadProgressSpeed(const QString &chunk, double &speed)
+{
+    const QLatin1String key("speed=");
+    const qsizetype at = chunk.lastIndexOf(key);
+    if (at < 0)
+        return false;
+    qsizetype begin = at + key.size();
+    while (begin < chunk.size() && chunk.at(begin) == QLatin1Char(' '))
+        ++begin;
+    const qsizetype end = chunk.indexOf(QLatin1Char('x'), begin);
+    if (end <= begin)
+        return false;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(QStringView(chunk).mid(begin, end - begin), &ok);
+    if (!ok || value < 0 || !std::isfinite(value))
+        return false;
+    speed = value;
+    return true;
+}
+
 int PercentOf(double part, double whole)
 {
     const double percent = part / whole * 100.0;

@@ -13,6 +13,11 @@
 // False when the piece has no "time", no blank after it, or no readable or no finite number.
 bool ReadProgressTime(const QString &chunk, double &seconds);
 
+// The encoder's speed in a piece of the report, as a multiple of real time: the last "speed="
+// of the piece, blanks after it skipped, a decimal number with a point followed by "x"
+// ("speed=1.52x", "speed= 250x"). False when the piece has none or says "N/A".
+bool ReadProgressSpeed(const QString &chunk, double &speed);
+
 // `part` of `whole` in percent, rounded to the nearest whole number with a half going to the
 // even neighbour, and held within 0..100 as the progress bars hold it.
 int PercentOf(double part, double whole);

@@ -14,6 +14,8 @@ private slots:
 
     void readProgressTime_data();
     void readProgressTime();
+    void readProgressSpeed_data();
+    void readProgressSpeed();
     void evaluateChunk_data();
     void evaluateChunk();
     void lastLines_data();
@@ -71,6 +73,32 @@ void TestProgressReport::readProgressTime()
         QCOMPARE(value, seconds);
     else
         QCOMPARE(value, -123.0);
+}
+
+void TestProgressReport::readProgressSpeed_data()
+{
+    QTest::addColumn<QString>("chunk");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("speed");
+
+    QTest::newRow("encoder's line") << "frame=   50 fps=0.0 q=29.0 size=     256kB "
+                                       "time=00:01:02.50 bitrate=1048.6kbits/s speed=4.1x\r"
+                                    << true << 4.1;
+    QTest::newRow("padded") << "time=00:00:01.00 speed= 250x\r" << true << 250.0;
+    QTest::newRow("last of two lines") << "speed=1.5x\rspeed=2.25x\r" << true << 2.25;
+    QTest::newRow("not available") << "time=N/A bitrate=N/A speed=N/A\r" << false << 0.0;
+    QTest::newRow("no x") << "speed=2.0" << false << 0.0;
+    QTest::newRow("no speed") << "time=00:00:01.00 " << false << 0.0;
+}
+
+void TestProgressReport::readProgressSpeed()
+{
+    QFETCH(QString, chunk);
+    QFETCH(bool, readable);
+    QFETCH(double, speed);
+    double value = -1;
+    QCOMPARE(ReadProgressSpeed(chunk, value), readable);
+    QCOMPARE(value, readable ? speed : -1.0);
 }
 
 void TestProgressReport::evaluateChunk_data()
