@@ -218,7 +218,8 @@ def plan_streams(streams, profile_argv, typ):
     languages = []
     for s in tracks:
         if copy_audio and typ in ("mp4", "m4v") and s["codec_name"] not in MP4_AUDIO:
-            return "", "refused", kept
+            # Sound MP4 cannot hold as it is is converted to its usual AAC.
+            codecs.append(f" -c:a:{kept['audio']} aac")
         maps.append(s["index"])
         if typ == "mov" and language(s) in QUICKTIME:
             languages.append(f" -metadata:s:a:{kept['audio']} language={QUICKTIME[language(s)]}")
@@ -244,7 +245,7 @@ def plan_streams(streams, profile_argv, typ):
     if not streams:
         return (" -vn" if sound_type else ""), None, kept
     if ordinary:
-        return "".join(languages), None, kept
+        return "".join(codecs) + "".join(languages), None, kept
     if not maps:
         return " -vn", None, kept
     return ("".join(f" -map 0:{i}" for i in maps) + "".join(codecs) + "".join(languages),

@@ -29,6 +29,9 @@ struct Container
     // Codecs it can hold as they are; empty: not checked (a copy into it is simply tried).
     QStringList videoCodecs;
     QStringList audioCodecs;
+    // What a copy turns sound it cannot hold into (its usual sound); empty: such a copy fails.
+    QString audioFallback;
+    QString audioFallbackName;
 };
 
 Container containerFor(const QString &profileExt)
@@ -41,6 +44,8 @@ Container containerFor(const QString &profileExt)
         c.videoCodecs = QStringList {"h264",  "hevc",       "av1",        "vp9",
                                      "mpeg4", "mpeg2video", "mpeg1video", "mjpeg"};
         c.audioCodecs = QStringList {"aac", "mp3", "mp2", "ac3", "eac3", "opus", "alac", "dts"};
+        c.audioFallback = QStringLiteral("aac");
+        c.audioFallbackName = QStringLiteral("AAC");
     } else if (type == QLatin1String("mov")) {
         c.subtitles = Subtitles::MovText;
         c.macLanguages = true;
@@ -223,13 +228,19 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
     }
     QStringList languages; // language tags the container would otherwise lose
     bool namedTracks = false;
+    QStringList converted; // the codecs of the tracks a copy has to convert
     for (int k = 0; k < tracks.size(); ++k) {
         const TMediaStream *track = tracks.at(k);
         if (copyAudio && !c.audioCodecs.isEmpty() && !c.audioCodecs.contains(track->codec)) {
-            plan.refusal = QStringLiteral("%1 cannot hold %2 sound as it is: choose a profile "
-                                          "that converts it.")
-                                   .arg(c.name, track->codec);
-            return plan;
+            if (c.audioFallback.isEmpty()) {
+                plan.refusal = QStringLiteral("%1 cannot hold %2 sound as it is: choose a profile "
+                                              "that converts it.")
+                                       .arg(c.name, track->codec);
+                return plan;
+            }
+            // Keeping the streams means keeping what can be kept: this track alone is converted.
+            codecs << QStringLiteral(" -c:a:%1 %2").arg(k).arg(c.audioFallback);
+            converted << track->codec;
         }
         maps << map(*track);
         namedTracks = namedTracks || !track->language.isEmpty();
@@ -237,6 +248,17 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
             languages << QStringLiteral(" -metadata:s:a:%1 language=%2")
                                  .arg(k)
                                  .arg(quickTimeLanguage(track->language));
+    }
+    if (converted.size() == 1) {
+        notes << QStringLiteral("The %1 sound was converted to %2: %3 cannot hold it as it is.")
+                         .arg(converted.constFirst(), c.audioFallbackName, c.name);
+    } else if (converted.size() > 1) {
+        const int count = int(converted.size());
+        converted.removeDuplicates();
+        notes << QStringLiteral("%1 audio tracks (%2) were converted to %3: %4 cannot hold them "
+                                "as they are.")
+                         .arg(QString::number(count), converted.join(QStringLiteral(", ")),
+                              c.audioFallbackName, c.name);
     }
     if (!c.languages && tracks.size() > 1 && namedTracks)
         notes << QStringLiteral("The audio tracks' languages were not kept: %1 cannot hold them.")
@@ -301,7 +323,9 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
             && info.Count(TMediaStream::Audio) <= 1 && info.Count(TMediaStream::Subtitle) == 0
             && info.Count(TMediaStream::Attachment) == 0;
     if (ordinary) {
-        plan.arguments = languages.join(QString());
+        // The one track the encoder picks by itself is output audio stream 0, as the codec
+        // choice for a converted one names it.
+        plan.arguments = codecs.join(QString()) + languages.join(QString());
         return plan;
     }
     if (maps.isEmpty()) {

@@ -331,11 +331,10 @@ void TestInputKinds::convert()
     conversion.Start();
     QVERIFY(ended.wait(240000));
 
-    // Streams a copy into MP4 cannot take as they are: said, and nothing converted.
-    const QHash<QString, QString> refused = {{"odd", "ffv1 video"},
-                                             {"dv", "dvvideo video"},
-                                             {"tenbit", "ffv1 video"},
-                                             {"album", "flac sound"}};
+    // Video a copy into MP4 cannot take as it is: said, and nothing converted. Sound it cannot
+    // take is converted instead (below).
+    const QHash<QString, QString> refused
+            = {{"odd", "ffv1 video"}, {"dv", "dvvideo video"}, {"tenbit", "ffv1 video"}};
     for (int row = 0; row < m_inputs.size(); ++row) {
         const Input &input = m_inputs.at(row);
         const QString name = QLatin1String(input.name);
@@ -424,6 +423,10 @@ void TestInputKinds::convert()
                 QVERIFY2(hint.contains("languages were not kept"), qPrintable(context));
         } else {
             QVERIFY2(audio.size() == (sound ? 1 : 0), qPrintable(context));
+        }
+        if (copies && sound && ext == QLatin1String(".mp4") && name == QLatin1String("album")) {
+            QCOMPARE(audio.first().value("codec_name").toString(), QStringLiteral("aac"));
+            QVERIFY2(hint.contains("The flac sound was converted to AAC"), qPrintable(context));
         }
         if (name == QLatin1String("tracks") && sound && !holdsSeveralTracks(ext) && ext != ".gif")
             QVERIFY2(hint.contains(QStringLiteral("1 audio track was not kept")),

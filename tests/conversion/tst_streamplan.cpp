@@ -166,12 +166,26 @@ void TestStreamPlan::plan_data()
             << ""
             << ""
             << "MP4 cannot hold wmv2 video as it is: choose a profile that converts it.";
-    QTest::newRow("copying sound MP4 cannot hold")
+    QTest::newRow("copying sound MP4 cannot hold: that sound alone converted")
             << input({Picture, "  Stream #0:1: Audio: pcm_s16le, 48000 Hz, stereo"}) << Copy
             << ".mp4"
+            << " -c:a:0 aac"
+            << "The pcm_s16le sound was converted to AAC: MP4 cannot hold it as it is."
+            << "";
+    QTest::newRow("copying tracks MP4 cannot hold beside one it can")
+            << input({Picture, "  Stream #0:1: Audio: flac, 48000 Hz, stereo",
+                      "  Stream #0:2: Audio: aac, 48000 Hz, stereo",
+                      "  Stream #0:3: Audio: pcm_s24le, 48000 Hz, stereo"})
+            << Copy << ".mp4"
+            << " -map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:a:0 aac -c:a:2 aac"
+            << "2 audio tracks (flac, pcm_s24le) were converted to AAC: MP4 cannot hold them as "
+               "they are."
+            << "";
+    QTest::newRow("copying into MKV converts nothing")
+            << input({Picture, "  Stream #0:1: Audio: flac, 48000 Hz, stereo"}) << Copy << ".mkv"
             << ""
             << ""
-            << "MP4 cannot hold pcm_s16le sound as it is: choose a profile that converts it.";
+            << "";
     QTest::newRow("converted sound is no reason to refuse")
             << input({Picture, "  Stream #0:1: Audio: pcm_s16le, 48000 Hz, stereo"})
             << " -c:v copy -c:a aac"
