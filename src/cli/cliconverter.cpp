@@ -19,15 +19,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <algorithm>
-
+#include <cmath>
 #include <memory>
 
 namespace {
 
-constexpr int BarWidth = 30;
+constexpr int BarWidth = 20;
+constexpr const char *ClearLine = "\r\x1b[K";
 
 const char *const GridNames[] = {"", "Video", "Audio", "Advanced"};
 
@@ -94,16 +96,26 @@ int TCliConverter::Start(const QStringList &arguments)
         m_err << "vantrel-cli: no file to convert.\nTry 'vantrel-cli --help'.\n";
         return UsageError;
     }
+    if (!readyOutputFolder())
+        return UsageError;
     QStringList paths;
     if (!CommandLinePaths(m_options.paths, paths, error)) {
         m_err << "vantrel-cli: " << error << '\n';
         return UsageError;
     }
-    connect(&m_batch->Intake(), &TTaskIntake::taskAdded, this, [this](int row) {
-        if (m_terminal)
-            line(QStringLiteral("Added %1").arg(taskName(row)));
+    // On a terminal one count that overwrites itself shows a long intake moving; a line per
+    // file would push everything else out of sight.
+    connect(&m_batch->Intake(), &TTaskIntake::taskAdded, this, [this] {
+        if (!m_terminal || m_options.quiet || m_options.jsonProgress)
+            return;
+        m_out << ClearLine << "Reading files: " << ++m_added;
+        m_out.flush();
+        m_barShown = true;
     });
     m_batch->Intake().AddPaths(paths, m_batch->ProfileExt(), [this] {
+        if (m_barShown)
+            m_out << ClearLine;
+        m_barShown = false;
         if (m_batch->Tasks().IsEmpty()) {
             m_err << "vantrel-cli: no file to convert among the paths given.\n";
             m_err.flush();
@@ -132,6 +144,7 @@ int TCliConverter::Start(const QStringList &arguments)
             m_total = total;
             drawBar();
         });
+        connect(m_batch.get(), &TBatch::taskProgressChanged, this, &TCliConverter::taskProgress);
         connect(m_batch.get(), &TBatch::runEnded, this, &TCliConverter::runEnded);
         QString message;
         const TBatch::StartResult result = m_batch->Start(&message);
@@ -196,8 +209,11 @@ int TCliConverter::prepare()
     if (m_options.placement)
         preferences.placement = *m_options.placement;
     m_batch->SetPreferences(preferences);
-    m_batch->SetOutputFolder(m_options.output.isEmpty() ? preferences.outputPath
-                                                        : m_options.output);
+    // A folder given relative to where the converter was started, as every path given is.
+    m_batch->SetOutputFolder(
+            m_options.output.isEmpty()
+                    ? preferences.outputPath
+                    : QDir::toNativeSeparators(QFileInfo(m_options.output).absoluteFilePath()));
     return -1;
 }
 
@@ -231,14 +247,25 @@ int TCliConverter::listProfiles()
 bool TCliConverter::chooseProfile()
 {
     const QStringList names = m_batch->ProfileNames();
+    const QString asked = m_options.profile.trimmed();
     QString chosen;
-    bool isNumber = false;
-    const int number = m_options.profile.toInt(&isNumber);
+    // By its whole name, or by the name without its number ("WebM - VP9 Opus"), in any case.
     for (const QString &name : names) {
-        if (name.compare(m_options.profile, Qt::CaseInsensitive) == 0)
+        if (name.compare(asked, Qt::CaseInsensitive) == 0) {
+            chosen = name;
+            break;
+        }
+    }
+    for (const QString &name : names) {
+        bool numbered = false;
+        name.section(QLatin1Char(' '), 0, 0).toInt(&numbered);
+        if (chosen.isEmpty() && numbered
+            && name.section(QLatin1Char(' '), 1).compare(asked, Qt::CaseInsensitive) == 0)
             chosen = name;
     }
     // A number is the one a profile's name begins with ("3" or "03"), else its place in the list.
+    bool isNumber = false;
+    const int number = asked.toInt(&isNumber);
     if (chosen.isEmpty() && isNumber) {
         for (const QString &name : names) {
             bool leading = false;
@@ -251,8 +278,13 @@ bool TCliConverter::chooseProfile()
             chosen = names.at(number - 1);
     }
     if (chosen.isEmpty()) {
-        m_err << "vantrel-cli: no profile \"" << m_options.profile
-              << "\"; --list-profiles shows them.\n";
+        m_err << "vantrel-cli: no profile \"" << m_options.profile << "\"";
+        const QStringList near = ClosestNames(asked, names);
+        if (near.isEmpty())
+            m_err << "; --list-profiles shows them.\n";
+        else
+            m_err << "; did you mean \"" << near.join(QStringLiteral("\", \"")) << "\"? "
+                  << "--list-profiles shows them all.\n";
         return false;
     }
     QString error;
@@ -261,6 +293,46 @@ bool TCliConverter::chooseProfile()
         return false;
     }
     return true;
+}
+
+// The output folder is there before anything is probed: one given with --output is made when
+// missing, the program's own (a drive that is not mounted, say) must exist. False, said why,
+// when the run could write nothing.
+bool TCliConverter::readyOutputFolder()
+{
+    if (m_batch->Preferences().placement == OutputPlacement::BesideInput)
+        return true;
+    const QString folder = m_batch->OutputFolder();
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    QString why;
+    if (info.exists()) {
+        why = QStringLiteral("is a file, not a folder");
+    } else if (m_options.output.isEmpty()) {
+        why = QStringLiteral("does not exist; name one with --output");
+    } else {
+        // The nearest folder that is there must be one the new folders can go into.
+        QString existing = info.absoluteFilePath();
+        while (!QFileInfo::exists(existing) && !QFileInfo(existing).isRoot())
+            existing = QFileInfo(existing).absolutePath();
+        const QFileInfo parent(existing);
+        if (!parent.isDir())
+            why = QStringLiteral("cannot be made: \"%1\" is a file, not a folder")
+                          .arg(QDir::toNativeSeparators(existing));
+        else if (m_options.dryRun) // made by a real run; a dry run writes nothing
+            return true;
+        else if (QDir().mkpath(folder))
+            return true;
+        else
+            why = parent.isWritable()
+                    ? QStringLiteral("cannot be made")
+                    : QStringLiteral("cannot be made: \"%1\" may not be written to")
+                              .arg(QDir::toNativeSeparators(existing));
+    }
+    m_err << "vantrel-cli: the output folder \"" << QDir::toNativeSeparators(folder) << "\" " << why
+          << ".\n";
+    return false;
 }
 
 bool TCliConverter::applySettings()
@@ -357,8 +429,14 @@ int TCliConverter::dryRun()
             continue;
         }
         planned << output;
-        m_out << QuoteArgument(m_batch->EncoderPath())
-              << BuildTaskCommandLine(task, arguments + plan.arguments, output) << '\n';
+        const QString line = BuildTaskCommandLine(task, arguments + plan.arguments, output);
+#ifdef Q_OS_WIN
+        m_out << QuoteArgument(m_batch->EncoderPath()) << line << '\n';
+#else
+        // Each argument as the encoder gets it, quoted for the shell the line is pasted into.
+        m_out << ShellCommandLine(QStringList {m_batch->EncoderPath()} + SplitCommandLine(line))
+              << '\n';
+#endif
     }
     m_err.flush();
     // A file the run would fail is as much a failure when only shown.
@@ -378,20 +456,83 @@ void TCliConverter::taskChanged(int row)
     if (int(task.status) == m_shownStatus.at(row))
         return;
     m_shownStatus[row] = int(task.status);
+    if (task.status == TaskStatus::Converting)
+        m_converting.insert(row, FileProgress());
+    else
+        m_converting.remove(row);
+    if (m_options.quiet && task.status != TaskStatus::Failed) {
+        drawBar();
+        return;
+    }
+    const QString output = QDir::toNativeSeparators(m_outputs.at(row));
+    if (m_options.jsonProgress) {
+        QJsonObject object {{"file", taskName(row)},
+                            {"index", row + 1},
+                            {"count", int(m_shownStatus.size())},
+                            {"status", statusWord(task.status)}};
+        if (task.status == TaskStatus::Failed)
+            object.insert(QStringLiteral("reason"), reasonOf(task.hint));
+        if (task.status == TaskStatus::Complete) {
+            object.insert(QStringLiteral("output"), output);
+            if (!task.hint.isEmpty())
+                object.insert(QStringLiteral("note"), task.hint);
+        }
+        json(object);
+        return;
+    }
     const QString place = QStringLiteral("[%1/%2]").arg(row + 1).arg(m_shownStatus.size());
     QString text = QStringLiteral("%1 %2 %3").arg(place, statusWord(task.status), taskName(row));
     if (task.status == TaskStatus::Failed)
         text += QStringLiteral(": ") + reasonOf(task.hint);
-    else if (task.status == TaskStatus::Complete && !m_outputs.at(row).isEmpty())
-        text += QStringLiteral(" -> ") + QDir::toNativeSeparators(m_outputs.at(row));
+    else if (task.status == TaskStatus::Complete && !output.isEmpty())
+        text += QStringLiteral(" -> ") + output;
+    // What the output could not keep as it was, or converted to keep it.
+    if (task.status == TaskStatus::Complete && !task.hint.isEmpty())
+        text += QStringLiteral(" (") + task.hint + QLatin1Char(')');
     line(text);
+}
+
+void TCliConverter::taskProgress(int row, int percent, double speed)
+{
+    if (!m_converting.contains(row))
+        return;
+    m_converting[row] = {percent, speed};
+    if (!m_options.jsonProgress) {
+        drawBar();
+        return;
+    }
+    if (m_options.quiet)
+        return;
+    // The file's time left at the encoder's pace; the batch's as the clock estimates it.
+    const double clip = TimeCodeToSeconds(m_batch->Tasks().At(row).clipDuration);
+    QJsonValue left;
+    if (speed > 0 && clip > 0)
+        left = std::round(clip * (100 - percent) / 100 / speed * 10) / 10;
+    QJsonValue totalLeft;
+    if (m_batch->Clock().elapsed > 0 && m_total > 0)
+        totalLeft = m_batch->Clock().remaining;
+    json({{"file", taskName(row)},
+          {"index", row + 1},
+          {"count", int(m_shownStatus.size())},
+          {"status", statusWord(TaskStatus::Converting)},
+          {"percent", percent},
+          {"speed", speed >= 0 ? QJsonValue(speed) : QJsonValue()},
+          {"left", left},
+          {"total", m_total},
+          {"total_left", totalLeft}});
+}
+
+void TCliConverter::json(QJsonObject object)
+{
+    m_out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+    m_out.flush();
 }
 
 void TCliConverter::runEnded()
 {
     m_ticker.stop();
     if (m_barShown)
-        m_out << "\r\x1b[K";
+        m_out << ClearLine;
     m_barShown = false;
     int complete = 0;
     int failed = 0;
@@ -414,38 +555,78 @@ void TCliConverter::runEnded()
             : QStringLiteral("output in %1").arg(QDir::toNativeSeparators(m_batch->OutputFolder()));
     if (m_interrupted)
         summary += QStringLiteral(" (stopped)");
-    m_out << summary << '\n';
-    const QString report = m_batch->LastRunFailures().report;
-    if (!report.isEmpty())
-        m_out << "Report: " << QDir::toNativeSeparators(report) << '\n';
+    const QString report = QDir::toNativeSeparators(m_batch->LastRunFailures().report);
+    if (m_options.jsonProgress) {
+        json({{"summary", summary},
+              {"converted", complete},
+              {"failed", failed},
+              {"not_converted", stopped},
+              {"count", int(tasks.Count())},
+              {"stopped", m_interrupted},
+              {"report", report.isEmpty() ? QJsonValue() : QJsonValue(report)}});
+    } else {
+        m_out << summary << '\n';
+        if (!report.isEmpty())
+            m_out << "Report: " << report << '\n';
+    }
     m_out.flush();
     emit finished(complete == tasks.Count() && !m_interrupted ? AllComplete : SomeFailed);
 }
 
-// A line above the bar: the bar is cleared first and drawn again after.
+// A line above the bar: the bar is cleared first and drawn again after. With --progress json a
+// message is an object too, so that every line reads as one.
 void TCliConverter::line(const QString &text)
 {
+    if (m_options.jsonProgress) {
+        json({{"message", text}});
+        return;
+    }
     if (m_barShown)
-        m_out << "\r\x1b[K";
+        m_out << ClearLine;
     m_out << text << '\n';
     m_barShown = false;
     drawBar();
     m_out.flush();
 }
 
+// The file being converted, how far it is and the encoder's speed: "a.avi 45% 1.93x", and
+// "+1" for each further file converted at the same time.
+QString TCliConverter::currentFiles() const
+{
+    if (m_converting.isEmpty())
+        return {};
+    const QList<int> rows = m_converting.keys();
+    const int row = *std::min_element(rows.cbegin(), rows.cend());
+    const FileProgress &progress = m_converting.value(row);
+    QString text = QStringLiteral("%1%").arg(progress.percent);
+    if (progress.speed >= 0)
+        text += QLatin1Char(' ') + QString::number(progress.speed, 'f', progress.speed < 10 ? 2 : 0)
+                + QLatin1Char('x');
+    if (rows.size() > 1)
+        text += QStringLiteral(" +%1").arg(rows.size() - 1);
+    return taskName(row) + QLatin1Char(' ') + text;
+}
+
 void TCliConverter::drawBar()
 {
-    if (!m_terminal || !m_batch->Running())
+    if (!m_terminal || m_options.quiet || m_options.jsonProgress || !m_batch->Running())
         return;
     const int filled = m_total * BarWidth / 100;
     const int done = std::count_if(m_shownStatus.cbegin(), m_shownStatus.cend(), [](int status) {
         return status == int(TaskStatus::Complete) || status == int(TaskStatus::Failed);
     });
-    m_out << "\r[" << QString(filled, QLatin1Char('#'))
-          << QString(BarWidth - filled, QLatin1Char('-')) << "] "
-          << QString::number(m_total).rightJustified(3) << "%  " << done << '/'
-          << m_shownStatus.size() << " done  " << SecondsToTimeCode(m_batch->Clock().remaining)
-          << " left\x1b[K";
+    QString text = QLatin1Char('[') + QString(filled, QLatin1Char('#'))
+            + QString(BarWidth - filled, QLatin1Char('-')) + QStringLiteral("] ")
+            + QString::number(m_total).rightJustified(3) + QStringLiteral("%  ")
+            + QStringLiteral("%1/%2 done  ").arg(done).arg(m_shownStatus.size())
+            + SecondsToTimeCode(m_batch->Clock().remaining) + QStringLiteral(" left");
+    const QString current = currentFiles();
+    if (!current.isEmpty())
+        text += QStringLiteral("  ") + current;
+    // A line longer than the terminal would wrap, and the next one could not overwrite it.
+    if (text.size() >= m_columns)
+        text = text.left(m_columns - 2) + QStringLiteral("\u2026");
+    m_out << '\r' << text << "\x1b[K";
     m_out.flush();
     m_barShown = true;
 }

@@ -3,11 +3,14 @@
 #include "cli/clioptions.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 class TBatch;
@@ -31,6 +34,8 @@ public:
     // immediate (help, a usage error, a dry run...), when it is returned and `finished` never
     // comes. Returns -1 while converting.
     int Start(const QStringList &arguments);
+    // How wide the terminal is, so that the progress line never wraps.
+    void SetTerminalColumns(int columns) { m_columns = std::max(columns, 20); }
     // Ctrl+C: the run stops as the window's Stop does; the program then ends with SomeFailed.
     void Interrupt();
 
@@ -41,14 +46,18 @@ private:
     int prepare();
     int listProfiles();
     bool chooseProfile();
+    bool readyOutputFolder();
     bool applySettings();
     bool applyClip();
     int dryRun();
     void taskChanged(int row);
+    void taskProgress(int row, int percent, double speed);
+    void json(QJsonObject object);
     void runEnded();
     void line(const QString &text);
     void drawBar();
     QString taskName(int row) const;
+    QString currentFiles() const;
 
     QString m_programFolder;
     QTextStream &m_out;
@@ -58,9 +67,17 @@ private:
     std::unique_ptr<TBatch> m_batch;
     QList<int> m_shownStatus; // per task, the status last printed
     QStringList m_outputs; // per task, the output written
+    struct FileProgress
+    {
+        int percent = 0;
+        double speed = -1; // -1 while the encoder has told none
+    };
+    QHash<int, FileProgress> m_converting; // the tasks being converted, by row
+    int m_added = 0; // files taken in so far, counted on a terminal while they are probed
     int m_total = 0;
     bool m_interrupted = false;
     bool m_barShown = false;
+    int m_columns = 80;
     QElapsedTimer m_clock;
     QTimer m_ticker;
 };

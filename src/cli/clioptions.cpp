@@ -3,6 +3,9 @@
 #include "tasks/timecode.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,12 @@ bool takeValue(const QString &name, const QString &value, CliOptions &options, Q
             return false;
         }
         options.settings << value;
+    } else if (name == QLatin1String("--progress")) {
+        if (value != QLatin1String("json")) {
+            error = QStringLiteral("--progress takes json, not \"%1\".").arg(value);
+            return false;
+        }
+        options.jsonProgress = true;
     } else if (name == QLatin1String("--start") || name == QLatin1String("--end")) {
         if (CliSeconds(value) < 0) {
             error = QStringLiteral("%1 takes a time such as 0:01:05.5 or 65.5, not \"%2\".")
@@ -44,17 +53,115 @@ bool takeValue(const QString &name, const QString &value, CliOptions &options, Q
             return false;
         }
         (name == QLatin1String("--start") ? options.start : options.end) = value;
-    } else {
-        error = QStringLiteral("Unknown option %1.").arg(name);
-        return false;
     }
     return true;
 }
 
-const QStringList ValueOptions
-        = {"--profile", "--output", "--simultaneous", "--placement", "--set", "--start", "--end"};
+const QStringList ValueOptions = {"--profile", "--output", "--simultaneous", "--placement",
+                                  "--set",     "--start",  "--end",          "--progress"};
+const QStringList FlagOptions
+        = {"--overwrite", "--rename", "--subfolders", "--no-subfolders", "--list-profiles",
+           "--dry-run",   "--quiet",  "--help",       "--version"};
+
+// The options without a value, by their long name or their letter.
+bool takeFlag(const QString &name, CliOptions &options)
+{
+    if (name == QLatin1String("--overwrite"))
+        options.overwrite = true;
+    else if (name == QLatin1String("--rename"))
+        options.overwrite = false;
+    else if (name == QLatin1String("--subfolders"))
+        options.subfolders = true;
+    else if (name == QLatin1String("--no-subfolders"))
+        options.subfolders = false;
+    else if (name == QLatin1String("--list-profiles"))
+        options.listProfiles = true;
+    else if (name == QLatin1String("--dry-run"))
+        options.dryRun = true;
+    else if (name == QLatin1String("--quiet") || name == QLatin1String("-q"))
+        options.quiet = true;
+    else if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+        options.help = true;
+    else if (name == QLatin1String("--version") || name == QLatin1String("-V"))
+        options.version = true;
+    else
+        return false;
+    return true;
+}
+
+// "Unknown option -x." and, where one is near, the option that was probably meant: a long one
+// typed with one dash, as the encoder's own options are, or one with a slip in it.
+QString unknownOption(const QString &name)
+{
+    QString message = QStringLiteral("Unknown option %1.").arg(name);
+    const QString asLong = name.startsWith(QLatin1String("--")) ? name : QLatin1Char('-') + name;
+    const QStringList near = ClosestNames(asLong, ValueOptions + FlagOptions, 1);
+    if (!near.isEmpty())
+        message += QStringLiteral(" Did you mean %1?").arg(near.constFirst());
+    return message;
+}
+
+int editDistance(const QString &a, const QString &b)
+{
+    QList<int> row(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min(
+                    {row[j] + 1, row[j - 1] + 1, diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression between(QStringLiteral("[^\\w]+"));
+    return text.toLower().split(between, Qt::SkipEmptyParts);
+}
 
 } // namespace
+
+QStringList ClosestNames(const QString &asked, const QStringList &names, int most)
+{
+    struct Candidate
+    {
+        int shared;
+        int distance;
+        qsizetype place;
+    };
+    const QString wanted = asked.toLower().trimmed();
+    const QStringList wantedWords = wordsOf(asked);
+    QList<Candidate> near;
+    for (qsizetype place = 0; place < names.size(); ++place) {
+        const QString name = names.at(place).toLower();
+        const QStringList words = wordsOf(name);
+        const int shared
+                = int(std::count_if(wantedWords.cbegin(), wantedWords.cend(),
+                                    [&words](const QString &w) { return words.contains(w); }));
+        // Also against the name without its number, as profiles are asked for.
+        const int distance = std::min(editDistance(wanted, name),
+                                      editDistance(wanted, name.section(QLatin1Char(' '), 1)));
+        if (shared > 0 || distance <= std::max<qsizetype>(2, wanted.size() / 4))
+            near.append({shared, distance, place});
+    }
+    std::sort(near.begin(), near.end(), [](const Candidate &a, const Candidate &b) {
+        if (a.shared != b.shared)
+            return a.shared > b.shared;
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.place < b.place;
+    });
+    QStringList closest;
+    for (const Candidate &candidate : std::as_const(near).mid(0, most))
+        closest << names.at(candidate.place);
+    return closest;
+}
 
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
@@ -62,12 +169,21 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
     bool pathsOnly = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString argument = arguments.at(i);
-        if (pathsOnly || !argument.startsWith(QLatin1String("--"))) {
+        // A lone "-" is no option; a path that begins with "-" comes after "--".
+        if (pathsOnly || argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) {
             options.paths << argument;
             continue;
         }
         if (argument == QLatin1String("--")) {
             pathsOnly = true;
+            continue;
+        }
+        if (!argument.startsWith(QLatin1String("--"))) {
+            // The short ones: -h, -V, -q.
+            if (argument.size() != 2 || !takeFlag(argument, options)) {
+                error = unknownOption(argument);
+                return false;
+            }
             continue;
         }
         // Both "--name value" and "--name=value".
@@ -87,30 +203,15 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
                 return false;
             continue;
         }
+        if (!FlagOptions.contains(name)) {
+            error = unknownOption(name);
+            return false;
+        }
         if (equals >= 0) {
             error = QStringLiteral("%1 takes no value.").arg(name);
             return false;
         }
-        if (name == QLatin1String("--overwrite"))
-            options.overwrite = true;
-        else if (name == QLatin1String("--rename"))
-            options.overwrite = false;
-        else if (name == QLatin1String("--subfolders"))
-            options.subfolders = true;
-        else if (name == QLatin1String("--no-subfolders"))
-            options.subfolders = false;
-        else if (name == QLatin1String("--list-profiles"))
-            options.listProfiles = true;
-        else if (name == QLatin1String("--dry-run"))
-            options.dryRun = true;
-        else if (name == QLatin1String("--help"))
-            options.help = true;
-        else if (name == QLatin1String("--version"))
-            options.version = true;
-        else {
-            error = QStringLiteral("Unknown option %1.").arg(name);
-            return false;
-        }
+        takeFlag(name, options);
     }
     return true;
 }
@@ -134,9 +235,11 @@ QString CliUsage()
             "first.\n"
             "\n"
             "Options:\n"
-            "  --profile NAME|NUMBER   the profile, by its name or its number (\"3\" or \"03\")\n"
+            "  --profile NAME|NUMBER   the profile, by its name, its name without the number\n"
+            "                          (any letter case) or its number (\"3\" or \"03\")\n"
             "                          (default: the one the program last used)\n"
-            "  --output DIR            the output folder (default: the program's)\n"
+            "  --output DIR            the output folder, made when missing (default: the\n"
+            "                          program's)\n"
             "  --simultaneous N        convert N files at once\n"
             "  --overwrite             replace existing output files\n"
             "  --rename                give an output of an existing file's name an index\n"
@@ -150,8 +253,14 @@ QString CliUsage()
             "                          for several); --list-profiles shows the choices\n"
             "  --start T, --end T      convert only that part of every file (0:01:05.5 or 65.5)\n"
             "  --list-profiles         list the profiles and their parameters' choices\n"
-            "  --dry-run               print each file's encoder command line, convert nothing\n"
-            "  --help, --version\n"
+            "  --dry-run               print each file's encoder command line, as a POSIX shell\n"
+            "                          runs it; convert nothing\n"
+            "  -q, --quiet             print only failures and the summary\n"
+            "  --progress json         print progress as one JSON object a line (file,\n"
+            "                          status, percent, speed, time left) for scripts\n"
+            "  -h, --help              print this help\n"
+            "  -V, --version           print the version\n"
+            "  --                      what follows are paths, even those beginning with -\n"
             "\n"
             "Exit codes: 0 every file converted; 1 a file failed or the run was stopped\n"
             "(Ctrl+C); 2 a usage error, an unknown profile or no file to convert.\n"

@@ -22,6 +22,8 @@ struct CliOptions
     QString end;
     bool listProfiles = false;
     bool dryRun = false;
+    bool quiet = false; // only failures and the summary
+    bool jsonProgress = false; // one JSON object a line in place of the bar and the plain lines
     bool help = false;
     bool version = false;
 };
@@ -29,6 +31,10 @@ struct CliOptions
 // Reads the arguments (without the program's name). False, with `error` saying why, for a
 // usage error: an unknown option, an option without its value, a value that does not read.
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error);
+
+// Of `names`, the few closest to `asked`, closest first: those sharing the most of its words,
+// then those a few typing slips away. Empty when none is near.
+QStringList ClosestNames(const QString &asked, const QStringList &names, int most = 3);
 
 // The text --help prints.
 QString CliUsage();

@@ -11,6 +11,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,11 @@ int main(int argc, char *argv[])
     const QString folder
             = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
     TCliConverter converter(folder, out, err, terminal);
+#ifdef Q_OS_UNIX
+    winsize size = {};
+    if (terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        converter.SetTerminalColumns(size.ws_col);
+#endif
     // Queued: the end may come before the event loop has begun (nothing to convert).
     QObject::connect(
             &converter, &TCliConverter::finished, &app,

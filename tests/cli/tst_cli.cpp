@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -35,6 +37,33 @@ struct Result
     QString out;
     QString err;
 };
+
+// The words a POSIX shell makes of a line; empty when it cannot read the line.
+QStringList shellWords(const QString &line)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("set -- ") + line + QStringLiteral("\nprintf '%s\\0' \"$@\"")});
+    if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
+        return {};
+    QStringList words = QString::fromUtf8(shell.readAllStandardOutput()).split(QChar(0));
+    words.removeLast(); // what follows the last word's end
+    return words;
+}
+
+// An encoder's report for the fake: the heading a probe reads a second's length from, then one
+// progress line. A task whose input has "good" in its name gets its output.
+const char *const ReportWithSpeed
+        = "print Input #0, avi, from '{input}':\\n  Duration: 00:00:01.00, start: 0.000000, "
+          "bitrate: 1 kb/s\\n  Stream #0:0: Video: mpeg4, yuv420p, 160x120, 25 fps\\n\n"
+          "sleep 100\n"
+          "print Stream mapping:\\n\n"
+          "sleep 100\n"
+          "print frame=   12 fps=0.0 q=29.0 size=       1kB time=00:00:00.50 bitrate= "
+          "1.0kbits/s speed=2.5x\\r\n"
+          "sleep 300\n"
+          "ifinput good write 1\n";
 
 } // namespace
 
@@ -59,6 +88,11 @@ private slots:
     void dryRunChoosesTheStreams();
     void dryRunPlacesTheOutputs_data();
     void dryRunPlacesTheOutputs();
+    void dryRunLinesRunInAShell_data();
+    void dryRunLinesRunInAShell();
+    void outputFolderMadeOrRefusedBeforeProbing();
+    void keepStreamsConvertsWhatTheContainerCannotHold();
+    void quietAndJsonProgress();
     void interruptLeavesNoHalfFile();
     void killedConverterLeavesNoEncoder();
     void progressBarOnlyOnATerminal();
@@ -69,6 +103,8 @@ private:
     QString clip(const QString &name, double seconds);
     QStringList outputs() const { return QDir(m_output.path()).entryList(QDir::Files); }
     QString cli() const { return m_folder->filePath(QStringLiteral("vantrel-cli")); }
+    // The fake encoder in the program folder, acting out ReportWithSpeed, and two inputs for it.
+    bool useFakeWithSpeed(FakeEncoderControl &fake, QString &good, QString &bad);
 
     std::unique_ptr<ProgramFolder> m_folder;
     QTemporaryDir m_media;
@@ -142,35 +178,87 @@ void TestCli::usage_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("stream"); // where the answer goes: "out" or "err"
     QTest::addColumn<QString>("says");
+    // "%clip" stands for a second of video; arguments led by "%window" go to the window program.
     QTest::newRow("help") << QStringList {"--help"} << 0 << "out"
                           << "Usage: vantrel-cli [options] PATH...";
+    QTest::newRow("-h") << QStringList {"a.avi", "-h"} << 0 << "out"
+                        << "Usage: vantrel-cli [options] PATH...";
     QTest::newRow("version") << QStringList {"--version"} << 0 << "out"
                              << "vantrel-cli 3.0";
+    QTest::newRow("-V") << QStringList {"-V"} << 0 << "out"
+                        << "vantrel-cli 3.0";
     QTest::newRow("unknown option") << QStringList {"--frobnicate", "a.avi"} << 2 << "err"
-                                    << "Unknown option --frobnicate.";
+                                    << "Unknown option --frobnicate.\nTry 'vantrel-cli --help'.";
+    QTest::newRow("unknown option with a value")
+            << QStringList {"--frobnicate=1", "a.avi"} << 2 << "err"
+            << "Unknown option --frobnicate.";
+    QTest::newRow("unknown short option") << QStringList {"a.avi", "-x"} << 2 << "err"
+                                          << "Unknown option -x.";
+    QTest::newRow("short options do not bundle") << QStringList {"-qh"} << 2 << "err"
+                                                 << "Unknown option -qh.";
+    QTest::newRow("the encoder's -i") << QStringList {"-i", "a.avi"} << 2 << "err"
+                                      << "Unknown option -i.";
+    QTest::newRow("a long option with one dash")
+            << QStringList {"-profile", "3", "a.avi"} << 2 << "err"
+            << "Unknown option -profile. Did you mean --profile?";
+    QTest::newRow("a slip") << QStringList {"--ouptut", "o", "a.avi"} << 2 << "err"
+                            << "Unknown option --ouptut. Did you mean --output?";
+    QTest::newRow("a path beginning with -") << QStringList {"-a.avi"} << 2 << "err"
+                                             << "Unknown option -a.avi.";
+    QTest::newRow("... after --") << QStringList {"--", "-a.avi", "--help"} << 2 << "err"
+                                  << "no file to convert among the paths given";
     QTest::newRow("option without its value") << QStringList {"a.avi", "--profile"} << 2 << "err"
                                               << "--profile needs a value.";
+    QTest::newRow("flag with a value") << QStringList {"--quiet=yes", "a.avi"} << 2 << "err"
+                                       << "--quiet takes no value.";
     QTest::newRow("bad number") << QStringList {"--simultaneous", "none", "a.avi"} << 2 << "err"
                                 << "--simultaneous takes a number";
     QTest::newRow("bad time") << QStringList {"--start", "soon", "a.avi"} << 2 << "err"
                               << "--start takes a time";
     QTest::newRow("bad placement") << QStringList {"--placement", "here", "a.avi"} << 2 << "err"
                                    << "--placement takes output, beside or tree, not \"here\".";
+    QTest::newRow("bad progress") << QStringList {"--progress=xml", "a.avi"} << 2 << "err"
+                                  << "--progress takes json, not \"xml\".";
     QTest::newRow("no path") << QStringList {} << 2 << "err"
                              << "no file to convert";
     QTest::newRow("no file among the paths") << QStringList {"/no/such/file.avi"} << 2 << "err"
                                              << "no file to convert among the paths given";
     QTest::newRow("unknown profile")
             << QStringList {"--profile", "99 Nothing", "a.avi"} << 2 << "err"
-            << "no profile \"99 Nothing\"";
+            << "no profile \"99 Nothing\"; --list-profiles shows them.";
+    QTest::newRow("unknown profile, the closest named")
+            << QStringList {"--profile", "webm vp9", "a.avi"} << 2 << "err"
+            << "no profile \"webm vp9\"; did you mean \"03 WebM - VP9 Opus\"?";
+    QTest::newRow("unknown profile, a slip")
+            << QStringList {"--profile", "MP4 - H246 AAC", "a.avi"} << 2 << "err"
+            << "did you mean \"01 MP4 - H264 AAC\"";
+    QTest::newRow("profile by number")
+            << QStringList {"--profile", "3", "--dry-run", "%clip"} << 0 << "out"
+            << "/a.webm";
+    QTest::newRow("profile by number with its zero")
+            << QStringList {"--profile", "03", "--dry-run", "%clip"} << 0 << "out"
+            << "/a.webm";
+    QTest::newRow("profile by name, any case")
+            << QStringList {"--profile", "03 webm - vp9 OPUS", "--dry-run", "%clip"} << 0 << "out"
+            << "/a.webm";
+    QTest::newRow("profile by name without its number")
+            << QStringList {"--profile", "WebM - VP9 Opus", "--dry-run", "%clip"} << 0 << "out"
+            << "/a.webm";
     QTest::newRow("unknown parameter") << QStringList {"--set", "Colour=red", "a.avi"} << 2 << "err"
                                        << "has no \"Colour\"";
     QTest::newRow("no such choice")
             << QStringList {"--set", "Video Size=huge", "a.avi"} << 2 << "err"
             << "\"huge\" is no choice of \"Video Size\"";
-    QTest::newRow("missing output folder")
-            << QStringList {"--output", "/no/such/folder", "%clip"} << 2 << "err"
-            << "the output folder \"/no/such/folder\" does not exist";
+    QTest::newRow("output folder under a file")
+            << QStringList {"--output", "%clip/sub", "%clip"} << 2 << "err"
+            << "the output folder \"%clip/sub\" cannot be made: \"%clip\" is a file, not a folder.";
+    QTest::newRow("output folder that is a file")
+            << QStringList {"--output", "%clip", "%clip"} << 2 << "err"
+            << "the output folder \"%clip\" is a file, not a folder.";
+    QTest::newRow("window program's help") << QStringList {"%window", "--help"} << 0 << "out"
+                                           << "Usage: vantrel [FILE|FOLDER...]";
+    QTest::newRow("window program's version") << QStringList {"%window", "-V"} << 0 << "out"
+                                              << "vantrel 3.0\n";
 }
 
 void TestCli::usage()
@@ -179,12 +267,31 @@ void TestCli::usage()
     QFETCH(int, code);
     QFETCH(QString, stream);
     QFETCH(QString, says);
-    if (arguments.contains(QStringLiteral("%clip"))) {
+    if (arguments.join(QString()).contains(QStringLiteral("%clip"))) {
         if (!m_clipError.isEmpty())
             QSKIP(qPrintable(m_clipError));
-        arguments.replaceInStrings(QStringLiteral("%clip"), clip(QStringLiteral("a.avi"), 1));
+        const QString made = clip(QStringLiteral("a.avi"), 1);
+        arguments.replaceInStrings(QStringLiteral("%clip"), made);
+        says.replace(QStringLiteral("%clip"), made);
     }
-    const Result result = run(arguments);
+    Result result;
+    if (arguments.value(0) == QLatin1String("%window")) {
+        // Without any display: a program that opened its window would fail.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromLocal8Bit(qgetenv("VANTREL_BIN_DIR"))
+                              + QStringLiteral("/vantrel"),
+                      arguments.mid(1));
+        QVERIFY(process.waitForFinished(60000));
+        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    } else {
+        result = run(arguments);
+    }
     QCOMPARE(result.code, code);
     const QString text = stream == QLatin1String("out") ? result.out : result.err;
     QVERIFY2(text.contains(says), qPrintable(result.out + result.err));
@@ -328,8 +435,9 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
     const QList<QStringList> conversions = fake.conversions();
     QCOMPARE(conversions.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        // The printed line: the encoder, then its arguments as the batch passes them.
-        QStringList cli = SplitCommandLine(printed.at(i));
+        // The printed line, as a shell reads it: the encoder, then its arguments as the batch
+        // passes them.
+        QStringList cli = shellWords(printed.at(i));
         QCOMPARE(QFileInfo(cli.takeFirst()).fileName(), QStringLiteral("vezizi.dll"));
         QStringList window = conversions.at(i);
         // The batch writes into a temporary file beside the output, renamed once checked.
@@ -413,14 +521,223 @@ void TestCli::dryRunPlacesTheOutputs()
     const Result result = run(options + QStringList {QStringLiteral("--dry-run"), tree});
     QCOMPARE(result.code, 0);
     QStringList printed;
-    for (const QString &line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        printed << SplitCommandLine(line).constLast();
+    for (const QString &line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList words = shellWords(line);
+        printed << words.value(words.size() - 1);
+    }
     outputs.replaceInStrings(QStringLiteral("%o"), m_output.path());
     outputs.replaceInStrings(QStringLiteral("%t"), tree);
     for (QString &output : outputs)
         output = QDir::toNativeSeparators(output);
     QCOMPARE(printed, outputs);
     QVERIFY(QDir(m_output.path()).isEmpty());
+}
+
+void TestCli::dryRunLinesRunInAShell_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blanks") << "my holiday film.avi";
+    QTest::newRow("dollars") << "$HOME and ${PATH} $(id).avi";
+    QTest::newRow("single quotes") << "it's Bob's.avi";
+    QTest::newRow("double quotes, backslash") << "a \"quoted\" \\ name.avi";
+    QTest::newRow("brackets") << "(2019) [draft] {x}.avi";
+    QTest::newRow("shell characters") << "a;b & c | d > e < f `g` #h !i *j ?k ~l.avi";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Vidéo été 日本語.avi");
+    QTest::newRow("leading dash") << "-rf.avi";
+}
+
+// Each --dry-run line is a command a POSIX shell runs as it stands: it reads (bash -n), and the
+// shell gives the encoder exactly the arguments a run would, whatever the names hold; the
+// picture filter's parentheses and a "$" stay as they are. A missing output folder is not made.
+void TestCli::dryRunLinesRunInAShell()
+{
+    QFETCH(QString, name);
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("needs bash");
+    const QString folder = m_media.filePath(QStringLiteral("tricky"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString input = folder + QLatin1Char('/') + name;
+    QVERIFY(QFile::exists(input) || QFile::copy(clip(QStringLiteral("made.avi"), 1), input));
+    const QString output = m_output.filePath(QStringLiteral("out $x (1) it's"));
+
+    // The input named relative to the folder, after "--", as a name beginning with "-" must be.
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(cli(),
+                  {"--dry-run", "--set", "Video Size=320x240", "--output", output, "--", name});
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(err));
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    const QString line = lines.constFirst();
+
+    QProcess check;
+    check.start(bash, {QStringLiteral("-n"), QStringLiteral("-c"), line});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, qPrintable(line));
+    const QStringList words = shellWords(line);
+    QVERIFY2(words.size() > 4, qPrintable(line));
+    QCOMPARE(QFileInfo(words.constFirst()).fileName(), QStringLiteral("vezizi.dll"));
+    const qsizetype in = words.indexOf(QStringLiteral("-i"));
+    QVERIFY2(in > 0 && QFileInfo(words.value(in + 1)).fileName() == name, qPrintable(line));
+    QCOMPARE(words.constLast(),
+             QDir::toNativeSeparators(output + QLatin1Char('/') + QFileInfo(name).completeBaseName()
+                                      + QStringLiteral(".mp4")));
+    const QString filter = words.value(words.indexOf(QStringLiteral("-vf")) + 1);
+    QVERIFY2(filter.contains(QStringLiteral("scale=trunc(")), qPrintable(filter));
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+bool TestCli::useFakeWithSpeed(FakeEncoderControl &fake, QString &good, QString &bad)
+{
+    if (!fake.isValid() || !m_folder->installEncoder(FakeEncoderControl::program()))
+        return false;
+    fake.setScript(QString::fromLatin1(ReportWithSpeed));
+    good = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("good.avi")));
+    bad = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("bad.avi")));
+    for (const QString &path : {good, bad}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("read by no one") < 0)
+            return false;
+    }
+    return true;
+}
+
+// The output folder is settled before any file is probed: the program's own must be there, one
+// given that cannot be made is refused with why, and one given that is missing is made.
+void TestCli::outputFolderMadeOrRefusedBeforeProbing()
+{
+    FakeEncoderControl fake;
+    QString good, bad;
+    QVERIFY(useFakeWithSpeed(fake, good, bad));
+    const QString gone = QDir::toNativeSeparators(m_output.filePath(QStringLiteral("gone")));
+    m_folder->writeFile(QStringLiteral("Preferences.ini"),
+                        "[Main]\r\nOutput Path=" + gone.toUtf8() + "\r\nProfile=0\r\n");
+    Result result = run({good});
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("the output folder \"%1\" does not exist; name "
+                                                "one with --output.")
+                                         .arg(gone)),
+             qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(gone));
+
+    result = run({QStringLiteral("--output"), good + QStringLiteral("/sub"), good});
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("is a file, not a folder")),
+             qPrintable(result.err));
+    QCOMPARE(fake.runs().size(), 0);
+
+    const QString made = m_output.filePath(QStringLiteral("made/deeper"));
+    result = run({QStringLiteral("--output"), made, good});
+    QVERIFY2(result.code == 0, qPrintable(result.out + result.err));
+    QVERIFY(QFileInfo::exists(made + QStringLiteral("/good.mp4")));
+    QCOMPARE(fake.conversions().size(), 1);
+}
+
+// A profile that keeps the streams copies what the container holds and converts the rest: FLAC
+// sound in Matroska becomes AAC in MP4, the note says so, and the video is the very same.
+void TestCli::keepStreamsConvertsWhatTheContainerCannotHold()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString source = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("flac.mkv")));
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(systemFfmpeg(),
+               {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1",
+                "-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-c:a", "flac", source});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+
+    const Result result
+            = run({QStringLiteral("--profile"), QStringLiteral("19 MP4 - Keep Streams"), source});
+    QVERIFY2(result.code == 0, qPrintable(result.out + result.err));
+    const QString output = m_output.filePath(QStringLiteral("flac.mp4"));
+    QVERIFY2(result.out.contains(QStringLiteral("[1/1] Complete flac.mkv -> %1 (The flac sound "
+                                                "was converted to AAC: MP4 cannot hold it as it "
+                                                "is.)")
+                                         .arg(QDir::toNativeSeparators(output))),
+             qPrintable(result.out));
+
+    // The streams, and the video's packets checked against the source's.
+    const auto encoder = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(systemFfmpeg(), QStringList {"-hide_banner"} + arguments);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    };
+    const QString streams = encoder({"-i", output});
+    QVERIFY2(streams.contains(QStringLiteral("Video: h264"))
+                     && streams.contains(QStringLiteral("Audio: aac")),
+             qPrintable(streams));
+    const QStringList packets = {"-v", "error", "-map", "0:v", "-c", "copy", "-f", "md5", "-"};
+    const QString copied = encoder(QStringList {"-i", output} + packets);
+    QVERIFY2(copied.startsWith(QStringLiteral("MD5=")), qPrintable(copied));
+    QCOMPARE(copied, encoder(QStringList {"-i", source} + packets));
+}
+
+// --quiet prints the failures and the summary alone; --progress json prints nothing but JSON
+// objects, one a line: each file's progress with the encoder's speed, each end, the summary.
+void TestCli::quietAndJsonProgress()
+{
+    FakeEncoderControl fake;
+    QString good, bad;
+    QVERIFY(useFakeWithSpeed(fake, good, bad));
+
+    Result result = run({QStringLiteral("-q"), good, bad});
+    QCOMPARE(result.code, 1);
+    QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("[2/2] Failed bad.avi: ")),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("1 of 2 converted, 1 failed in ")),
+             qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("Report: ")), qPrintable(lines.at(2)));
+
+    result = run({QStringLiteral("--progress=json"), good, bad});
+    QCOMPARE(result.code, 1);
+    QList<QJsonObject> objects;
+    for (const QString &line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
+        QVERIFY2(document.isObject(), qPrintable(line));
+        objects << document.object();
+    }
+    const auto find = [&objects](const QString &file, const QString &status) {
+        // The last: the first progress may come before the encoder has told anything.
+        for (auto it = objects.crbegin(); it != objects.crend(); ++it) {
+            const QJsonObject &object = *it;
+            if (object.value("file").toString() == file
+                && object.value("status").toString() == status
+                && (status != QLatin1String("Converting") || object.contains("percent")))
+                return object;
+        }
+        return QJsonObject();
+    };
+    const QJsonObject progress = find(QStringLiteral("good.avi"), QStringLiteral("Converting"));
+    QVERIFY2(!progress.isEmpty(), qPrintable(result.out));
+    QCOMPARE(progress.value("index").toInt(), 1);
+    QCOMPARE(progress.value("count").toInt(), 2);
+    QCOMPARE(progress.value("percent").toInt(), 50);
+    QCOMPARE(progress.value("speed").toDouble(), 2.5);
+    // Half of a second at two and a half times real time.
+    QCOMPARE(progress.value("left").toDouble(), 0.2);
+    QCOMPARE(
+            find(QStringLiteral("good.avi"), QStringLiteral("Complete")).value("output").toString(),
+            QDir::toNativeSeparators(m_output.filePath(QStringLiteral("good.mp4"))));
+    QVERIFY(!find(QStringLiteral("bad.avi"), QStringLiteral("Failed"))
+                     .value("reason")
+                     .toString()
+                     .isEmpty());
+    const QJsonObject summary = objects.constLast();
+    QCOMPARE(summary.value("converted").toInt(), 1);
+    QCOMPARE(summary.value("failed").toInt(), 1);
+    QCOMPARE(summary.value("count").toInt(), 2);
+    QVERIFY(summary.value("summary").toString().startsWith(QStringLiteral("1 of 2 converted")));
 }
 
 // Ctrl+C stops the run as Stop does: the encoder ends, no half file stays, an existing file of
@@ -510,6 +827,21 @@ void TestCli::progressBarOnlyOnATerminal()
     QVERIFY2(shown.contains(QStringLiteral("\r[")) && shown.contains(QStringLiteral("% ")),
              qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("[1/1] Complete bar.avi")), qPrintable(shown));
+    // The files are counted while they are read, not listed.
+    QVERIFY2(!shown.contains(QStringLiteral("Added")), qPrintable(shown));
+
+    // The bar shows the file being converted, how far it is and the encoder's speed.
+    FakeEncoderControl fake;
+    QString good, bad;
+    QVERIFY(useFakeWithSpeed(fake, good, bad));
+    terminal.start(
+            QStringLiteral("script"),
+            {QStringLiteral("-qec"),
+             QuoteArgument(cli()).trimmed() + QLatin1Char(' ') + QuoteArgument(good).trimmed(),
+             QStringLiteral("/dev/null")});
+    QVERIFY(terminal.waitForFinished(120000));
+    const QString faked = QString::fromLocal8Bit(terminal.readAllStandardOutput());
+    QVERIFY2(faked.contains(QStringLiteral("good.avi 50% 2.50x")), qPrintable(faked));
 }
 
 VANTREL_CORE_TEST_MAIN(TestCli)
