@@ -15,7 +15,7 @@ fi
 
 cores=()
 if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then
-    cores=(taskset -c 0,1)
+    cores=(taskset -c "0,1")
 fi
 for round in $(seq "$rounds"); do
     work="$(mktemp -d)"

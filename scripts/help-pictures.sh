@@ -10,7 +10,7 @@ build="$root/build"
 pictures="$root/data/help/images"
 person=anna
 
-if [ "${1:-}" != --inside ]; then
+if [ "${1:-}" != --inside ] && [ "${1:-}" != --inside-private ]; then
     echo "Building what takes the pictures..."
     "$root/scripts/setup.sh" --pictures
     echo "Taking the pictures..."
@@ -19,7 +19,7 @@ if [ "${1:-}" != --inside ]; then
     # namespace gets an empty /home of its own, and nothing outside it changes. Where the
     # system allows no such namespace, the videos lie in a temporary folder named Videos.
     if unshare --user --map-root-user --mount true 2>/dev/null; then
-        runner=(unshare --user --map-root-user --mount "$0" --inside)
+        runner=(unshare --user --map-root-user --mount "$0" --inside-private)
     else
         echo "(no private /home here: the pictures show a temporary folder)"
         runner=("$0" --inside)
@@ -34,7 +34,8 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 # Inside: a home folder for the person, the videos made there by the test, the pictures taken.
-if [ "$(id -u)" -eq 0 ] && mount -t tmpfs tmpfs /home 2>/dev/null; then
+# /home is covered only inside the private namespace, never the machine's own.
+if [ "$1" = --inside-private ] && mount -t tmpfs tmpfs /home 2>/dev/null; then
     home="/home/$person"
 else
     scratch="$(mktemp -d)"
