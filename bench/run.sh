@@ -39,9 +39,15 @@ run_bench bench_clip bench_clip "$rounds"
 run_bench bench_simultaneous bench_simultaneous 8 4 "$rounds"
 # Converting 60 s of 1080p takes minutes a round; two rounds show a ratio this far from its goal.
 run_bench bench_keepstreams bench_keepstreams 2
+# A whole build from a fresh clone, some minutes: one round.
+echo "running firstwindow..." >&2
+if ! "$root/bench/firstwindow.sh" 1 >"$logs/firstwindow.log" 2>&1; then
+    failed="$failed firstwindow"
+fi
 
 cat "$logs/bench_run.log" "$logs/bench_run_mp3.log" "$logs/bench_addfolder.log" "$logs/bench_listcommands.log" \
-    "$logs/bench_clip.log" "$logs/bench_simultaneous.log" "$logs/bench_keepstreams.log" | grep '^FIGURE	' | awk -F '\t' '
+    "$logs/bench_clip.log" "$logs/bench_simultaneous.log" "$logs/bench_keepstreams.log" \
+    "$logs/firstwindow.log" | grep '^FIGURE	' | awk -F '\t' '
 function meets(value, goal,    op, limit) {
     split(goal, part, " ")
     op = part[1]

@@ -25,7 +25,7 @@ debug_flags="-O1 -gline-tables-only"
 if [ ! -f "$build/CMakeCache.txt" ] \
         || ! grep -qxF "CMAKE_CXX_FLAGS_DEBUG:STRING=$debug_flags" "$build/CMakeCache.txt"; then
     CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-          -DVANTREL_WINDOW_PICTURES=OFF -DVANTREL_FUZZ=ON \
+          -DVANTREL_FUZZ=ON \
           "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_CXX_FLAGS_DEBUG=$debug_flags" \
           "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
 fi

@@ -233,11 +233,9 @@ QIcon ProgramIcon()
 
 QPixmap PanelBackdrop(const QSize &size)
 {
+    // The window's own blue, with no edge of its own: the panel reaches the window's right edge
+    // and a shade of its own showed it sticking out of the frame around the other panels.
     QPixmap pixmap(size);
-    QPainter painter(&pixmap);
-    QLinearGradient shade(0, 0, 0, size.height());
-    shade.setColorAt(0, QColor(52, 96, 150));
-    shade.setColorAt(1, QColor(40, 78, 126));
-    painter.fillRect(pixmap.rect(), shade);
+    pixmap.fill(QColor(46, 88, 140));
     return pixmap;
 }

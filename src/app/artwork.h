@@ -35,5 +35,5 @@ QPixmap AboutPicture(const QSize &size);
 // switchers use; and the same drawing as one picture of `size` pixels.
 QIcon ProgramIcon();
 QPixmap ProgramLogo(int size);
-// A calm backdrop for the tool bars and bottom panels.
+// The backdrop behind the picture buttons: the window's blue.
 QPixmap PanelBackdrop(const QSize &size);

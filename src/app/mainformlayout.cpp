@@ -91,13 +91,16 @@ QLabel *label(QWidget *parent, const QString &text, const QPoint &at)
 
 // The darker backdrop of the tool bars and bottom panels, in the program's blue.
 const QColor Backdrop(46, 88, 140);
+// The strips along the window's top and sides keep their places, but in the frame's own blue:
+// white, they read as a gap between the title bar and the window, not as a frame.
+const QColor StripColor = Backdrop;
 
 } // namespace
 
 void TMainForm::createControls()
 {
     setFixedSize(812, 547);
-    panTop = panel(this, QStringLiteral("panTop"), QRect(0, 0, 812, 15), Qt::white);
+    panTop = panel(this, QStringLiteral("panTop"), QRect(0, 0, 812, 15), StripColor);
     createTaskPane();
     createProfilePane();
     createBottomPane();
@@ -106,7 +109,7 @@ void TMainForm::createControls()
 void TMainForm::createTaskPane()
 {
     panMain = panel(this, QStringLiteral("panMain"), QRect(0, 15, 552, 442), Backdrop);
-    panel(panMain, QStringLiteral("panMainStrip"), QRect(0, 0, 10, 442), Qt::white);
+    panel(panMain, QStringLiteral("panMainStrip"), QRect(0, 0, 10, 442), StripColor);
 
     ltvTask = new TAdvListView(new TTaskListModel(Tasks(), this), panMain);
     ltvTask->setObjectName(QStringLiteral("ltvTask"));
@@ -170,7 +173,7 @@ void TMainForm::createTaskPane()
 void TMainForm::createProfilePane()
 {
     panProfile = panel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
-    panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), Qt::white);
+    panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), StripColor);
     panPreview = panel(panProfile, QStringLiteral("panPreview"), QRect(0, 0, 250, 225), Backdrop);
     // The caption has a band of its own above the sections, clear of the preview's buttons, so
     // it reads as the sections' title and not as a button's label.
@@ -219,7 +222,7 @@ void TMainForm::createProfilePane()
 void TMainForm::createBottomPane()
 {
     panBottom = panel(this, QStringLiteral("panBottom"), QRect(0, 457, 812, 90), Backdrop);
-    panel(panBottom, QStringLiteral("panBottomStrip"), QRect(0, 0, 10, 90), Qt::white);
+    panel(panBottom, QStringLiteral("panBottomStrip"), QRect(0, 0, 10, 90), StripColor);
 
     panBottomCenter
             = panel(panBottom, QStringLiteral("panBottomCenter"), QRect(10, 0, 637, 90), Backdrop);

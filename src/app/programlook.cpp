@@ -15,9 +15,11 @@ QString g_family;
 
 // The dialog font's metrics (8 points, 11 pixels) are matched closely by a freely licensed
 // Tahoma clone; its files sit outside fontconfig's folders, so the program loads them itself.
+// Only the regular face: the clone's bold face has thin strokes on wide advances at this size,
+// which drew bold rows letter-spaced with a gap after every slash ("/ tmp/ videos/"). The
+// toolkit emboldens the regular face instead, on its own tight advances.
 const char *const FontFiles[] = {
         "/usr/share/wine/fonts/tahoma.ttf",
-        "/usr/share/wine/fonts/tahomabd.ttf",
 };
 
 QString loadDialogFamily()

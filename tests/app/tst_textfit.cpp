@@ -7,6 +7,7 @@
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -34,6 +35,7 @@ struct TextBox
     QString text;
     QRect rect; // where the text lies, in the window's coordinates
     int need; // the width the text needs
+    bool cut = false; // a panel or the window's edge hides part of it
 };
 
 QString shown(QString text)
@@ -52,7 +54,20 @@ QRect inWindow(const QWidget *control, const QWidget *window, const QRect &rect)
     for (const QWidget *parent = control->parentWidget(); parent && parent != window;
          parent = parent->parentWidget())
         shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
-    return shown;
+    return shown & window->rect();
+}
+
+// Whether a panel or the window's edge hides part of the text: a fixed layout's text lies whole
+// in its panel. What a scroll box holds is shown by scrolling, and may lie outside it.
+bool cutOff(const QWidget *control, const QWidget *window, const QRect &rect)
+{
+    for (const QWidget *parent = control->parentWidget(); parent && parent != window;
+         parent = parent->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(parent))
+            return false;
+    }
+    return inWindow(control, window, rect)
+            != QRect(control->mapTo(window, rect.topLeft()), rect.size());
 }
 
 // The text-bearing controls the window shows now, each with the room its text needs.
@@ -73,7 +88,8 @@ QList<TextBox> textBoxes(QWidget *window)
             const QRect rect
                     = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, area);
             boxes << TextBox {label, text, inWindow(label, window, rect),
-                              size.width() + control->width() - area.width()};
+                              size.width() + control->width() - area.width(),
+                              cutOff(label, window, rect)};
         } else if (qobject_cast<QCheckBox *>(control) || qobject_cast<QRadioButton *>(control)) {
             auto *button = static_cast<QAbstractButton *>(control);
             boxes << TextBox {button, shown(button->text()),
@@ -136,6 +152,9 @@ void checkWindow(QWidget *window, const QString &state)
                 metrics.height() <= box.control->height(),
                 qPrintable(
                         QStringLiteral("%1: %2 is lower than its font").arg(state, describe(box))));
+        QVERIFY2(!box.cut,
+                 qPrintable(QStringLiteral("%1: %2 is cut off by its panel or the window's edge")
+                                    .arg(state, describe(box))));
     }
     for (int i = 0; i < boxes.size(); ++i) {
         for (int j = i + 1; j < boxes.size(); ++j) {
@@ -167,6 +186,7 @@ private slots:
     void init();
     void cleanup();
     void dialogFont();
+    void boldKeepsItsLettersTogether();
     void mainWindowIdle();
     void mainWindowDuringARun();
     void taskListRows();
@@ -209,6 +229,21 @@ void TestTextFit::dialogFont()
     // still shows the windows, in a narrower font.
     if (DialogFontFamily() != QLatin1String("Tahoma"))
         QSKIP("The dialog font is not installed (fonts-wine); checked with the fallback only");
+}
+
+// Bold text is drawn as tightly as regular text: a bold face whose advances are far wider than
+// its strokes leaves gaps between the letters, after a slash most of all.
+void TestTextFit::boldKeepsItsLettersTogether()
+{
+    QFont bold = DialogFont();
+    bold.setBold(true);
+    const QString path = QStringLiteral("/home/anna/Videos/Emma's birthday.mov");
+    const int regularWidth = QFontMetrics(DialogFont()).horizontalAdvance(path);
+    const int boldWidth = QFontMetrics(bold).horizontalAdvance(path);
+    QVERIFY2(
+            boldWidth <= regularWidth * 115 / 100,
+            qPrintable(
+                    QStringLiteral("bold %1 pixels, regular %2").arg(boldWidth).arg(regularWidth)));
 }
 
 void TestTextFit::mainWindowIdle()

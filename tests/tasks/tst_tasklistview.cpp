@@ -22,6 +22,7 @@ private slots:
     void init();
     void cleanup();
     void statusColours();
+    void selectionKeepsTheColours();
     void toolTip_data();
     void toolTip();
     void rowToolTipInTheList();
@@ -72,6 +73,60 @@ void TestTaskListView::statusColours()
     QVERIFY(IsRunningStatus(QStringLiteral("Converting")));
     for (const char *status : {"Complete", "Failed", "Stop", "OK"})
         QVERIFY2(!IsRunningStatus(QString::fromLatin1(status)), status);
+}
+
+namespace {
+
+// How many pixels of the rectangle are close to the colour (anti-aliased text has a few).
+int pixelsNear(const QImage &image, const QRect &rect, const QColor &colour)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+                        + qAbs(pixel.blue() - colour.blue())
+                < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// A selected row still shows its status in the status's colour and the running row's band,
+// and reads as selected all the same: the rows before and after differ from it.
+void TestTaskListView::selectionKeepsTheColours()
+{
+    const QStringList statuses = {"Complete", "Failed", "Stop", "Converting", "OK"};
+    for (const QString &status : statuses)
+        addTask(m_folder->filePath(status + QStringLiteral(".avi")), status);
+    addTask(m_folder->filePath(QStringLiteral("unselected.avi")), QStringLiteral("OK"));
+    TAdvListView *list = MainForm->ltvTask;
+    for (int row = 0; row < statuses.size(); ++row)
+        MainForm->Tasks().SetSelected(row, true);
+    QTRY_COMPARE(list->selectionModel()->selectedRows().size(), int(statuses.size()));
+    const QImage shown = list->viewport()->grab().toImage();
+    for (int row = 0; row < statuses.size(); ++row) {
+        const QColor colour = StatusColor(statuses.at(row));
+        if (!colour.isValid())
+            continue;
+        const QRect cell = list->visualRect(list->model()->index(row, 3));
+        QVERIFY2(pixelsNear(shown, cell.adjusted(2, 2, -2, -2), colour) > 3,
+                 qPrintable(statuses.at(row)));
+    }
+    // The space right of a short length: band or outline, it is not the unselected row's.
+    const auto blank = [&](int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 2));
+        return shown.pixelColor(cell.right() - 3, cell.center().y());
+    };
+    const QColor unselected = blank(int(statuses.size()));
+    QVERIFY(blank(0) != unselected);
+    QVERIFY(blank(statuses.indexOf(QStringLiteral("OK"))) != unselected);
+    // The running row keeps its band under the selection.
+    QVERIFY(blank(statuses.indexOf(QStringLiteral("Converting")))
+            != blank(statuses.indexOf(QStringLiteral("OK"))));
 }
 
 void TestTaskListView::toolTip_data()

@@ -1,6 +1,7 @@
 // The program's windows on a real X server with a window manager: screenshots of every window
 // (saved under the build folder), the main window's regions where the layout puts them, the
 // captions as the window manager shows them, and dialogs that stay above the main window.
+// scripts/help-pictures.sh runs it to take the help's pictures of the windows.
 #include "testmain.h"
 
 #include "app/aboutform.h"
@@ -12,6 +13,8 @@
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/tasklistview.h"
+#include "windowinputs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +68,28 @@ QString helpFolder()
     return QString::fromLocal8Bit(qgetenv("VANTREL_HELP_PICTURES"));
 }
 
+// Where the help's pictures find their videos: a folder with a person's names in it, in place of
+// the test's temporary one.
+QString pictureVideos()
+{
+    return QString::fromLocal8Bit(qgetenv("VANTREL_PICTURE_VIDEOS"));
+}
+
+// A few videos as a person has them, each the size and length its row then shows.
+struct Clip
+{
+    const char *name;
+    const char *size;
+    int seconds;
+};
+const Clip Clips[] = {
+        {"Lisbon - tram 28.mp4", "1280x720", 9},
+        {"Emma's birthday.mov", "640x360", 12},
+        {"Garden in spring.avi", "640x480", 7},
+        {"Drone over the lake.mkv", "854x480", 10},
+};
+constexpr int ClipCount = int(sizeof(Clips) / sizeof(Clips[0]));
+
 QImage screenShot(const QString &name)
 {
     QTest::qWait(400); // the window manager's frames and the last repaints
@@ -96,6 +121,9 @@ bool near(const QColor &a, const QColor &b, int tolerance = 6)
             && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The window's frame around its panels.
+const QColor FrameBlue(46, 88, 140);
+
 } // namespace
 
 class TestXvfbWindows : public QObject
@@ -104,7 +132,7 @@ class TestXvfbWindows : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void mainWindowIdleWithThreeTasks();
+    void mainWindowIdle();
     void mainWindowDuringARun();
     void settingsDialogStaysOnTop();
     void aboutBoxAndSizeDialog();
@@ -127,15 +155,18 @@ void TestXvfbWindows::initTestCase()
         QSKIP("needs ffmpeg");
     if (!shotFolder().isEmpty())
         QDir().mkpath(shotFolder());
+    const QString videos = pictureVideos().isEmpty() ? m_media.path() : pictureVideos();
     QStringList clips;
-    for (const QString &name : {QStringLiteral("beach walk.avi"), QStringLiteral("city.mp4"),
-                                QStringLiteral("interview 1920x1080.mov")}) {
-        const QString path = m_media.filePath(name);
+    for (const Clip &clip : Clips) {
+        const QString path = QDir(videos).filePath(QString::fromUtf8(clip.name));
         QProcess make;
         make.setProcessChannelMode(QProcess::MergedChannels);
+        const QString length = QString::number(clip.seconds);
         make.start(ffmpeg,
-                   {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=12:size=640x480:rate=25",
-                    "-c:v", "mpeg4", path});
+                   {"-v", "error", "-y", "-f", "lavfi", "-i",
+                    QStringLiteral("testsrc=duration=%1:size=%2:rate=25").arg(length, clip.size),
+                    "-f", "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(length), "-c:v",
+                    "mpeg4", "-q:v", "5", "-c:a", "aac", path});
         QVERIFY(make.waitForFinished(60000));
         QVERIFY2(make.exitCode() == 0, make.readAll().constData());
         clips << path;
@@ -147,7 +178,11 @@ void TestXvfbWindows::initTestCase()
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
-    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(m_output.path()) + QDir::separator());
+    const QString output = pictureVideos().isEmpty()
+            ? m_output.path()
+            : QDir(pictureVideos()).filePath(QStringLiteral("Converted"));
+    QVERIFY(QDir().mkpath(output));
+    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output) + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);
@@ -157,24 +192,36 @@ void TestXvfbWindows::cleanupTestCase()
 {
     m_windows.reset();
     m_folder.reset();
+    // What the pictures were taken from, for the test that they are taken again after a change.
+    if (!helpFolder().isEmpty()) {
+        QFile manifest(QDir(helpFolder()).filePath(WindowInputs::ManifestName()));
+        QVERIFY(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        manifest.write(
+                WindowInputs::Manifest(QString::fromLocal8Bit(qgetenv("VANTREL_SOURCE_DIR"))));
+    }
 }
 
-void TestXvfbWindows::mainWindowIdleWithThreeTasks()
+void TestXvfbWindows::mainWindowIdle()
 {
-    QCOMPARE(MainForm->Tasks().Count(), 3);
+    QCOMPARE(MainForm->Tasks().Count(), ClipCount);
+    // Each row shows the size its video has.
+    const QAbstractItemModel *rows = MainForm->ltvTask->model();
+    for (int row = 0; row < ClipCount; ++row)
+        QCOMPARE(rows->index(row, 2).data().toString(), QString::fromLatin1(Clips[row].size));
     QCOMPARE(managedTitle(MainForm), QStringLiteral("Vantrel Batch Video Converter V3.0"));
     helpPicture(screenShot(QStringLiteral("main-idle")), MainForm, QStringLiteral("main-idle"));
     const QImage client = MainForm->screen()->grabWindow(MainForm->winId()).toImage();
     QCOMPARE(client.size(), QSize(812, 547));
-    // The white strips: on top, left of the task pane and of the bottom, right of the profile
-    // column.
-    for (const QPoint &point : {QPoint(5, 3), QPoint(400, 12), QPoint(806, 8), QPoint(4, 200),
-                                QPoint(806, 300), QPoint(4, 500)})
-        QVERIFY2(near(at(client, point), Qt::white),
+    // The frame around the panels is one blue: along the top under the title bar, left of the
+    // task pane and of the bottom, right of the profile column, and behind the picture buttons
+    // down to the window's bottom right corner.
+    for (const QPoint &point :
+         {QPoint(5, 3), QPoint(400, 12), QPoint(806, 8), QPoint(4, 200), QPoint(806, 300),
+          QPoint(4, 500), QPoint(806, 470), QPoint(806, 543), QPoint(640, 543), QPoint(790, 460)})
+        QVERIFY2(near(at(client, point), FrameBlue),
                  qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
     // The task list's header, in its colour, at (18, 12) of the task pane.
     QVERIFY(near(at(client, QPoint(18 + 180, 15 + 12 + 4)), QColor(202, 227, 255)));
-    QVERIFY(!near(at(client, QPoint(18 - 3, 15 + 100)), Qt::white));
     // The "Output" section's header at the top of the profile column's scroll box.
     QVERIFY(near(at(client, QPoint(552 + 150, 15 + 244 + 9)), QColor(91, 172, 242)));
     // The start picture at (16, 16) of the right bottom panel, as drawn.
@@ -207,7 +254,8 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 120000);
     watch.stop();
     QVERIFY2(shot, "the run ended before a second had passed");
-    QCOMPARE(TaskText(MainForm->Tasks().At(2), tfStatus), QStringLiteral("Complete"));
+    for (int row = 0; row < ClipCount; ++row)
+        QCOMPARE(TaskText(MainForm->Tasks().At(row), tfStatus), QStringLiteral("Complete"));
     helpPicture(screenShot(QStringLiteral("main-after-run")), MainForm,
                 QStringLiteral("main-after-run"));
 }

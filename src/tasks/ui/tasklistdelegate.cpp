@@ -11,6 +11,10 @@ namespace {
 const QColor RunningBand(222, 236, 252);
 const QColor RunningStripe(49, 106, 197);
 constexpr int StripeWidth = 3;
+// A selected row keeps its colours: a faint band under an outline, so a status's colour and
+// the running row's band both stay readable under the selection.
+const QColor SelectionBand(236, 242, 250);
+const QColor SelectionOutline(49, 106, 197);
 // Above and below the text, so rows read as rows and not as a block of lines.
 constexpr int RowAir = 4;
 
@@ -83,13 +87,17 @@ void TTaskListDelegate::initStyleOption(QStyleOptionViewItem *option,
     // The file name is the end of the path: cut in the middle, both stay in view.
     option->textElideMode = index.column() == 0 ? Qt::ElideMiddle : Qt::ElideRight;
     const QString rowStatus = status(index);
+    // The selection is drawn here, not by the style, whose solid band hid the colours.
+    const bool selected = option->state & QStyle::State_Selected;
+    option->state &= ~QStyle::State_Selected;
+    if (selected)
+        option->backgroundBrush = SelectionBand;
     if (IsRunningStatus(rowStatus)) {
         option->font.setBold(true);
         option->backgroundBrush = RunningBand;
     }
     const QColor color = StatusColor(rowStatus);
-    if (index.column() == m_statusColumn && color.isValid()
-        && !(option->state & QStyle::State_Selected)) {
+    if (index.column() == m_statusColumn && color.isValid()) {
         option->palette.setColor(QPalette::Text, color);
         option->font.setBold(true);
     }
@@ -99,9 +107,21 @@ void TTaskListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                               const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
+    const QRect cell = option.rect;
     if (index.column() == 0 && IsRunningStatus(status(index)))
-        painter->fillRect(QRect(option.rect.topLeft(), QSize(StripeWidth, option.rect.height())),
-                          RunningStripe);
+        painter->fillRect(QRect(cell.topLeft(), QSize(StripeWidth, cell.height())), RunningStripe);
+    if (!(option.state & QStyle::State_Selected))
+        return;
+    // One outline around the whole row: each cell draws its part of it.
+    painter->save();
+    painter->setPen(SelectionOutline);
+    painter->drawLine(cell.topLeft(), cell.topRight());
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    if (index.column() == 0)
+        painter->drawLine(cell.topLeft(), cell.bottomLeft());
+    if (index.column() == index.model()->columnCount(index.parent()) - 1)
+        painter->drawLine(cell.topRight(), cell.bottomRight());
+    painter->restore();
 }
 
 bool TTaskListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
