@@ -145,6 +145,7 @@ private slots:
     void encoderFailsToStart();
     void endActions_data();
     void endActions();
+    void closeDuringRun_data();
     void closeDuringRun();
     void failuresToldAtTheNextStart_data();
     void failuresToldAtTheNextStart();
@@ -551,35 +552,62 @@ void TestRun::endActions()
     QCOMPARE(statuses(), QStringList({"Complete"}));
 }
 
+void TestRun::closeDuringRun_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes: stopped and closed") << int(Platform::IdYes);
+    QTest::newRow("No: the run goes on") << int(Platform::IdNo);
+}
+
+// Closing the window while a conversion runs asks first; Yes stops the run and closes as usual,
+// No leaves both the window and the run as they were.
 void TestRun::closeDuringRun()
 {
+    QFETCH(int, answer);
+    const bool closes = answer == Platform::IdYes;
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     SettingForm->chkExit->setChecked(true);
+    // The second encoder goes silent and never ends by itself.
     m_fake->setScript(FakeEncoderControl::reportScript(
             {QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
-            QStringLiteral("ifinput two sleep 8000\n")));
+            QStringLiteral("ifinput two hang\n")));
+    fakePlatform().messageAnswers.enqueue(answer);
+    bool runningAfterNo = false;
     DuringRun close(
             [] {
                 return status(1) == QLatin1String("Converting")
                         && MainForm->pgbCurrent->value() == 50;
             },
-            [] { MainForm->close(); }, 300);
-    QElapsedTimer timer;
-    timer.start();
+            [&] {
+                MainForm->close();
+                if (!closes) {
+                    runningAfterNo = MainForm->Batch().Running() && MainForm->isVisible();
+                    MainForm->tbtnStopClick();
+                }
+            },
+            300);
     run();
 
     QVERIFY(close.done());
-    QVERIFY2(timer.elapsed() < 5000, "the close ended the silent encoder at once");
-    QVERIFY(!MainForm->isVisible());
+    QVERIFY(!fakePlatform().messages.isEmpty());
+    const FakePlatform::Message asked = fakePlatform().messages.first();
+    QCOMPARE(asked.text, QStringLiteral("A conversion is running. Stop it and quit?"));
+    QCOMPARE(asked.buttons, Platform::MessageButtons::YesNo);
+    QCOMPARE(asked.owner.data(), static_cast<QWidget *>(MainForm));
+    QCOMPARE(MainForm->isVisible(), !closes);
+    QCOMPARE(runningAfterNo, !closes);
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
-    QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
     QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(!MainForm->timerTime->isActive());
-    // The close went on as usual and saved the preferences, the choices of the moment included.
-    QVERIFY(m_folder->readFile(QStringLiteral("Preferences.ini")).contains("Auto Exit=1"));
+    if (closes) {
+        QCOMPARE(fakePlatform().messages.size(), 1);
+        // The close went on as usual and saved the preferences, the choices of the moment
+        // included.
+        QVERIFY(m_folder->readFile(QStringLiteral("Preferences.ini")).contains("Auto Exit=1"));
+    }
 }
 
 void TestRun::failuresToldAtTheNextStart_data()
