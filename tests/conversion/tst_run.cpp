@@ -318,10 +318,10 @@ void TestRun::stopDuringTheSecondOfThree()
 {
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    // The second encoder stays silent for longer than the whole test may take.
+    // The second encoder goes silent and never ends by itself: only the stop ends the run.
     m_fake->setScript(FakeEncoderControl::reportScript(
             {QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
-            QStringLiteral("ifinput two sleep 8000\n")));
+            QStringLiteral("ifinput two hang\n")));
     bool imagesSwapped = false;
     DuringRun stop(
             [] {
@@ -333,13 +333,10 @@ void TestRun::stopDuringTheSecondOfThree()
                 imagesSwapped = !MainForm->imgStart->isHidden() && MainForm->imgStop->isHidden();
             },
             300);
-    QElapsedTimer timer;
-    timer.start();
     run();
 
     QVERIFY(stop.done());
     QVERIFY(imagesSwapped);
-    QVERIFY2(timer.elapsed() < 5000, "the stop ended the silent encoder at once");
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(boxes().size(), 1);
@@ -454,19 +451,25 @@ void TestRun::simultaneousConversionsFromTheSettings()
     start();
     SettingForm->cmbSimultaneous->setCurrentIndex(1);
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    m_fake->setScript(QStringLiteral("sleep 500\n")
+    // The encoders wait until the test has seen both at work.
+    const QString release = m_fake->filePath(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("waitfor %1\n").arg(release)
                       + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
-    QStringList shown;
+    QString shown;
     DuringRun both(
             [] {
                 return status(0) == QLatin1String("Converting")
-                        && status(1) == QLatin1String("Converting");
+                        && status(1) == QLatin1String("Converting")
+                        && !MainForm->labConvertingFile->text().isEmpty();
             },
-            [&] { shown << MainForm->labConvertingFile->text(); }, 200);
+            [&] {
+                shown = MainForm->labConvertingFile->text();
+                QFile(release).open(QIODevice::WriteOnly);
+            });
     run();
 
     QVERIFY(both.done());
-    QCOMPARE(shown, QStringList({"one.avi +1 more"}));
+    QCOMPARE(shown, QStringLiteral("one.avi +1 more"));
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
     QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(boxes().size(), 1);
@@ -644,7 +647,7 @@ void TestRun::failuresToldAtTheNextStart()
         fakePlatform().reset();
         fakePlatform().messageAnswers.enqueue(answer);
         start();
-        QTest::qWait(100);
+        QVERIFY(ServePostedEvents());
         if (startNo == 2) {
             QVERIFY(fakePlatform().messages.isEmpty());
             break;
@@ -670,14 +673,21 @@ void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()
 {
     start();
     addTasks({QStringLiteral("one.avi")});
-    m_fake->setScript(QStringLiteral("print Input #0\\n\nsleep 2400\n")
+    // The encoder stays silent until the clock has counted two seconds: a clock that stood
+    // still while it waits would hold the run up for good.
+    const QString release = m_fake->filePath(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("print Input #0\\n\nwaitfor %1\n").arg(release)
                       + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
-    int elapsedBeforeOutput = -1;
-    DuringRun watch([] { return MainForm->pgbCurrent->value() > 0; },
-                    [&] { elapsedBeforeOutput = MainForm->Batch().Clock().elapsed; });
+    int barWhenTwoSeconds = -1;
+    DuringRun watch([] { return MainForm->Batch().Clock().elapsed >= 2; },
+                    [&] {
+                        barWhenTwoSeconds = MainForm->pgbCurrent->value();
+                        QFile(release).open(QIODevice::WriteOnly);
+                    });
     run();
 
-    QVERIFY2(elapsedBeforeOutput >= 2, "the clock ticked while the encoder was silent");
+    QVERIFY2(watch.done(), "the clock ticked while the encoder was silent");
+    QCOMPARE(barWhenTwoSeconds, 0);
     QCOMPARE(MainForm->labElapsed->text(), SecondsToTimeCode(MainForm->Batch().Clock().elapsed));
 }
 

@@ -286,24 +286,24 @@ void TestAddTasks::addDirAsksForAFolder()
     QCOMPARE(fakePlatform().folderRequests.at(1).start, QString());
 }
 
-// The window goes on serving the user while the encoder probes: the add returns at once, and
-// the clock keeps ticking while each probe takes a second.
+// The window goes on serving the user while the encoder probes: the add returns while no probe
+// can answer yet, and the clock keeps ticking while they wait.
 void TestAddTasks::windowServedWhileFilesComeIn()
 {
-    m_fake->setScript(QStringLiteral("sleep 1000\n") + Report);
+    // The probes answer only once the test has seen the window served meanwhile.
+    const QString release = m_fake->filePath(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("waitfor %1\n").arg(release) + Report);
     start();
-    QElapsedTimer timer;
-    timer.start();
     MainForm->AddFolder(media(QStringLiteral("folder")));
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(MainForm->Adding());
     QCOMPARE(MainForm->Tasks().Count(), 0);
     int ticks = 0;
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(100);
-    QVERIFY(QTest::qWaitFor([] { return MainForm->Tasks().Count() > 0; }, 10000));
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QVERIFY(QTest::qWaitFor([&] { return ticks >= 5; }, 30000));
+    QCOMPARE(MainForm->Tasks().Count(), 0);
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
     QVERIFY(settle(60000));
     QCOMPARE(captions(), folderFiles());
 }
