@@ -309,10 +309,12 @@ void TestAddTasks::windowServedWhileFilesComeIn()
 }
 
 // Closing the window while files still come in ends the add at once and the program with it;
-// the probes that were running are ended, none is left behind.
+// the probes that were running are ended with whatever they started, none is left behind.
 void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
 {
-    QString script;
+    // The third file's probe starts a helper, which hangs as the probe does.
+    const QString helperId = m_fake->filePath(QStringLiteral("helper.pid"));
+    QString script = QStringLiteral("ifinput clip2 child %1\n").arg(helperId);
     for (int i = 0; i < 6; ++i) {
         touch(QStringLiteral("many/clip%1.avi").arg(i));
         if (i >= 2)
@@ -326,7 +328,8 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QTimer closer;
     connect(&closer, &QTimer::timeout, MainForm, [&] {
         // The third file's probe hangs: the user closes once the first two are in.
-        if (!closed && MainForm->Tasks().Count() == 2 && RunningChildren() > 0) {
+        if (!closed && MainForm->Tasks().Count() == 2 && RunningChildren() > 0
+            && ProcessIdIn(helperId) > 0) {
             closed = true;
             MainForm->close();
         }
@@ -342,6 +345,8 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(closed);
     QCOMPARE(RunningChildren(), 0);
+    const qint64 helper = ProcessIdIn(helperId);
+    QTRY_VERIFY(!ProcessRuns(helper));
     QVERIFY(!MainForm->Adding());
     QCOMPARE(MainForm->Tasks().Count(), 2);
 }
