@@ -38,10 +38,11 @@ int RunApplication(int argc, char *argv[])
     startup.parameters = QApplication::arguments().mid(1);
     startup.queueFolder = TKeptQueue::DefaultFolder();
     ProgramWindows windows(startup);
-    // A kill, a logout or Ctrl+C in the terminal closes as the close button does.
+    // A kill, a logout or Ctrl+C in the terminal closes without a question, and keeps the task
+    // list for the next start.
     TCloseSignals closeSignals;
     QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm, [] {
-        MainForm->close();
+        MainForm->CloseForSignal();
         // Before the window is first shown there is no last window to close.
         QCoreApplication::quit();
     });

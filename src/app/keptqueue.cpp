@@ -101,3 +101,8 @@ void TKeptQueue::Close()
 {
     m_keeper->Close();
 }
+
+void TKeptQueue::Keep()
+{
+    m_keeper->Keep();
+}

@@ -32,6 +32,9 @@ public:
     void Offer(const QStringList &parameters);
     // The normal end: this program's file goes.
     void Close();
+    // An end the user did not choose (a logout or shutdown asked the program to end): the list
+    // stays on disk, so that the next start offers it back.
+    void Keep();
 
 private:
     void offerLeft(TLeftQueue &left);

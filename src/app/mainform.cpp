@@ -71,11 +71,17 @@ void TMainForm::FormCreate()
     // creation fails without a word.
     try {
         auto ini = std::make_unique<TNewInifile>(AppDir + QStringLiteral("Preferences.ini"));
-        VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                      QStringLiteral("3.0"));
-        // The settings dialog, made later, brings the rest; the folders named on the command
-        // line need to know now whether their subfolders come along.
-        Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main));
+        // A file that is no text is used for nothing and left as it is; the window tells so
+        // once it is shown.
+        if (ini->HoldsText()) {
+            VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
+                                          QStringLiteral("3.0"));
+            // The settings dialog, made later, brings the rest; the folders named on the
+            // command line need to know now whether their subfolders come along.
+            Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main));
+        } else {
+            VersionText = QStringLiteral("3.0");
+        }
         WriteBackAndFree(ini);
     } catch (const EIniFileError &error) {
         if (VersionText.isEmpty())

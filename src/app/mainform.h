@@ -160,6 +160,9 @@ public:
     // Closing: the preferred profile, the output folder and the settings dialog's general page
     // into Preferences.ini. A file that cannot be written is reported; the close goes on.
     void FormClose();
+    // The close the system asks for (a logout, a shutdown, a kill): no question, a run in
+    // progress stops as Stop does, and the task list stays on disk for the next start.
+    void CloseForSignal();
     // The settings dialog on its "General" page.
     void tbtnSettingClick();
     // The settings dialog on its "Profiles" page, showing this window's profile as stored.
@@ -193,8 +196,8 @@ public:
     void KeepUnreportedFailures();
     void TellUnreportedFailures();
     void timerTimeTimer();
-    // Called first when the window closes: a run in progress ends its encoders, marks their
-    // tasks "Stop" and ends without asking anything, so the close goes on as usual.
+    // Called when the window closes, once the user has agreed to stop a run in progress: it
+    // ends its encoders, marks their tasks "Stop" and ends, so the close goes on as usual.
     void StopRunForClose();
 
     // --- Preview -------------------------------------------------------------------------
@@ -304,6 +307,8 @@ private:
     // A child of the window, gone with the controls before the batch whose list it keeps.
     TKeptQueue *m_keptQueue = nullptr;
     bool m_offeredQueue = false;
+    // The close asked for by the system rather than the user.
+    bool m_closeForSignal = false;
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     std::unique_ptr<TBatch> m_batch;

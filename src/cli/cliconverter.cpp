@@ -1,5 +1,7 @@
 #include "cli/cliconverter.h"
 
+#include "cli/clitemporaries.h"
+
 #include "conversion/argumentbuilder.h"
 #include "conversion/batch.h"
 #include "conversion/commandline.h"
@@ -146,6 +148,8 @@ int TCliConverter::Start(const QStringList &arguments)
         });
         connect(m_batch.get(), &TBatch::taskProgressChanged, this, &TCliConverter::taskProgress);
         connect(m_batch.get(), &TBatch::runEnded, this, &TCliConverter::runEnded);
+        m_temporaries
+                = std::make_unique<TCliTemporaries>(*m_batch, TCliTemporaries::DefaultFolder());
         QString message;
         const TBatch::StartResult result = m_batch->Start(&message);
         if (result == TBatch::StartResult::Started) {
@@ -189,12 +193,19 @@ int TCliConverter::prepare()
     try {
         // Only read: the preferences belong to the window program, which writes them.
         const TNewInifile ini(PreferencesPath());
-        VersionText = ini.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                     QStringLiteral("3.0"));
-        preferences = ReadGeneralPreferences(ini, PreferenceSection::Main);
+        // A file that is no text gives nothing but the defaults, and the user is told why.
+        const bool text = ini.HoldsText();
+        if (text) {
+            VersionText = ini.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
+                                         QStringLiteral("3.0"));
+            preferences = ReadGeneralPreferences(ini, PreferenceSection::Main);
+        } else {
+            m_err << "vantrel-cli: " << SettingsNotTextMessage(PreferencesPath()) << '\n';
+        }
         if (m_options.profile.isEmpty()) {
             const QStringList names = m_batch->ProfileNames();
-            m_options.profile = names.value(ReadPreferredProfile(ini, names), names.value(0));
+            m_options.profile
+                    = names.value(text ? ReadPreferredProfile(ini, names) : 0, names.value(0));
         }
     } catch (const EIniFileError &error) {
         m_err << "vantrel-cli: " << error.message() << '\n';
@@ -530,6 +541,7 @@ void TCliConverter::json(QJsonObject object)
 
 void TCliConverter::runEnded()
 {
+    m_temporaries.reset();
     m_ticker.stop();
     if (m_barShown)
         m_out << ClearLine;

@@ -14,6 +14,7 @@
 #include <memory>
 
 class TBatch;
+class TCliTemporaries;
 
 // The command-line converter: the window's batch, driven from a terminal or a script. It reads
 // the preferences and the profiles beside the program (never writing either), takes the paths in
@@ -65,6 +66,7 @@ private:
     bool m_terminal;
     CliOptions m_options;
     std::unique_ptr<TBatch> m_batch;
+    std::unique_ptr<TCliTemporaries> m_temporaries; // while the run lasts
     QList<int> m_shownStatus; // per task, the status last printed
     QStringList m_outputs; // per task, the output written
     struct FileProgress

@@ -16,8 +16,9 @@
 
 namespace {
 
-// Ctrl+C is turned into a byte on a pipe that the event loop watches, so the run is stopped
-// there, as the window's Stop would, and never from inside the signal handler.
+// Ctrl+C, a kill and a terminal that closes (SIGINT, SIGTERM, SIGHUP) are turned into a byte on
+// a pipe that the event loop watches, so the run is stopped there, as the window's Stop would,
+// and never from inside the signal handler.
 int interruptPipe[2] = {-1, -1};
 
 void onInterrupt(int)
@@ -66,8 +67,8 @@ int main(int argc, char *argv[])
         struct sigaction action = {};
         action.sa_handler = onInterrupt;
         sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, nullptr);
-        ::sigaction(SIGTERM, &action, nullptr);
+        for (const int number : {SIGINT, SIGTERM, SIGHUP})
+            ::sigaction(number, &action, nullptr);
     }
 #endif
 

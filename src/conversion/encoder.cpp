@@ -7,10 +7,12 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 TEncoderProcess::TEncoderProcess(QObject *parent)
@@ -36,16 +38,25 @@ bool TEncoderProcess::Start(const QString &encoderPath, const QString &arguments
     m_process->setCreateProcessArgumentsModifier(
             [](QProcess::CreateProcessArguments *args) { args->flags |= CREATE_NO_WINDOW; });
 #endif
-#ifdef Q_OS_LINUX
-    // An encoder ignores the pipe that breaks when the program dies (a kill, a crash) and would
-    // go on encoding for minutes: the kernel ends it with the program instead. It does so when
-    // the thread that started it ends; every encoder is started on the program's main thread.
+#ifdef Q_OS_UNIX
     const pid_t program = ::getpid();
     m_process->setChildProcessModifier([program] {
+        // A process group of its own: whatever the encoder starts in turn (a probe that hangs on
+        // a helper, say) is ended with it, and a Ctrl+C in the terminal reaches only the program,
+        // which stops its encoders itself.
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        // An encoder ignores the pipe that breaks when the program dies (a kill, a crash) and
+        // would go on encoding for minutes: the kernel ends it with the program instead. It does
+        // so when the thread that started it ends; every encoder is started on the program's
+        // main thread.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The program may have gone before the line above took effect.
         if (::getppid() != program)
             ::_exit(127);
+#else
+        Q_UNUSED(program)
+#endif
     });
 #endif
     connect(m_process.get(), &QProcess::readyRead, this, &TEncoderProcess::outputReady);
@@ -90,6 +101,11 @@ void TEncoderProcess::Terminate()
 {
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
+#ifdef Q_OS_UNIX
+    // The whole group: the encoder has not been waited for yet, so its id still names it.
+    if (const auto pid = pid_t(m_process->processId()); pid > 0)
+        ::kill(-pid, SIGKILL);
+#endif
     m_process->kill();
     m_process->waitForFinished(-1);
 }

@@ -50,7 +50,8 @@ public:
     // waiting. Never waits.
     bool TakeChunk(QByteArray &chunk);
 
-    // Ends the process if it still runs, and waits until it has.
+    // Ends the process if it still runs, with every process it started (its process group),
+    // and waits until it has.
     void Terminate();
 
     // True once the process started last has ended; false while it runs and before a start.

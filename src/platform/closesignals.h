@@ -7,8 +7,9 @@
 class QSocketNotifier;
 
 // The signals by which the system or a terminal asks the program to end (SIGTERM, SIGINT,
-// SIGHUP), turned into a request to close the program the ordinary way: a run in progress
-// stops and leaves no temporary file, the preferences are saved. The request reaches the event
+// SIGHUP), turned into a request to close the program: a run in progress stops without a
+// question and leaves no temporary file, the preferences are saved, and the task list stays for
+// the next start to offer back. The request reaches the event
 // loop through a pipe, never code run inside the signal handler. A second signal while the
 // first is being served ends the program at once, as the signal would by default (its encoders
 // go with it). One instance at a time; the default handling returns when it goes.

@@ -3,6 +3,7 @@
 #include "profiles/newinifiles.h"
 #include "settings/appglobals.h"
 
+#include <QDir>
 #include <QThread>
 
 #include <algorithm>
@@ -31,6 +32,14 @@ QString PreferenceSectionName(PreferenceSection section)
 QString PreferencesPath()
 {
     return AppDir + QStringLiteral("Preferences.ini");
+}
+
+QString SettingsNotTextMessage(const QString &path)
+{
+    return QStringLiteral("\"%1\" cannot be read as text (it is UTF-16, or holds bytes that are "
+                          "not text). It is left as it is: the settings it holds are not used, "
+                          "and changes made now are not saved in it.")
+            .arg(QDir::toNativeSeparators(path));
 }
 
 GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section)

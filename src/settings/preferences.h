@@ -38,6 +38,10 @@ QString PreferenceSectionName(PreferenceSection section);
 // Preferences.ini in the program's folder.
 QString PreferencesPath();
 
+// What the user is told of a settings file that does not hold text (TNewInifile::HoldsText()):
+// it is neither read nor ever written, so that nothing of it is lost.
+QString SettingsNotTextMessage(const QString &path);
+
 // Missing keys and values that do not convert give the defaults: the program's folder, "Auto",
 // no exit, no power-off, overwrite, one conversion at a time (also for a number outside 1 to
 // MaxSimultaneousConversions()), a folder's own files only, every output in the output folder

@@ -236,6 +236,18 @@ void TQueueKeeper::Flush()
     }
 }
 
+void TQueueKeeper::Keep()
+{
+    if (!m_lock)
+        return;
+    if (m_gather.isActive()) {
+        m_gather.stop();
+        write(nullptr);
+    }
+    m_lock->unlock();
+    m_lock.reset();
+}
+
 void TQueueKeeper::Close()
 {
     m_gather.stop();
@@ -251,15 +263,26 @@ bool TQueueKeeper::write(QString *error)
     if (!m_lock)
         return false;
     const QStringList temporaries = m_temporaries ? m_temporaries() : QStringList();
+    // Each temporary output keeps the time it was first recorded, for as long as it is named.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QHash<QString, QDateTime> recordedAt;
+    QDateTime earliest;
+    for (const QString &temporary : temporaries) {
+        const QDateTime at = m_recordedAt.value(temporary, now);
+        recordedAt.insert(temporary, at);
+        if (earliest.isNull() || at < earliest)
+            earliest = at;
+    }
+    m_recordedAt = recordedAt;
     QString problem;
-    if (m_tasks.IsEmpty() && temporaries.isEmpty()) {
+    if ((m_tasks.IsEmpty() || !m_tasksKept) && temporaries.isEmpty()) {
         // Nothing to bring back.
         if (QFile::exists(FilePath()) && !QFile::remove(FilePath()))
             problem = QStringLiteral("Cannot remove \"%1\".")
                               .arg(QDir::toNativeSeparators(FilePath()));
     } else {
         QJsonArray tasks;
-        for (int row = 0; row < m_tasks.Count(); ++row)
+        for (int row = 0; m_tasksKept && row < m_tasks.Count(); ++row)
             tasks.append(taskObject(m_tasks.At(row)));
         QJsonObject queue;
         queue.insert(QStringLiteral("kind"), Kind);
@@ -274,6 +297,14 @@ bool TQueueKeeper::write(QString *error)
             || !file.commit()) {
             problem = QStringLiteral("Cannot write \"%1\". %2")
                               .arg(QDir::toNativeSeparators(FilePath()), file.errorString());
+        } else if (!earliest.isNull()) {
+            // The file's own time says from when its temporary outputs may date: the start after
+            // a crash removes none older than the file. An edit by hand makes the file new, and so
+            // protects every file of the user's it might name.
+            QFile written(FilePath());
+            if (written.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+                written.setFileTime(earliest.addSecs(-RecordLeadSec),
+                                    QFileDevice::FileModificationTime);
         }
     }
     if (problem.isEmpty()) {
@@ -318,6 +349,7 @@ void TLeftQueue::read()
 {
     QFile file(m_path);
     m_damaged = true;
+    m_written = QFileInfo(m_path).lastModified();
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
@@ -365,10 +397,12 @@ int TLeftQueue::RestoreInto(TTaskList &list) const
 void TLeftQueue::Discard()
 {
     for (const QString &temporary : std::as_const(m_temporaries)) {
-        // Only what the program names its temporary outputs: a name in a damaged or edited
-        // queue can never make it remove a file of the user's.
+        // Only what the program names its temporary outputs, and only files made since the queue
+        // was written as it stands: a name in an edited queue can never make it remove a file of
+        // the user's.
         const QFileInfo info(temporary);
-        if (IsTemporaryOutputName(info.fileName()) && (info.isFile() || info.isSymLink()))
+        if (IsTemporaryOutputName(info.fileName()) && info.isFile() && !info.isSymLink()
+            && m_written.isValid() && info.lastModified() >= m_written)
             QFile::remove(temporary);
     }
     QFile::remove(m_path);

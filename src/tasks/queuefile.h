@@ -2,6 +2,8 @@
 
 #include "tasks/task.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ class TQueueKeeper : public QObject
 public:
     // Changes that come in a burst are written together, at most this long after the first.
     static constexpr int GatherMs = 1000;
+    // How much earlier than its first record a temporary output may have been made: the file
+    // keeps as its time that much before the first record of its oldest temporary output.
+    static constexpr int RecordLeadSec = 10;
 
     TQueueKeeper(TTaskList &tasks, const QString &folder, QObject *parent = nullptr);
     // Without Close() the file stays, as after a crash: only the lock goes.
@@ -43,10 +48,18 @@ public:
     // Asked at every write: the temporary outputs the run is writing now, so that the start
     // after a crash can remove them.
     void SetTemporaryFiles(std::function<QStringList()> files) { m_temporaries = std::move(files); }
+    // Without the tasks the file records only the temporary outputs, and exists only while there
+    // are some (a converter whose list is its command line). Before Open().
+    void SetTasksKept(bool kept) { m_tasksKept = kept; }
+    // How long changes are gathered before they are written (GatherMs unless set).
+    void SetGatherMs(int ms) { m_gather.setInterval(ms); }
     // Writes a pending change now.
     void Flush();
     // The normal end: the file and the lock are removed.
     void Close();
+    // An end that keeps the list for the next start (the system asked the program to end):
+    // pending changes are written, the lock goes, the file stays.
+    void Keep();
     // This program's queue file.
     QString FilePath() const;
 
@@ -63,7 +76,9 @@ private:
     QString m_name;
     std::unique_ptr<QLockFile> m_lock;
     std::function<QStringList()> m_temporaries;
+    QHash<QString, QDateTime> m_recordedAt; // when each temporary output was first written here
     QTimer m_gather;
+    bool m_tasksKept = true;
     bool m_failing = false;
 };
 
@@ -89,8 +104,9 @@ public:
 
     // Appends the tasks whose files the list does not hold yet; returns how many came back.
     int RestoreInto(TTaskList &list) const;
-    // Removes the temporary outputs the queue names (a name only when it is a temporary output's,
-    // never any other file), then the queue file itself.
+    // Removes the temporary outputs the queue names, then the queue file itself. A name is
+    // removed only when it is a temporary output's and its file is not older than the queue file:
+    // a queue edited by hand is newer than every file of the user's it could name.
     void Discard();
     // Moves a damaged queue out of the way, under a name of its own beside it that no start
     // takes for a queue; returns that name (empty when it could not be moved).
@@ -101,6 +117,7 @@ private:
     void read();
 
     QString m_path;
+    QDateTime m_written; // the queue file's time as claimed
     std::unique_ptr<QLockFile> m_claim;
     bool m_damaged = false;
     std::vector<TTask> m_tasks;

@@ -1,4 +1,4 @@
-#include "fakeplatform.h"
+#include "testmain.h"
 
 #include "app/application.h"
 #include "conversion/batch.h"
@@ -230,7 +230,7 @@ void TestKeptQueue::killedMidRunAndRestored()
     const QStringList running = queueFiles();
     start({m_clip}, queueFolder());
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
-    QTest::qWait(100);
+    QVERIFY(ServePostedEvents());
     QVERIFY(fakePlatform().messages.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(queueFiles().size() > running.size(), 5000);
     MainForm->close();
@@ -343,7 +343,7 @@ void TestKeptQueue::leftList()
     m_windows.reset();
     fakePlatform().reset();
     start({}, queueFolder());
-    QTest::qWait(100);
+    QVERIFY(ServePostedEvents());
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(MainForm->Tasks().Count(), 0);
 }

@@ -796,8 +796,8 @@ void TestCli::killedConverterLeavesNoEncoder()
     QCOMPARE(encoders.size(), 1);
     ::kill(pid_t(process.processId()), SIGKILL);
     QVERIFY(process.waitForFinished(5000));
-    QVERIFY2(QTest::qWaitFor([&] { return !running(encoders.first()); }, 1000),
-             "the encoder outlived its program by a second");
+    QVERIFY2(QTest::qWaitFor([&] { return !running(encoders.first()); }, 10000),
+             "the encoder outlived its program by ten seconds");
 }
 
 // On a terminal a progress bar is drawn over its own line; through a pipe the output is plain

@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "childprocesses.h"
 #include "conversion/conversionrun.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -99,6 +100,9 @@ private:
     void makeRun(int simultaneous = 1, const QString &ext = QStringLiteral(".mp4"));
     // Starts the run and waits for its end, stopping it should it hang.
     void runToEnd();
+    // A script line that holds every encoder until the second task has started, so that two
+    // run at once however slowly a busy machine starts them. After makeRun().
+    QString holdUntilTheSecondStarts();
     QStringList statuses() const;
     QStringList outputFiles() const { return QDir(m_output).entryList(QDir::Files); }
 
@@ -223,6 +227,17 @@ void TestConversionRun::runToEnd()
     QVERIFY(!m_run->Running());
 }
 
+QString TestConversionRun::holdUntilTheSecondStarts()
+{
+    const QString release = m_fake->filePath(QStringLiteral("release"));
+    connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
+            [release](int row, const QString &status) {
+                if (row == 1 && status == QLatin1String("Converting"))
+                    QFile(release).open(QIODevice::WriteOnly);
+            });
+    return QStringLiteral("waitfor %1\n").arg(release);
+}
+
 QStringList TestConversionRun::statuses() const
 {
     QStringList result;
@@ -286,21 +301,13 @@ void TestConversionRun::stopDuringTheSecondOfThree()
                       + FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00")},
                                                          QStringLiteral("ifinput two hang\n")));
     makeRun(1);
-    QElapsedTimer stoppedAt;
-    connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
-            [&](int row, const QString &status) {
-                if (row == 1 && status == QLatin1String("Converting"))
-                    QTimer::singleShot(300, m_run.get(), [&] {
-                        stoppedAt.start();
-                        m_run->Stop(reason);
-                        // The run is over when Stop returns: a close can go on at once.
-                        QCOMPARE(m_ends, QList<RunEnd>({reason}));
-                    });
-            });
-    runToEnd();
-
-    QVERIFY(stoppedAt.isValid());
+    m_run->Start();
+    // Stopped once the second encoder is at work, as the fake's log shows.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->conversions().size(), 2, 20000);
+    m_run->Stop(reason);
+    // The run is over when Stop returns: a close can go on at once.
     QCOMPARE(m_ends, QList<RunEnd>({reason}));
+    QVERIFY(!m_run->Running());
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
     // The stopped task leaves no half file.
@@ -762,10 +769,9 @@ void TestConversionRun::twoAtOnceStartInListOrder()
 {
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi"),
               QStringLiteral("four.avi")});
-    // Each encoder waits long enough that the next one starts beside it.
-    m_fake->setScript(QStringLiteral("sleep 400\n")
-                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     makeRun(2);
+    m_fake->setScript(holdUntilTheSecondStarts()
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     runToEnd();
 
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
@@ -803,17 +809,12 @@ void TestConversionRun::twoAtOnceStopEndsBoth()
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     m_fake->setScript(QStringLiteral("hang\n"));
     makeRun(2);
-    connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
-            [this](int row, const QString &status) {
-                if (row == 1 && status == QLatin1String("Converting"))
-                    QTimer::singleShot(200, m_run.get(), [this] { m_run->Stop(); });
-            });
-    QElapsedTimer timer;
-    timer.start();
-    runToEnd();
-
-    QVERIFY2(timer.elapsed() < 10000, "both hanging encoders were ended");
+    m_run->Start();
+    // Stopped once both encoders are at work, as the fake's log shows.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->conversions().size(), 2, 20000);
+    m_run->Stop();
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Stopped}));
+    QTRY_VERIFY2(RunningChildren() == 0, "both hanging encoders were ended");
     QCOMPARE(statuses(), QStringList({"Stop", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
     QVERIFY(outputFiles().isEmpty());
@@ -848,9 +849,9 @@ void TestConversionRun::twoAtOnceSameNamesGetDistinctOutputs()
     m_rename = rename;
     addTasks({QStringLiteral("a/same.avi"), QStringLiteral("b/same.avi")});
     // Neither output exists while both encoders run: only the run knows the name is taken.
-    m_fake->setScript(QStringLiteral("sleep 400\n")
-                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     makeRun(2);
+    m_fake->setScript(holdUntilTheSecondStarts()
+                      + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     runToEnd();
 
     QCOMPARE(m_fake->mostAtOnce(), 2);

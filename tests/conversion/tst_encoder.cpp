@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "childprocesses.h"
 #include "conversion/commandline.h"
 #include "conversion/encoder.h"
 
@@ -155,22 +156,25 @@ void TestEncoder::exitCodeAndCrash()
 
 void TestEncoder::terminateEndsAHangingEncoder()
 {
-    m_fake->setScript(QStringLiteral("print working\nhang\n"));
+    // The encoder has started a helper of its own, which hangs as well.
+    const QString helperId = m_fake->filePath(QStringLiteral("helper.pid"));
+    m_fake->setScript(QStringLiteral("child %1\nprint working\nhang\n").arg(helperId));
     TEncoderProcess encoder;
     QVERIFY(encoder.Start(FakeEncoderControl::program(), QString()));
-    QElapsedTimer timer;
-    timer.start();
     int idleCalls = 0;
     // The idle function is where a run serves the Stop button.
+    qint64 helper = 0;
     const QList<QByteArray> chunks = readAll(encoder, [&] {
-        if (++idleCalls == 3)
+        helper = ProcessIdIn(helperId);
+        if (++idleCalls >= 3 && helper > 0)
             encoder.Terminate();
     });
     QCOMPARE(chunks, QList<QByteArray>({"working"}));
-    QCOMPARE(idleCalls, 3);
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(idleCalls >= 3);
     QVERIFY(encoder.Finished());
     QVERIFY(encoder.Crashed());
+    // Its helper goes with it.
+    QTRY_VERIFY(!ProcessRuns(helper));
 
     // Terminating an ended process changes nothing.
     encoder.Terminate();

@@ -145,6 +145,7 @@ private slots:
     void encoderFailsToStart();
     void endActions_data();
     void endActions();
+    void closeDuringRun_data();
     void closeDuringRun();
     void failuresToldAtTheNextStart_data();
     void failuresToldAtTheNextStart();
@@ -317,10 +318,10 @@ void TestRun::stopDuringTheSecondOfThree()
 {
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    // The second encoder stays silent for longer than the whole test may take.
+    // The second encoder goes silent and never ends by itself: only the stop ends the run.
     m_fake->setScript(FakeEncoderControl::reportScript(
             {QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
-            QStringLiteral("ifinput two sleep 8000\n")));
+            QStringLiteral("ifinput two hang\n")));
     bool imagesSwapped = false;
     DuringRun stop(
             [] {
@@ -332,13 +333,10 @@ void TestRun::stopDuringTheSecondOfThree()
                 imagesSwapped = !MainForm->imgStart->isHidden() && MainForm->imgStop->isHidden();
             },
             300);
-    QElapsedTimer timer;
-    timer.start();
     run();
 
     QVERIFY(stop.done());
     QVERIFY(imagesSwapped);
-    QVERIFY2(timer.elapsed() < 5000, "the stop ended the silent encoder at once");
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(boxes().size(), 1);
@@ -453,19 +451,25 @@ void TestRun::simultaneousConversionsFromTheSettings()
     start();
     SettingForm->cmbSimultaneous->setCurrentIndex(1);
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    m_fake->setScript(QStringLiteral("sleep 500\n")
+    // The encoders wait until the test has seen both at work.
+    const QString release = m_fake->filePath(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("waitfor %1\n").arg(release)
                       + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
-    QStringList shown;
+    QString shown;
     DuringRun both(
             [] {
                 return status(0) == QLatin1String("Converting")
-                        && status(1) == QLatin1String("Converting");
+                        && status(1) == QLatin1String("Converting")
+                        && !MainForm->labConvertingFile->text().isEmpty();
             },
-            [&] { shown << MainForm->labConvertingFile->text(); }, 200);
+            [&] {
+                shown = MainForm->labConvertingFile->text();
+                QFile(release).open(QIODevice::WriteOnly);
+            });
     run();
 
     QVERIFY(both.done());
-    QCOMPARE(shown, QStringList({"one.avi +1 more"}));
+    QCOMPARE(shown, QStringLiteral("one.avi +1 more"));
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
     QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(boxes().size(), 1);
@@ -551,35 +555,62 @@ void TestRun::endActions()
     QCOMPARE(statuses(), QStringList({"Complete"}));
 }
 
+void TestRun::closeDuringRun_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes: stopped and closed") << int(Platform::IdYes);
+    QTest::newRow("No: the run goes on") << int(Platform::IdNo);
+}
+
+// Closing the window while a conversion runs asks first; Yes stops the run and closes as usual,
+// No leaves both the window and the run as they were.
 void TestRun::closeDuringRun()
 {
+    QFETCH(int, answer);
+    const bool closes = answer == Platform::IdYes;
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     SettingForm->chkExit->setChecked(true);
+    // The second encoder goes silent and never ends by itself.
     m_fake->setScript(FakeEncoderControl::reportScript(
             {QStringLiteral("00:00:05.00"), QStringLiteral("00:00:05.00")},
-            QStringLiteral("ifinput two sleep 8000\n")));
+            QStringLiteral("ifinput two hang\n")));
+    fakePlatform().messageAnswers.enqueue(answer);
+    bool runningAfterNo = false;
     DuringRun close(
             [] {
                 return status(1) == QLatin1String("Converting")
                         && MainForm->pgbCurrent->value() == 50;
             },
-            [] { MainForm->close(); }, 300);
-    QElapsedTimer timer;
-    timer.start();
+            [&] {
+                MainForm->close();
+                if (!closes) {
+                    runningAfterNo = MainForm->Batch().Running() && MainForm->isVisible();
+                    MainForm->tbtnStopClick();
+                }
+            },
+            300);
     run();
 
     QVERIFY(close.done());
-    QVERIFY2(timer.elapsed() < 5000, "the close ended the silent encoder at once");
-    QVERIFY(!MainForm->isVisible());
+    QVERIFY(!fakePlatform().messages.isEmpty());
+    const FakePlatform::Message asked = fakePlatform().messages.first();
+    QCOMPARE(asked.text, QStringLiteral("A conversion is running. Stop it and quit?"));
+    QCOMPARE(asked.buttons, Platform::MessageButtons::YesNo);
+    QCOMPARE(asked.owner.data(), static_cast<QWidget *>(MainForm));
+    QCOMPARE(MainForm->isVisible(), !closes);
+    QCOMPARE(runningAfterNo, !closes);
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
-    QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
     QCOMPARE(MainForm->Batch().RunState(), 0);
     QVERIFY(!MainForm->timerTime->isActive());
-    // The close went on as usual and saved the preferences, the choices of the moment included.
-    QVERIFY(m_folder->readFile(QStringLiteral("Preferences.ini")).contains("Auto Exit=1"));
+    if (closes) {
+        QCOMPARE(fakePlatform().messages.size(), 1);
+        // The close went on as usual and saved the preferences, the choices of the moment
+        // included.
+        QVERIFY(m_folder->readFile(QStringLiteral("Preferences.ini")).contains("Auto Exit=1"));
+    }
 }
 
 void TestRun::failuresToldAtTheNextStart_data()
@@ -616,7 +647,7 @@ void TestRun::failuresToldAtTheNextStart()
         fakePlatform().reset();
         fakePlatform().messageAnswers.enqueue(answer);
         start();
-        QTest::qWait(100);
+        QVERIFY(ServePostedEvents());
         if (startNo == 2) {
             QVERIFY(fakePlatform().messages.isEmpty());
             break;
@@ -642,14 +673,21 @@ void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()
 {
     start();
     addTasks({QStringLiteral("one.avi")});
-    m_fake->setScript(QStringLiteral("print Input #0\\n\nsleep 2400\n")
+    // The encoder stays silent until the clock has counted two seconds: a clock that stood
+    // still while it waits would hold the run up for good.
+    const QString release = m_fake->filePath(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("print Input #0\\n\nwaitfor %1\n").arg(release)
                       + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
-    int elapsedBeforeOutput = -1;
-    DuringRun watch([] { return MainForm->pgbCurrent->value() > 0; },
-                    [&] { elapsedBeforeOutput = MainForm->Batch().Clock().elapsed; });
+    int barWhenTwoSeconds = -1;
+    DuringRun watch([] { return MainForm->Batch().Clock().elapsed >= 2; },
+                    [&] {
+                        barWhenTwoSeconds = MainForm->pgbCurrent->value();
+                        QFile(release).open(QIODevice::WriteOnly);
+                    });
     run();
 
-    QVERIFY2(elapsedBeforeOutput >= 2, "the clock ticked while the encoder was silent");
+    QVERIFY2(watch.done(), "the clock ticked while the encoder was silent");
+    QCOMPARE(barWhenTwoSeconds, 0);
     QCOMPARE(MainForm->labElapsed->text(), SecondsToTimeCode(MainForm->Batch().Clock().elapsed));
 }
 

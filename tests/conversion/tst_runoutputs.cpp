@@ -156,6 +156,8 @@ void TestRunOutputs::stopOrCloseLeavesNoHalfFile()
     addTask(m_folder->filePath(QStringLiteral("a/clip.avi")));
     // The encoder has written part of its file and goes on for longer than the test may take.
     m_fake->setScript(QStringLiteral("write 4\nprint Input #0\\n\nhang\n"));
+    // The close asks first whether to stop the run; the user agrees.
+    fakePlatform().messageAnswers.enqueue(Platform::IdYes);
     bool halfFileSeen = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

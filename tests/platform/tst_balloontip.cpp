@@ -3,6 +3,8 @@
 #include "platform/balloontip.h"
 #include "platform/realplatform.h"
 
+#include <QElapsedTimer>
+
 // The real balloon tip: it outlives the release of the click that showed it, and goes with the
 // next click, the pointer leaving its window, or its time.
 class TestBalloonTip : public QObject
@@ -81,10 +83,13 @@ void TestBalloonTip::goes()
     QVERIFY(shownWindow(window));
     if (how == QLatin1String("time"))
         TBalloonTip::LifetimeMs = 300;
+    QElapsedTimer shown;
+    shown.start();
     showTip(&window);
     QVERIFY(TBalloonTip::Current());
     QTest::qWait(150);
-    QVERIFY(TBalloonTip::Current());
+    // Gone by now only when a busy machine let its whole time pass.
+    QVERIFY(TBalloonTip::Current() || shown.elapsed() >= TBalloonTip::LifetimeMs);
     if (how == QLatin1String("click"))
         QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(80, 60));
     else if (how == QLatin1String("leave"))

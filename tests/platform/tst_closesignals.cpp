@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <memory>
@@ -28,6 +29,7 @@ class TestCloseSignals : public QObject
 private slots:
     void eachSignalAsksToClose_data();
     void eachSignalAsksToClose();
+    void closeMidRunLeavesNothing_data();
     void closeMidRunLeavesNothing();
 };
 
@@ -50,8 +52,17 @@ void TestCloseSignals::eachSignalAsksToClose()
     QTRY_COMPARE(requests.count(), 1);
 }
 
+void TestCloseSignals::closeMidRunLeavesNothing_data()
+{
+    QTest::addColumn<bool>("whileAsking");
+    QTest::newRow("signal") << false;
+    // The user's close asks first; the signal comes while the question is open.
+    QTest::newRow("signal while the close asks") << true;
+}
+
 void TestCloseSignals::closeMidRunLeavesNothing()
 {
+    QFETCH(bool, whileAsking);
     fakePlatform().reset();
     FakeEncoderControl fake;
     QVERIFY2(fake.isValid(), "the fake encoder is built with the tests");
@@ -64,7 +75,10 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     // An encoder that writes its output and then never ends.
     fake.setScript(QStringLiteral("touch\nhang\n"));
 
-    ProgramWindows windows(StartupInfo {folder.programFile(), {}});
+    QTemporaryDir queue;
+    QVERIFY(queue.isValid());
+    auto windows = std::make_unique<ProgramWindows>(
+            StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();
@@ -81,17 +95,50 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     MainForm->Tasks().Append(TaskFromRecord(task));
 
     TCloseSignals closeSignals;
-    QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm, &QWidget::close);
+    QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm,
+                     &TMainForm::CloseForSignal);
     MainForm->tbtnStartClick();
     QTRY_COMPARE_WITH_TIMEOUT(output.entryList(QDir::Files).size(), 1, 20000);
     QCOMPARE(RunningChildren(), 1);
 
-    QCOMPARE(::raise(SIGTERM), 0);
+    if (whileAsking) {
+        // The question's own event loop serves the signal; the user then answers No, but the
+        // system's request stands.
+        QSignalSpy requests(&closeSignals, &TCloseSignals::closeRequested);
+        bool served = false;
+        fakePlatform().onMessage = [&requests, &served](const FakePlatform::Message &) {
+            ::raise(SIGTERM);
+            served = QTest::qWaitFor([&requests] { return requests.count() == 1; }, 10000);
+        };
+        MainForm->close();
+        fakePlatform().onMessage = nullptr;
+        QVERIFY(served);
+        QCOMPARE(fakePlatform().messages.size(), 1);
+        fakePlatform().messages.clear();
+    } else {
+        QCOMPARE(::raise(SIGTERM), 0);
+    }
     QTRY_VERIFY(!MainForm->isVisible());
     QVERIFY(!MainForm->Batch().Running());
     QCOMPARE(StatusText(MainForm->Tasks().At(0).status), QStringLiteral("Stop"));
     QCOMPARE(output.entryList(QDir::Files), QStringList());
     QTRY_COMPARE(RunningChildren(), 0);
+    // Nothing was asked: the system's request to end is no question for the user.
+    QVERIFY(fakePlatform().messages.isEmpty());
+
+    // The list stays on disk, and the next start offers it back.
+    windows.reset();
+    fakePlatform().messageAnswers.enqueue(Platform::IdYes);
+    windows = std::make_unique<ProgramWindows>(
+            StartupInfo {folder.programFile(), {}, queue.path()});
+    MainForm->show();
+    QTRY_COMPARE(fakePlatform().messages.size(), 1);
+    QVERIFY2(fakePlatform().messages.first().text.startsWith(
+                     QStringLiteral("The last task list was not closed normally.")),
+             qPrintable(fakePlatform().messages.first().text));
+    QTRY_COMPARE(MainForm->Tasks().Count(), 1);
+    QCOMPARE(MainForm->Tasks().At(0).inputFile, folder.filePath(QStringLiteral("clip.avi")));
+    MainForm->close();
 }
 
 VANTREL_TEST_MAIN(TestCloseSignals)

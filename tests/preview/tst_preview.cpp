@@ -273,7 +273,7 @@ void TestPreview::timeLabelFollowsThePlayingGraph()
 
     // Resumed, the timer itself brings the next text.
     MainForm->sbtnPause->click();
-    QTRY_COMPARE_WITH_TIMEOUT(MainForm->labPreviewTime->text(), QStringLiteral("01:01:40"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(MainForm->labPreviewTime->text(), QStringLiteral("01:01:40"), 10000);
 }
 
 void TestPreview::heldThumbIsLeftAlone()

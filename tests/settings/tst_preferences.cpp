@@ -74,6 +74,8 @@ private slots:
     void positionsOutsideTheListsAreSavedAsMinusOne_data();
     void positionsOutsideTheListsAreSavedAsMinusOne();
     void unwritablePreferencesAreReportedOnce();
+    void preferencesThatAreNoTextAreLeftAlone_data();
+    void preferencesThatAreNoTextAreLeftAlone();
     void folderButton();
     void closingTheMainWindowEndsTheProgram();
     void readOnlyInstallSpeaksOnlyOfLostChanges();
@@ -462,6 +464,43 @@ void TestPreferences::unwritablePreferencesAreReportedOnce()
     checkReport();
     QVERIFY(!MainForm->isVisible());
     QVERIFY(QFileInfo(m_folder->filePath(PreferencesFile)).isDir());
+}
+
+void TestPreferences::preferencesThatAreNoTextAreLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QString text = QStringLiteral("[Main]\r\nOutput Path=/nowhere\r\nOverwrite=0\r\n");
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : text)
+        utf16 += char(c.unicode()) + QByteArray(1, '\0');
+    QTest::newRow("UTF-16") << utf16;
+    QTest::newRow("bytes that are not text") << text.toLatin1() + QByteArray("\x01\x02\0\x03", 4);
+}
+
+// A file the program cannot read as text is used for nothing and never written: the user is told
+// once, when the window is shown, and the program goes on with its defaults.
+void TestPreferences::preferencesThatAreNoTextAreLeftAlone()
+{
+    QFETCH(QByteArray, content);
+    start(content);
+    QTRY_COMPARE(fakePlatform().messages.size(), 1);
+    const FakePlatform::Message told = fakePlatform().messages.first();
+    QVERIFY2(told.text.contains(QStringLiteral("cannot be read as text")), qPrintable(told.text));
+    QVERIFY(told.text.contains(PreferencesFile));
+    QCOMPARE(told.owner.data(), static_cast<QWidget *>(MainForm));
+    QCOMPARE(told.icon, Platform::MessageIcon::Error);
+    QCOMPARE(describe(SettingForm->GeneralPage()),
+             m_folder->path() + QStringLiteral("|0|1|0|0|1|1|0|0"));
+
+    // Saving from the dialog and closing write nothing and say nothing more.
+    MainForm->tbtnSettingClick();
+    SettingForm->chkExit->setChecked(true);
+    SettingForm->btnOK->click();
+    QVERIFY(!SettingForm->isVisible());
+    MainForm->close();
+    QVERIFY(!MainForm->isVisible());
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    QCOMPARE(preferences(), content);
 }
 
 void TestPreferences::folderButton()

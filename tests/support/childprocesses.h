@@ -28,3 +28,20 @@ inline int RunningChildren()
 {
     return int(ChildProcesses(QCoreApplication::applicationPid()).size());
 }
+
+// Whether the process runs (a zombie waiting for its parent does not).
+inline bool ProcessRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+}
+
+// The process id the fake encoder's "child" command wrote into `path`, or 0 while there is none.
+inline qint64 ProcessIdIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}

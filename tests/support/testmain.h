@@ -19,3 +19,13 @@
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }
+
+// Returns once the event loop has served every event posted before the call (the questions a
+// window queues as it is shown, say): what has not come by then does not come from those.
+inline bool ServePostedEvents()
+{
+    bool served = false;
+    QMetaObject::invokeMethod(
+            qApp, [&served] { served = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&served] { return served; }, 30000);
+}

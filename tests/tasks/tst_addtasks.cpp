@@ -286,33 +286,35 @@ void TestAddTasks::addDirAsksForAFolder()
     QCOMPARE(fakePlatform().folderRequests.at(1).start, QString());
 }
 
-// The window goes on serving the user while the encoder probes: the add returns at once, and
-// the clock keeps ticking while each probe takes a second.
+// The window goes on serving the user while the encoder probes: the add returns while no probe
+// can answer yet, and the clock keeps ticking while they wait.
 void TestAddTasks::windowServedWhileFilesComeIn()
 {
-    m_fake->setScript(QStringLiteral("sleep 1000\n") + Report);
+    // The probes answer only once the test has seen the window served meanwhile.
+    const QString release = m_fake->filePath(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("waitfor %1\n").arg(release) + Report);
     start();
-    QElapsedTimer timer;
-    timer.start();
     MainForm->AddFolder(media(QStringLiteral("folder")));
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(MainForm->Adding());
     QCOMPARE(MainForm->Tasks().Count(), 0);
     int ticks = 0;
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(100);
-    QVERIFY(QTest::qWaitFor([] { return MainForm->Tasks().Count() > 0; }, 10000));
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QVERIFY(QTest::qWaitFor([&] { return ticks >= 5; }, 30000));
+    QCOMPARE(MainForm->Tasks().Count(), 0);
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
     QVERIFY(settle(60000));
     QCOMPARE(captions(), folderFiles());
 }
 
 // Closing the window while files still come in ends the add at once and the program with it;
-// the probes that were running are ended, none is left behind.
+// the probes that were running are ended with whatever they started, none is left behind.
 void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
 {
-    QString script;
+    // The third file's probe starts a helper, which hangs as the probe does.
+    const QString helperId = m_fake->filePath(QStringLiteral("helper.pid"));
+    QString script = QStringLiteral("ifinput clip2 child %1\n").arg(helperId);
     for (int i = 0; i < 6; ++i) {
         touch(QStringLiteral("many/clip%1.avi").arg(i));
         if (i >= 2)
@@ -326,7 +328,8 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QTimer closer;
     connect(&closer, &QTimer::timeout, MainForm, [&] {
         // The third file's probe hangs: the user closes once the first two are in.
-        if (!closed && MainForm->Tasks().Count() == 2 && RunningChildren() > 0) {
+        if (!closed && MainForm->Tasks().Count() == 2 && RunningChildren() > 0
+            && ProcessIdIn(helperId) > 0) {
             closed = true;
             MainForm->close();
         }
@@ -342,6 +345,8 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(closed);
     QCOMPARE(RunningChildren(), 0);
+    const qint64 helper = ProcessIdIn(helperId);
+    QTRY_VERIFY(!ProcessRuns(helper));
     QVERIFY(!MainForm->Adding());
     QCOMPARE(MainForm->Tasks().Count(), 2);
 }

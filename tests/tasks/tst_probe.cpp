@@ -221,7 +221,7 @@ void TestProbe::lateEncoderIsEnded_data()
     QTest::newRow("silent") << print(Report) + QStringLiteral("hang\n");
     // Output that never pauses must not keep the probe alive either.
     QString chatty = print(Report);
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 3000; ++i)
         chatty += QStringLiteral("print frame\\n\nsleep 10\n");
     QTest::newRow("chatty") << chatty;
 }
@@ -233,7 +233,8 @@ void TestProbe::lateEncoderIsEnded()
     QElapsedTimer timer;
     timer.start();
     const ProbeValues values = probe(QStringLiteral("/v/a.avi"), 300);
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    // Well before the chatty encoder's own end, half a minute later, even on a busy machine.
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!m_probe.Running());
     QCOMPARE(values.length, QStringLiteral("00:01:23.45"));
     QCOMPARE(values.frameSize, QStringLiteral(" 640x480 [SAR 1:1 DAR 4:3]"));

@@ -5,8 +5,12 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -25,7 +29,8 @@ private slots:
     void restores();
     void normalCloseLeavesNothing();
     void aRunningProgramsQueueIsLeftAlone();
-    void discardRemovesOnlyTemporaryOutputs();
+    void discardRemovesOnlyTheProgramsTemporaries_data();
+    void discardRemovesOnlyTheProgramsTemporaries();
     void damagedQueue_data();
     void damagedQueue();
     void folderThatCannotBeWritten();
@@ -222,24 +227,69 @@ void TestQueueFile::aRunningProgramsQueueIsLeftAlone()
     QCOMPARE(TLeftQueue::Claim(folder()).size(), std::size_t(1));
 }
 
-void TestQueueFile::discardRemovesOnlyTemporaryOutputs()
+void TestQueueFile::discardRemovesOnlyTheProgramsTemporaries_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ageSec"); // how long before the test the file was last written
+    QTest::addColumn<bool>("byHand"); // the name was added to the queue by an edit
+    QTest::addColumn<bool>("link"); // the name is a link to a file of the user's
+    QTest::addColumn<bool>("removed");
+
+    const QString temporary = QStringLiteral("clip.unfinished-k3j9q2.mp4");
+    QTest::newRow("a temporary output the program recorded")
+            << temporary << 0 << false << false << true;
+    QTest::newRow("a file of the user's it names") << "clip.mp4" << 0 << false << false << false;
+    QTest::newRow("a temporary's name on a file older than the queue")
+            << temporary << 3600 << false << false << false;
+    QTest::newRow("a temporary's name added by hand") << temporary << 60 << true << false << false;
+    QTest::newRow("a link with a temporary's name") << temporary << 0 << false << true << false;
+}
+
+void TestQueueFile::discardRemovesOnlyTheProgramsTemporaries()
+{
+    QFETCH(QString, name);
+    QFETCH(int, ageSec);
+    QFETCH(bool, byHand);
+    QFETCH(bool, link);
+    QFETCH(bool, removed);
+
     QDir out(m_dir->filePath(QStringLiteral("out")));
     QVERIFY(out.mkpath(QStringLiteral(".")));
-    const QStringList names = {"clip.unfinished-k3j9q2.mp4", "clip.mp4", "notes.txt"};
-    QStringList paths;
-    for (const QString &name : names) {
-        QFile file(out.filePath(name));
+    const QString users = out.filePath(QStringLiteral("users.mp4"));
+    const QString path = out.filePath(name);
+    {
+        QFile file(users);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        paths << file.fileName();
+        file.write("the user's");
     }
-    // A queue that names the user's files too (edited, say) removes only the temporary one.
-    killedProgram({makeTask(1, TaskStatus::Converting)}, paths);
+    if (link) {
+        QVERIFY(QFile::link(users, path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSec),
+                                 QFileDevice::FileModificationTime));
+    }
+    killedProgram({makeTask(1, TaskStatus::Converting)},
+                  byHand ? QStringList() : QStringList {path});
+    if (byHand) {
+        const QString queue = QDir(folder()).entryInfoList({"*.tasks"}).value(0).filePath();
+        QFile file(queue);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        object.insert(QStringLiteral("temporaries"), QJsonArray {path});
+        QVERIFY(file.resize(0));
+        file.write(QJsonDocument(object).toJson());
+    }
+
     auto left = TLeftQueue::Claim(folder());
     QCOMPARE(left.size(), std::size_t(1));
-    QCOMPARE(left.front()->Temporaries(), paths);
+    QCOMPARE(left.front()->Temporaries(), QStringList {path});
     left.front()->Discard();
-    QCOMPARE(out.entryList(QDir::Files), QStringList({"clip.mp4", "notes.txt"}));
+    QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+    QFile kept(users);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's"));
 }
 
 void TestQueueFile::damagedQueue_data()

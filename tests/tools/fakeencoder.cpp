@@ -32,6 +32,10 @@
 //   exit <code>       end at once with that exit code
 //   crash             end abnormally (abort)
 //   hang              wait an hour, as an encoder that never ends
+//   waitfor <path>    wait until that file exists (at most an hour): a test lets the encoder
+//                     go on once it has seen what it needs
+//   child <path>      start a process of its own that writes its id into that file and then
+//                     waits an hour, as a helper the encoder started and that hangs
 //   readstdin         read standard input to its end and print "stdin:<bytes read>"
 //   ifinput <text> <command>
 //                     carry out the command (with its text) only when the input path
@@ -282,6 +286,18 @@ int main(int argc, char *argv[])
             return std::atoi(text.c_str());
         } else if (command == "crash") {
             std::abort();
+        } else if (command == "child") {
+            if (fork() == 0) {
+                // Written whole under another name first: a reader never sees half an id.
+                std::ofstream(text + ".part") << getpid() << '\n';
+                std::rename((text + ".part").c_str(), text.c_str());
+                std::this_thread::sleep_for(std::chrono::hours(1));
+                _exit(0);
+            }
+        } else if (command == "waitfor") {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::hours(1);
+            while (!std::filesystem::exists(text) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else if (command == "hang") {
             std::this_thread::sleep_for(std::chrono::hours(1));
         } else if (command == "readstdin") {

@@ -600,13 +600,15 @@ class RealWindowSuite(unittest.TestCase):
         self.assertEqual(len(encoders), 1)
         return p, encoders
 
-    def test_terminate_closes_as_the_close_button(self):
+    def test_terminate_stops_and_keeps_the_list(self):
         p, encoders = self.converting_long_clip()
         p.process.send_signal(signal.SIGTERM)
-        # A normal end: the run stopped, no encoder and no temporary file left.
+        # An orderly end without a question: the run stopped, no encoder and no temporary file
+        # left, and the task list kept for the next start.
         self.assertEqual(p.wait_exit(), 0)
         self.assertFalse(any(running(e) for e in encoders))
         self.assertEqual(os.listdir(p.output), [])
+        self.assertEqual(len(self.kept_lists()), 1)
 
     def test_killed_program_leaves_no_encoder(self):
         p, encoders = self.converting_long_clip()

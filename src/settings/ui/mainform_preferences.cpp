@@ -8,6 +8,7 @@
 
 #include "app/dialogwindow.h"
 #include "app/keptqueue.h"
+#include "platform/platform.h"
 #include "profiles/newinifiles.h"
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
@@ -16,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -48,6 +50,19 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // The user may still want the run; the system's request to end is not a question.
+    if (!m_closeForSignal && Batch().Running()) {
+        const int answer = Platform::MessageBox(
+                this, QStringLiteral("A conversion is running. Stop it and quit?"),
+                QGuiApplication::applicationDisplayName(), Platform::MessageIcon::Question,
+                Platform::MessageButtons::YesNo);
+        // A signal that came while the question was open decides: the window closes. (Its own
+        // close found this one under way, and did nothing.)
+        if (answer != Platform::IdYes && !m_closeForSignal) {
+            event->ignore();
+            return;
+        }
+    }
     // A run in progress ends first, so the close saves and ends as usual; so does an add.
     StopRunForClose();
     Batch().Intake().Cancel();
@@ -55,9 +70,19 @@ void TMainForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
         CloseMainWindowDialogs();
-        if (m_keptQueue)
-            m_keptQueue->Close();
+        if (m_keptQueue) {
+            if (m_closeForSignal)
+                m_keptQueue->Keep();
+            else
+                m_keptQueue->Close();
+        }
     }
+}
+
+void TMainForm::CloseForSignal()
+{
+    m_closeForSignal = true;
+    close();
 }
 
 void TMainForm::FormShow()

@@ -2,8 +2,14 @@
 
 #include "platform/platform.h"
 #include "profiles/newinifiles.h"
+#include "settings/preferences.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
@@ -16,6 +22,24 @@ bool UseSettingsFile(QWidget *owner, const QString &path,
     } catch (const EIniFileError &error) {
         ReportFileError(owner, error.message());
         return false;
+    }
+    if (!ini->HoldsText()) {
+        // Told once, through a window the user can see; then left alone for good.
+        static QSet<QString> told;
+        const QString key = QFileInfo(path).absoluteFilePath();
+        if (!told.contains(key) && (!owner || owner->isVisible())) {
+            told.insert(key);
+            // Once the event loop turns: a window being shown stands first.
+            const QPointer<QWidget> guarded(owner);
+            QTimer::singleShot(0, owner ? static_cast<QObject *>(owner) : qApp,
+                               [guarded, message = SettingsNotTextMessage(path)] {
+                                   ReportFileError(guarded, message);
+                               });
+        }
+        // Read as a file that holds nothing, so everyone finds the defaults; written nowhere.
+        TNewInifile nothing((QString()));
+        use(nothing);
+        return true;
     }
     use(*ini);
     // Writes that leave every line as it was (closing without having changed anything) are a

@@ -16,7 +16,11 @@ enum class WriteBack { Quiet, Report };
 // file back. A file that cannot be read is reported once with the store's message, and so is one
 // that cannot be written when `use` changed its lines and `writeBack` is WriteBack::Report; the
 // program goes on. A write-back that fails after `use` changed no line loses nothing: it is
-// never reported and counts as success. Returns whether nothing was lost.
+// never reported and counts as success. A file that does not hold text (UTF-16, bytes that are
+// not text) is neither read nor written: `use` gets a store that holds nothing (every read gives
+// its default, every write goes nowhere), the user is told once in the program's life (when
+// `owner` is visible, so the first call with a hidden owner says nothing) and the call counts as
+// success, the user knowing that changes are not saved there. Returns whether nothing was lost.
 bool UseSettingsFile(QWidget *owner, const QString &path,
                      const std::function<void(TNewInifile &)> &use, WriteBack writeBack);
 
