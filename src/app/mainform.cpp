@@ -10,6 +10,8 @@
 #include "profiles/ui/profilegrids.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "settings/appglobals.h"
+#include "settings/preferences.h"
+#include "settings/settingsplace.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
@@ -63,20 +65,26 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     AppDir = ProgramFolderOf(m_startup.programFile);
-    edtOutputdir->setText(AppDir);
+    UseSettingsPlace();
+    edtOutputdir->setText(DefaultOutputFolder());
     Batch().SetProgramFolder(AppDir);
 
     // Reading the version creates the file when there is none, so it exists after the first
     // start (a file that is there is only read); in a folder the user may only read, that
     // creation fails without a word.
     try {
-        auto ini = std::make_unique<TNewInifile>(AppDir + QStringLiteral("Preferences.ini"));
+        auto ini = std::make_unique<TNewInifile>(PreferencesPath());
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
                                       QStringLiteral("3.0"));
         // The settings dialog, made later, brings the rest; the folders named on the command
         // line need to know now whether their subfolders come along.
         Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main));
         WriteBackAndFree(ini);
+        if (PreferencesPath() != ProgramPreferencesPath()) {
+            const TNewInifile shipped(ProgramPreferencesPath());
+            VersionText = shipped.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
+                                             VersionText);
+        }
     } catch (const EIniFileError &error) {
         if (VersionText.isEmpty())
             VersionText = QStringLiteral("3.0");
@@ -84,7 +92,7 @@ void TMainForm::FormCreate()
     }
     SetProductInfo(*this);
 
-    for (const QString &name : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf")))
+    for (const QString &name : ProfileFileNames())
         cmbProfile->addItem(RemoveFileExt(name));
     cmbProfile->setCurrentIndex(-1);
 

@@ -11,6 +11,7 @@
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/profilesaver.h"
+#include "settings/settingsplace.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
 #include "tasks/tasklist.h"
@@ -169,15 +170,17 @@ void TCliConverter::Interrupt()
 int TCliConverter::prepare()
 {
     AppDir = m_programFolder;
+    UseSettingsPlace();
     VersionText = QStringLiteral("3.0");
     m_batch->SetProgramFolder(AppDir);
     GeneralPreferences preferences;
-    preferences.outputPath = AppDir;
+    preferences.outputPath = DefaultOutputFolder();
     try {
         // Only read: the preferences belong to the window program, which writes them.
         const TNewInifile ini(PreferencesPath());
-        VersionText = ini.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                     QStringLiteral("3.0"));
+        VersionText = TNewInifile(ProgramPreferencesPath())
+                              .ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
+                                          QStringLiteral("3.0"));
         preferences = ReadGeneralPreferences(ini, PreferenceSection::Main);
         if (m_options.profile.isEmpty()) {
             const QStringList names = m_batch->ProfileNames();

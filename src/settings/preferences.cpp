@@ -2,6 +2,7 @@
 
 #include "profiles/newinifiles.h"
 #include "settings/appglobals.h"
+#include "settings/settingsplace.h"
 
 #include <QThread>
 
@@ -30,14 +31,14 @@ QString PreferenceSectionName(PreferenceSection section)
 
 QString PreferencesPath()
 {
-    return AppDir + QStringLiteral("Preferences.ini");
+    return SettingsFolder() + QStringLiteral("Preferences.ini");
 }
 
 GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section)
 {
     const QString name = PreferenceSectionName(section);
     GeneralPreferences result;
-    result.outputPath = ini.ReadString(name, OutputPathKey, AppDir);
+    result.outputPath = ini.ReadString(name, OutputPathKey, DefaultOutputFolder());
     result.synMode = ini.ReadInteger(name, SynModeKey, 0);
     result.autoOpenDir = ini.ReadBool(name, AutoOpenDirKey, section == PreferenceSection::Main);
     result.autoExit = ini.ReadBool(name, AutoExitKey, false);
