@@ -131,7 +131,7 @@ void TMainForm::bbtnOpenClick()
 {
     const QString folder = edtOutputdir->text();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        Platform::ShellOpen(this, folder);
+        Platform::OpenFolder(this, folder);
 }
 
 TValueListEditor *TMainForm::Grid(int number) const
