@@ -110,8 +110,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/package/copyright ${VANTREL_CHANGELOG}
         DESTINATION share/doc/vantrel)
 
 # The Debian package. Its dependencies are computed: the libraries the programs link, by
-# dpkg-shlibdeps; the programs they start or load by name (the encoder, the toolkit's plug-in
-# for the X display), by asking dpkg which package holds the file this build uses.
+# dpkg-shlibdeps; what they start or load by name, by asking dpkg which package holds the file
+# this build uses: the encoder and the toolkit's plug-in for the X display (needed), the media
+# framework's plug-ins the preview plays through and the dialog font the layout was made for
+# (recommended: the program works without them, with less).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -132,30 +134,51 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.vantrel.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${VANTREL_BIN_DIR})
-set(VANTREL_RUNTIME_FILES ${VANTREL_FFMPEG})
+
+find_program(VANTREL_DPKG_QUERY dpkg-query)
+# The packages that hold these files, as installed on this machine.
+function(vantrel_owning_packages out)
+    set(packages)
+    foreach(file IN LISTS ARGN)
+        if(NOT VANTREL_DPKG_QUERY OR NOT EXISTS ${file})
+            continue()
+        endif()
+        # dpkg knows a file by the path its package put it at, which links may hide.
+        file(REAL_PATH ${file} real)
+        foreach(candidate ${file} ${real})
+            execute_process(COMMAND ${VANTREL_DPKG_QUERY} -S ${candidate}
+                            OUTPUT_VARIABLE owner ERROR_QUIET RESULT_VARIABLE failed)
+            if(NOT failed)
+                string(REGEX REPLACE "[:,].*" "" owner "${owner}")
+                list(APPEND packages ${owner})
+                break()
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES packages)
+    set(${out} ${packages} PARENT_SCOPE)
+endfunction()
+
+# Packages dpkg-shlibdeps names anyway (with their versions) are not named twice.
+set(VANTREL_LINKED_FILES)
+foreach(library Core Gui Widgets Svg Multimedia MultimediaWidgets)
+    get_target_property(location Qt6::${library} LOCATION)
+    list(APPEND VANTREL_LINKED_FILES ${location})
+endforeach()
+vantrel_owning_packages(VANTREL_LINKED_PACKAGES ${VANTREL_LINKED_FILES})
+
+set(VANTREL_NEEDED_FILES ${VANTREL_FFMPEG})
 if(QT6_INSTALL_PREFIX AND QT6_INSTALL_PLUGINS)
-    list(APPEND VANTREL_RUNTIME_FILES
+    list(APPEND VANTREL_NEEDED_FILES
          ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/libqxcb.so)
 endif()
-set(VANTREL_RUNTIME_PACKAGES)
-find_program(VANTREL_DPKG_QUERY dpkg-query)
-foreach(runtime IN LISTS VANTREL_RUNTIME_FILES)
-    if(NOT VANTREL_DPKG_QUERY OR NOT EXISTS ${runtime})
-        continue()
-    endif()
-    # dpkg knows the file by the path its package put it at, which links may hide.
-    file(REAL_PATH ${runtime} real)
-    foreach(candidate ${runtime} ${real})
-        execute_process(COMMAND ${VANTREL_DPKG_QUERY} -S ${candidate}
-                        OUTPUT_VARIABLE owner ERROR_QUIET RESULT_VARIABLE failed)
-        if(NOT failed)
-            string(REGEX REPLACE ":.*" "" owner "${owner}")
-            string(REGEX REPLACE ",.*" "" owner "${owner}")
-            list(APPEND VANTREL_RUNTIME_PACKAGES ${owner})
-            break()
-        endif()
-    endforeach()
-endforeach()
-list(REMOVE_DUPLICATES VANTREL_RUNTIME_PACKAGES)
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${VANTREL_RUNTIME_PACKAGES})
+vantrel_owning_packages(VANTREL_NEEDED_PACKAGES ${VANTREL_NEEDED_FILES})
+list(REMOVE_ITEM VANTREL_NEEDED_PACKAGES ${VANTREL_LINKED_PACKAGES})
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${VANTREL_NEEDED_PACKAGES})
+
+set(VANTREL_GSTREAMER_PLUGINS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/gstreamer-1.0)
+vantrel_owning_packages(VANTREL_RECOMMENDED_PACKAGES
+    ${VANTREL_GSTREAMER_PLUGINS}/libgstplayback.so ${VANTREL_GSTREAMER_PLUGINS}/libgstautodetect.so
+    ${VANTREL_GSTREAMER_PLUGINS}/libgstlibav.so /usr/share/wine/fonts/tahoma.ttf)
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS ${VANTREL_RECOMMENDED_PACKAGES})
 include(CPack)

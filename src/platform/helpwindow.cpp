@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,8 +45,17 @@ THelpWindow::THelpWindow(QWidget *parent)
     resize(820, 640);
 }
 
-void THelpWindow::ShowPage(const QString &page)
+void THelpWindow::ShowPage(const QString &page, QWidget *near)
 {
+    if (!isVisible()) {
+        const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            // Room left for the window manager's frame.
+            const QRect room = screen->availableGeometry().adjusted(24, 48, -24, -24);
+            resize(size().boundedTo(room.size()));
+            move(room.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
     const QUrl url = QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath());
     // The pages' contents link back to the folder's index.
     m_homeUrl = QUrl::fromLocalFile(

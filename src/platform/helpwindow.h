@@ -16,8 +16,9 @@ public:
     explicit THelpWindow(QWidget *parent = nullptr);
 
     // Shows `page` (an HTML file) and makes the window visible and active. One window serves
-    // every request: a second one only moves it to the page.
-    void ShowPage(const QString &page);
+    // every request: a second one only moves it to the page. A window not yet shown opens in
+    // the middle of the screen `near` is on, whole.
+    void ShowPage(const QString &page, QWidget *near = nullptr);
     // The window of ShowHelpPages, made at the first request and kept until the program ends.
     static THelpWindow *Instance();
 

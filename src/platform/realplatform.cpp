@@ -107,9 +107,9 @@ bool RealServices::canShellOpen(const QString &file)
 #endif
 }
 
-void RealServices::showHelpPages(QWidget *, const QString &page)
+void RealServices::showHelpPages(QWidget *owner, const QString &page)
 {
-    THelpWindow::Instance()->ShowPage(page);
+    THelpWindow::Instance()->ShowPage(page, owner);
 }
 
 bool RealServices::browseForFolder(QWidget *owner, const QString &title, const QString &root,
