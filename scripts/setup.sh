@@ -15,8 +15,10 @@ packages=(cmake g++ make ninja-build lld ccache qt6-base-dev qt6-base-dev-tools 
           gstreamer1.0-plugins-bad gstreamer1.0-libav fp-utils fonts-wine)
 # The real-window tests and the help's pictures run the windows in a virtual display.
 display_packages=(xvfb xauth openbox xdotool x11-utils)
-# The tests include the real-window suite: the accessibility bus and real X input.
-test_packages=("${display_packages[@]}" at-spi2-core python3-pyatspi dbus dbus-x11)
+# The tests include the real-window suite: the accessibility bus and real X input; and the check
+# of the installed files by the desktop's, the software centre's and the manual's own checkers.
+test_packages=("${display_packages[@]}" at-spi2-core python3-pyatspi dbus dbus-x11
+               desktop-file-utils appstream man-db)
 # The sanitizer build is clang's, for libFuzzer; its stack traces need a symbolizer.
 sanitizer_packages=(clang libclang-rt-14-dev llvm)
 case "${1:-}" in

@@ -15,7 +15,7 @@ QString HelpTarget(const QString &helpFile)
     if (QFileInfo(helpFile).isFile() && Platform::CanShellOpen(helpFile))
         return helpFile;
     const QString html = HelpHtmlFile(helpFile);
-    if (QFileInfo(html).isFile())
+    if (QFileInfo(html).isFile() && Platform::CanShellOpen(html))
         return html;
     return {};
 }

@@ -6,6 +6,8 @@
 // help file's folder.
 QString HelpHtmlFile(const QString &helpFile);
 
-// What the Help command opens: the compiled help file when it exists and the shell has a
-// program for it, otherwise the HTML form when that exists; empty when neither can be opened.
+// What the Help command asks the shell to open: the compiled help file when it exists and the
+// shell has a program for it, otherwise the HTML form when that exists and the shell has a
+// program for it; empty when the shell can open neither (the program then shows the HTML form
+// in its own window).
 QString HelpTarget(const QString &helpFile);

@@ -10,6 +10,8 @@
 #include "profiles/ui/profilegrids.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "settings/appglobals.h"
+#include "settings/preferences.h"
+#include "settings/settingsplace.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
@@ -63,14 +65,15 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     AppDir = ProgramFolderOf(m_startup.programFile);
-    edtOutputdir->setText(AppDir);
+    UseSettingsPlace();
+    edtOutputdir->setText(DefaultOutputFolder());
     Batch().SetProgramFolder(AppDir);
 
     // Reading the version creates the file when there is none, so it exists after the first
     // start (a file that is there is only read); in a folder the user may only read, that
     // creation fails without a word.
     try {
-        auto ini = std::make_unique<TNewInifile>(AppDir + QStringLiteral("Preferences.ini"));
+        auto ini = std::make_unique<TNewInifile>(PreferencesPath());
         // A file that is no text is used for nothing and left as it is; the window tells so
         // once it is shown.
         if (ini->HoldsText()) {
@@ -83,6 +86,12 @@ void TMainForm::FormCreate()
             VersionText = QStringLiteral("3.0");
         }
         WriteBackAndFree(ini);
+        if (PreferencesPath() != ProgramPreferencesPath()) {
+            const TNewInifile shipped(ProgramPreferencesPath());
+            if (shipped.HoldsText())
+                VersionText = shipped.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
+                                                 VersionText);
+        }
     } catch (const EIniFileError &error) {
         if (VersionText.isEmpty())
             VersionText = QStringLiteral("3.0");
@@ -90,7 +99,7 @@ void TMainForm::FormCreate()
     }
     SetProductInfo(*this);
 
-    for (const QString &name : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf")))
+    for (const QString &name : ProfileFileNames())
         cmbProfile->addItem(RemoveFileExt(name));
     cmbProfile->setCurrentIndex(-1);
 
@@ -129,7 +138,7 @@ void TMainForm::bbtnOpenClick()
 {
     const QString folder = edtOutputdir->text();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        Platform::ShellOpen(this, folder);
+        Platform::OpenFolder(this, folder);
 }
 
 TValueListEditor *TMainForm::Grid(int number) const

@@ -6,6 +6,8 @@
 #include "app/programinfo.h"
 #include "platform/platform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -28,9 +30,18 @@ void TMainForm::tbtnAboutClick()
 
 void TMainForm::tbtnHelpClick()
 {
-    // Nothing to open is no error worth a message: the user sees no help, as with a shell
-    // that fails.
     const QString target = HelpTarget(ProgramInfo::HelpFile);
-    if (!target.isEmpty())
-        Platform::ShellOpen(this, target);
+    if (!target.isEmpty() && Platform::ShellOpen(this, target))
+        return;
+    // A desktop without a program for the help still shows it: in a window of our own.
+    const QString html = HelpHtmlFile(ProgramInfo::HelpFile);
+    if (QFileInfo(html).isFile()) {
+        Platform::ShowHelpPages(this, html);
+        return;
+    }
+    Platform::MessageBox(this,
+                         QStringLiteral("The help cannot be shown: \"%1\" is missing.")
+                                 .arg(QDir::toNativeSeparators(html)),
+                         QStringLiteral("Help"), Platform::MessageIcon::Warning,
+                         Platform::MessageButtons::Ok);
 }

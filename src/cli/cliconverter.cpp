@@ -13,6 +13,7 @@
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/profilesaver.h"
+#include "settings/settingsplace.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
 #include "tasks/tasklist.h"
@@ -186,22 +187,24 @@ void TCliConverter::Interrupt()
 int TCliConverter::prepare()
 {
     AppDir = m_programFolder;
+    UseSettingsPlace();
     VersionText = QStringLiteral("3.0");
     m_batch->SetProgramFolder(AppDir);
     GeneralPreferences preferences;
-    preferences.outputPath = AppDir;
+    preferences.outputPath = DefaultOutputFolder();
     try {
         // Only read: the preferences belong to the window program, which writes them.
         const TNewInifile ini(PreferencesPath());
+        const TNewInifile shipped(ProgramPreferencesPath());
+        if (shipped.HoldsText())
+            VersionText = shipped.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
+                                             QStringLiteral("3.0"));
         // A file that is no text gives nothing but the defaults, and the user is told why.
         const bool text = ini.HoldsText();
-        if (text) {
-            VersionText = ini.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                         QStringLiteral("3.0"));
+        if (text)
             preferences = ReadGeneralPreferences(ini, PreferenceSection::Main);
-        } else {
+        else
             m_err << "vantrel-cli: " << SettingsNotTextMessage(PreferencesPath()) << '\n';
-        }
         if (m_options.profile.isEmpty()) {
             const QStringList names = m_batch->ProfileNames();
             m_options.profile

@@ -74,7 +74,7 @@ QString TBatch::FolderToOpen() const
 QStringList TBatch::ProfileNames() const
 {
     QStringList names;
-    for (const QString &file : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf")))
+    for (const QString &file : ProfileFileNames())
         names << RemoveFileExt(file);
     return names;
 }

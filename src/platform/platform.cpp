@@ -36,9 +36,26 @@ void ShowMessage(const QString &text)
     services().showMessage(text);
 }
 
-void ShellOpen(QWidget *owner, const QString &target)
+bool ShellOpen(QWidget *owner, const QString &target)
 {
-    services().shellOpen(owner, target);
+    return services().shellOpen(owner, target);
+}
+
+bool OpenFolder(QWidget *owner, const QString &folder)
+{
+    if (services().canShellOpen(folder) && services().shellOpen(owner, folder))
+        return true;
+    MessageBox(owner,
+               QStringLiteral("The folder \"%1\" cannot be opened: the desktop has no program "
+                              "that shows folders.")
+                       .arg(QDir::toNativeSeparators(folder)),
+               QStringLiteral("Cannot open folder"), MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+}
+
+void ShowHelpPages(QWidget *owner, const QString &page)
+{
+    services().showHelpPages(owner, page);
 }
 
 bool CanShellOpen(const QString &file)

@@ -29,8 +29,10 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // The shell's "open" for a folder, a file or a web address.
     virtual bool shellOpen(QWidget *owner, const QString &target) = 0;
-    // Whether the shell knows a program that opens files of this one's type.
+    // Whether the shell knows a program that opens files of this one's type (or folders).
     virtual bool canShellOpen(const QString &file) = 0;
+    // The help's HTML pages in the program's own window, from `page` on.
+    virtual void showHelpPages(QWidget *owner, const QString &page) = 0;
     // Returns true and the chosen folder when the user confirmed one; `folder` is the start.
     virtual bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                                  QString &folder)
@@ -56,8 +58,13 @@ int MessageBox(QWidget *owner, const QString &text, const QString &caption,
                MessageIcon icon = MessageIcon::Information,
                MessageButtons buttons = MessageButtons::Ok);
 void ShowMessage(const QString &text);
-void ShellOpen(QWidget *owner, const QString &target);
+// Returns whether the shell took the request (not whether the program it started succeeded).
+bool ShellOpen(QWidget *owner, const QString &target);
 bool CanShellOpen(const QString &file);
+// Opens a folder in the desktop's file manager; when the desktop has none, or it refuses, says
+// so in a message box owned by `owner` that names the folder. Returns whether it was opened.
+bool OpenFolder(QWidget *owner, const QString &folder);
+void ShowHelpPages(QWidget *owner, const QString &page);
 // Empties `folder` first when it names no existing folder, then shows the folder dialog.
 bool BrowseForFolder(QWidget *owner, const QString &title, const QString &root, QString &folder);
 void PowerOff();

@@ -1,6 +1,7 @@
 #include "platform/realplatform.h"
 
 #include "platform/balloontip.h"
+#include "platform/helpwindow.h"
 #include "platform/messageicons.h"
 
 #include <QApplication>
@@ -90,8 +91,9 @@ bool RealServices::canShellOpen(const QString &file)
 #else
     // The desktop's opener starts whatever is registered for the type, or fails on its own
     // later; only the registry of default applications says beforehand.
-    const QString type
-            = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name();
+    const QString type = QFileInfo(file).isDir()
+            ? QStringLiteral("inode/directory")
+            : QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name();
     QProcess query;
     query.start(QStringLiteral("xdg-mime"),
                 {QStringLiteral("query"), QStringLiteral("default"), type});
@@ -103,6 +105,11 @@ bool RealServices::canShellOpen(const QString &file)
     return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
             && !query.readAllStandardOutput().trimmed().isEmpty();
 #endif
+}
+
+void RealServices::showHelpPages(QWidget *owner, const QString &page)
+{
+    THelpWindow::Instance()->ShowPage(page, owner);
 }
 
 bool RealServices::browseForFolder(QWidget *owner, const QString &title, const QString &root,

@@ -17,6 +17,7 @@ public:
     void showMessage(const QString &text) override;
     bool shellOpen(QWidget *owner, const QString &target) override;
     bool canShellOpen(const QString &file) override;
+    void showHelpPages(QWidget *owner, const QString &page) override;
     bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                          QString &folder) override;
     QStringList getOpenFileNames(QWidget *owner, const QString &filter) override;

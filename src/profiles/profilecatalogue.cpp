@@ -1,11 +1,42 @@
 #include "profiles/profilecatalogue.h"
 
 #include "settings/appglobals.h"
+#include "settings/settingsplace.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+
+namespace {
+
+// Listed by name, letter case ignored, so positions in the list stay the same from one start to
+// the next.
+void SortFileNames(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int byName = a.compare(b, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a < b;
+    });
+}
+
+// The file of a display name in one folder: display name + ".apf", or the listed file of that
+// display name whose extension differs only in letter case; empty when the folder has none.
+QString ProfileFileIn(const QString &folder, const QString &displayName)
+{
+    const QString path = folder + displayName + QStringLiteral(".apf");
+    if (QFileInfo(path).isFile())
+        return path;
+    // Where letter case matters to the file system, "A.APF" is listed as "A" and must still
+    // open as itself.
+    for (const QString &name : FindFilesByExt(folder, QStringLiteral(".apf"))) {
+        if (RemoveFileExt(name) == displayName)
+            return folder + name;
+    }
+    return {};
+}
+
+} // namespace
 
 QStringList FindFilesByExt(const QString &folder, const QString &extension)
 {
@@ -23,10 +54,7 @@ QStringList FindFilesByExt(const QString &folder, const QString &extension)
         if (ext == wanted)
             names << name;
     }
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int byName = a.compare(b, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a < b;
-    });
+    SortFileNames(names);
     return names;
 }
 
@@ -50,21 +78,43 @@ QStringList SplitList(const QString &text)
 
 QString ProfileFolder()
 {
+    return CurrentSettingsPlace().profileFolder;
+}
+
+QString ShippedProfileFolder()
+{
     return AppDir + QStringLiteral("Profiles") + QDir::separator();
+}
+
+QStringList ProfileFileNames()
+{
+    QStringList names = FindFilesByExt(ShippedProfileFolder(), QStringLiteral(".apf"));
+    if (ProfileFolder() == ShippedProfileFolder())
+        return names;
+    // The user's copy of a shipped profile stands in for it under the same name.
+    bool added = false;
+    for (const QString &name : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf"))) {
+        if (!names.contains(name)) {
+            names << name;
+            added = true;
+        }
+    }
+    if (added)
+        SortFileNames(names);
+    return names;
 }
 
 QString ProfilePath(const QString &displayName)
 {
-    const QString path = ProfileFolder() + displayName + QStringLiteral(".apf");
-    if (QFileInfo(path).isFile())
-        return path;
-    // Where letter case matters to the file system, "A.APF" is listed as "A" and must still
-    // open as itself.
-    for (const QString &name : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf"))) {
-        if (RemoveFileExt(name) == displayName)
-            return ProfileFolder() + name;
-    }
-    return path;
+    QString path = ProfileFileIn(ProfileFolder(), displayName);
+    if (path.isEmpty() && ProfileFolder() != ShippedProfileFolder())
+        path = ProfileFileIn(ShippedProfileFolder(), displayName);
+    return path.isEmpty() ? ProfileFolder() + displayName + QStringLiteral(".apf") : path;
+}
+
+QString ProfileSavePath(const QString &displayName)
+{
+    return ProfileFolder() + QFileInfo(ProfilePath(displayName)).fileName();
 }
 
 QString OriginalProfileFolder()

@@ -11,11 +11,23 @@ QStringList FindFilesByExt(const QString &folder, const QString &extension);
 QString RemoveFileExt(const QString &fileName);
 // The items of a "a,b,c," list: each item ends at a comma; text after the last comma is dropped.
 QStringList SplitList(const QString &text);
-// The folder of the shipped profiles, and the path of a profile by its display name:
-// display name + ".apf", or, when no such file exists, the listed file of that display name
-// whose extension differs only in letter case.
+// The folder where the user's profiles are saved: Profiles/ in the program folder, or in the
+// user's data folder for an installed program (settings/settingsplace).
 QString ProfileFolder();
+// Profiles/ in the program folder: the profiles the program ships (and, where the program folder
+// keeps the settings, the user's too).
+QString ShippedProfileFolder();
+// The file names of every profile the program offers, ordered as FindFilesByExt orders them:
+// the program folder's and the user's, a user's copy standing in for the shipped profile of the
+// same name.
+QStringList ProfileFileNames();
+// The path of a profile by its display name, the user's copy first: display name + ".apf", or,
+// when no such file exists, the listed file of that display name whose extension differs only
+// in letter case.
 QString ProfilePath(const QString &displayName);
+// Where saving a profile writes: the file of ProfilePath's name in ProfileFolder(). For a shipped
+// profile of an installed program, that is the user's copy, made from the shipped one when saved.
+QString ProfileSavePath(const QString &displayName);
 // The shipped profiles' original content, kept read-only beside the program so that a shipped
 // profile changed by mistake can be brought back.
 QString OriginalProfileFolder();

@@ -2,6 +2,7 @@
 
 #include "profiles/newinifiles.h"
 #include "settings/appglobals.h"
+#include "settings/settingsplace.h"
 
 #include <QDir>
 #include <QThread>
@@ -31,7 +32,7 @@ QString PreferenceSectionName(PreferenceSection section)
 
 QString PreferencesPath()
 {
-    return AppDir + QStringLiteral("Preferences.ini");
+    return SettingsFolder() + QStringLiteral("Preferences.ini");
 }
 
 QString SettingsNotTextMessage(const QString &path)
@@ -46,7 +47,7 @@ GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSect
 {
     const QString name = PreferenceSectionName(section);
     GeneralPreferences result;
-    result.outputPath = ini.ReadString(name, OutputPathKey, AppDir);
+    result.outputPath = ini.ReadString(name, OutputPathKey, DefaultOutputFolder());
     result.synMode = ini.ReadInteger(name, SynModeKey, 0);
     result.autoOpenDir = ini.ReadBool(name, AutoOpenDirKey, section == PreferenceSection::Main);
     result.autoExit = ini.ReadBool(name, AutoExitKey, false);

@@ -35,14 +35,15 @@ enum class PreferenceSection { Main, Default };
 
 QString PreferenceSectionName(PreferenceSection section);
 
-// Preferences.ini in the program's folder.
+// Preferences.ini in the settings folder: the program's folder, or the user's config folder for an
+// installed program (settings/settingsplace).
 QString PreferencesPath();
 
 // What the user is told of a settings file that does not hold text (TNewInifile::HoldsText()):
 // it is neither read nor ever written, so that nothing of it is lost.
 QString SettingsNotTextMessage(const QString &path);
 
-// Missing keys and values that do not convert give the defaults: the program's folder, "Auto",
+// Missing keys and values that do not convert give the defaults: DefaultOutputFolder(), "Auto",
 // no exit, no power-off, overwrite, one conversion at a time (also for a number outside 1 to
 // MaxSimultaneousConversions()), a folder's own files only, every output in the output folder
 // (also for a placement the program does not know). The open-folder tick defaults to on in "Main"

@@ -231,21 +231,37 @@ void TestChrome::help_data()
 {
     QTest::addColumn<bool>("chm");
     QTest::addColumn<bool>("html");
-    QTest::addColumn<bool>("shellOpensChm");
-    QTest::addColumn<QString>("opened"); // relative to the program folder; empty: nothing
-    QTest::newRow("the compiled file") << true << true << true << "Vantrel.chm";
-    QTest::newRow("no program for .chm") << true << true << false << "help/index.html";
-    QTest::newRow("no compiled file") << false << true << true << "help/index.html";
-    QTest::newRow("neither file") << false << false << true << "";
-    QTest::newRow("only a .chm nobody opens") << true << false << false << "";
+    QTest::addColumn<QStringList>("noProgramFor"); // suffixes the shell has no program for
+    QTest::addColumn<bool>("shellFails"); // the shell takes no request
+    QTest::addColumn<QString>("opened"); // asked of the shell, relative to the program folder
+    QTest::addColumn<QString>("window"); // shown in the program's own help window
+    QTest::newRow("the compiled file") << true << true << QStringList() << false << "Vantrel.chm"
+                                       << "";
+    QTest::newRow("no program for .chm")
+            << true << true << QStringList {"chm"} << false << "help/index.html"
+            << "";
+    QTest::newRow("no compiled file")
+            << false << true << QStringList() << false << "help/index.html"
+            << "";
+    QTest::newRow("no program for either")
+            << true << true << QStringList {"chm", "html"} << false << ""
+            << "help/index.html";
+    QTest::newRow("the shell fails") << true << true << QStringList() << true << "Vantrel.chm"
+                                     << "help/index.html";
+    QTest::newRow("neither file") << false << false << QStringList() << false << ""
+                                  << "";
+    QTest::newRow("only a .chm nobody opens") << true << false << QStringList {"chm"} << false << ""
+                                              << "";
 }
 
 void TestChrome::help()
 {
     QFETCH(bool, chm);
     QFETCH(bool, html);
-    QFETCH(bool, shellOpensChm);
+    QFETCH(QStringList, noProgramFor);
+    QFETCH(bool, shellFails);
     QFETCH(QString, opened);
+    QFETCH(QString, window);
     QCOMPARE(ProgramInfo::HelpFile, AppDir + QStringLiteral("Vantrel.chm"));
     QCOMPARE(HelpHtmlFile(ProgramInfo::HelpFile), AppDir + QStringLiteral("help/index.html"));
     if (chm)
@@ -254,15 +270,25 @@ void TestChrome::help()
         QDir(AppDir).mkpath(QStringLiteral("help"));
         m_folder->writeFile(QStringLiteral("help/index.html"), "<html></html>");
     }
-    if (!shellOpensChm)
-        fakePlatform().shellCannotOpen << QStringLiteral("chm");
+    fakePlatform().shellCannotOpen = noProgramFor;
+    fakePlatform().shellOpenFails = shellFails;
 
     MainForm->findChild<QToolButton *>(QStringLiteral("sbtnHelp"))->click();
     QCOMPARE(fakePlatform().shellOpens,
              opened.isEmpty() ? QStringList() : QStringList({AppDir + opened}));
-    // Nothing is reported either way.
-    QVERIFY(fakePlatform().messages.isEmpty());
+    QCOMPARE(fakePlatform().helpPages,
+             window.isEmpty() ? QStringList() : QStringList({AppDir + window}));
     QVERIFY(fakePlatform().plainMessages.isEmpty());
+    // Help that cannot be shown at all says so, and names what is missing.
+    if (!html) {
+        QCOMPARE(fakePlatform().messages.size(), 1);
+        QCOMPARE(fakePlatform().messages.at(0).text,
+                 QStringLiteral("The help cannot be shown: \"%1\" is missing.")
+                         .arg(AppDir + QStringLiteral("help/index.html")));
+        QCOMPARE(fakePlatform().messages.at(0).owner.data(), MainForm);
+    } else {
+        QVERIFY(fakePlatform().messages.isEmpty());
+    }
 }
 
 void TestChrome::captions()

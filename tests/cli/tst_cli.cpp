@@ -8,6 +8,7 @@
 #include "profiles/profileloader.h"
 #include "programfolder.h"
 #include "settings/appglobals.h"
+#include "settings/settingsplace.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
 #include "tasks/probereport.h"
@@ -96,6 +97,7 @@ private slots:
     void interruptLeavesNoHalfFile();
     void killedConverterLeavesNoEncoder();
     void progressBarOnlyOnATerminal();
+    void installedFolderReadsTheUsersSettings();
 
 private:
     // Runs the converter with the arguments and waits for its end.
@@ -123,9 +125,13 @@ void TestCli::init()
     m_folder = std::make_unique<ProgramFolder>();
     const QString built
             = QString::fromLocal8Bit(qgetenv("VANTREL_BIN_DIR")) + QStringLiteral("/vantrel-cli");
-    // A copy, not a link: the converter finds its profiles and preferences beside its own file.
+    // A copy, not a link: the converter finds its profiles and preferences beside its own file,
+    // and its libraries too.
     QVERIFY2(QFile::copy(built, cli()), qPrintable(built));
     QVERIFY(QFile::setPermissions(cli(), QFile::permissions(built)));
+    const QDir programs(QFileInfo(built).absolutePath());
+    for (const QString &library : programs.entryList({QStringLiteral("libvantrel*")}, QDir::Files))
+        QVERIFY(QFile::link(programs.filePath(library), m_folder->filePath(library)));
     QVERIFY(m_folder->installRealEncoder() || !m_clipError.isEmpty());
     m_folder->installShippedProfiles();
     m_folder->writeFile(QStringLiteral("Preferences.ini"),
@@ -842,6 +848,37 @@ void TestCli::progressBarOnlyOnATerminal()
     QVERIFY(terminal.waitForFinished(120000));
     const QString faked = QString::fromLocal8Bit(terminal.readAllStandardOutput());
     QVERIFY2(faked.contains(QStringLiteral("good.avi 50% 2.50x")), qPrintable(faked));
+}
+
+// Installed, the converter reads what the window keeps in the user's folders: the user's
+// profiles beside the shipped ones, and outputs in the videos folder while the preferences name
+// no other.
+void TestCli::installedFolderReadsTheUsersSettings()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const UserHome home;
+    m_folder->writeFile(InstalledMarkName(), "installed\n");
+    m_folder->writeFile(QStringLiteral("Preferences.ini"), "[Main]\r\nVersion=3.0\r\n");
+    QVERIFY(QDir().mkpath(home.profileFolder()));
+    QVERIFY(QFile::copy(m_folder->filePath(QStringLiteral("Profiles/13 WAV - Audio Only.apf")),
+                        home.profileFolder() + QStringLiteral("Mine.apf")));
+
+    const Result listed = run({QStringLiteral("--list-profiles")});
+    QCOMPARE(listed.code, 0);
+    QVERIFY2(listed.out.startsWith(QStringLiteral("01 MP4 - H264 AAC  (.mp4)\n")),
+             qPrintable(listed.out));
+    QVERIFY(listed.out.contains(QStringLiteral("\nMine  (.wav)\n")));
+    // The first start made the user's preferences from the program folder's.
+    QVERIFY(QFileInfo::exists(home.configFolder() + QStringLiteral("Preferences.ini")));
+
+    const Result dry = run({QStringLiteral("--profile"), QStringLiteral("Mine"),
+                            QStringLiteral("--dry-run"), clip(QStringLiteral("made.avi"), 1)});
+    QCOMPARE(dry.code, 0);
+    QCOMPARE(SplitCommandLine(dry.out.trimmed()).constLast(),
+             home.videosFolder() + QStringLiteral("made.wav"));
+    QCOMPARE(m_folder->readFile(QStringLiteral("Preferences.ini")),
+             QByteArray("[Main]\r\nVersion=3.0\r\n"));
 }
 
 VANTREL_CORE_TEST_MAIN(TestCli)

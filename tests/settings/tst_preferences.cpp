@@ -6,6 +6,7 @@
 #include "programfolder.h"
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
+#include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 #include "tasks/intake.h"
 
@@ -24,6 +25,7 @@
 
 #include <memory>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -78,7 +80,8 @@ private slots:
     void preferencesThatAreNoTextAreLeftAlone();
     void folderButton();
     void closingTheMainWindowEndsTheProgram();
-    void readOnlyInstallSpeaksOnlyOfLostChanges();
+    void installedProgramKeepsTheUsersSettings();
+    void readOnlyInstallKeepsChangesInTheUsersFolders();
 
 private:
     void start(const QByteArray &preferences = QByteArray(), int profiles = 2);
@@ -519,6 +522,49 @@ void TestPreferences::folderButton()
     QCOMPARE(SettingForm->edtOutputDir->text(), QStringLiteral("/videos") + QDir::separator());
 }
 
+// An installed program folder, shared by every user and replaced by each new version, keeps
+// nothing of a user's: the preferences live in the user's folder, made at the first start from
+// the folder's factory settings, and outlast a newer program folder.
+void TestPreferences::installedProgramKeepsTheUsersSettings()
+{
+    const UserHome home;
+    m_folder->writeFile(InstalledMarkName(), "installed\n");
+    const QByteArray shipped("[Main]\r\nVersion=3.1\r\n[Default]\r\nOverwrite=0\r\n");
+    start(shipped);
+    QCOMPARE(MainForm->edtOutputdir->text(), home.videosFolder());
+    QVERIFY(QFileInfo(home.videosFolder()).isDir());
+    QVERIFY(MainForm->windowTitle().endsWith(QStringLiteral(" V3.1")));
+    MainForm->tbtnSettingClick();
+    SettingForm->rdbRename->setChecked(true);
+    SettingForm->btnOK->click();
+    MainForm->cmbProfile->setCurrentIndex(1);
+    MainForm->cmbProfileChange();
+    MainForm->close();
+    m_windows.reset();
+    QVERIFY(fakePlatform().messages.isEmpty());
+    QCOMPARE(preferences(), shipped);
+    QFile user(home.configFolder() + PreferencesFile);
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    const QByteArray kept = user.readAll();
+    const QByteArray main = kept.left(kept.indexOf("[Default]"));
+    QVERIFY2(main.contains("\r\nVersion=3.1\r\n") && main.contains("\r\nOverwrite=0\r\n")
+                     && main.contains("\r\nProfile Name=p1\r\n")
+                     && main.contains("\r\nOutput Path=" + home.videosFolder().toLocal8Bit()),
+             kept.constData());
+    QVERIFY(kept.contains("[Default]\r\nOverwrite=0\r\n"));
+
+    // The next version's folder: its own factory settings and a new profile, the user's choices
+    // kept.
+    m_folder->writeFile(PreferencesFile, "[Main]\r\nVersion=3.2\r\n");
+    m_folder->writeFile(QStringLiteral("Profiles/p2.apf"), "[Main]\r\nType=p2\r\nPara=0\r\n");
+    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    MainForm->show();
+    QVERIFY(MainForm->windowTitle().endsWith(QStringLiteral(" V3.2")));
+    QCOMPARE(MainForm->cmbProfile->count(), 3);
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p1"));
+    QVERIFY(SettingForm->rdbRename->isChecked());
+}
+
 void TestPreferences::closingTheMainWindowEndsTheProgram()
 {
     start();
@@ -531,6 +577,56 @@ void TestPreferences::closingTheMainWindowEndsTheProgram()
 }
 
 namespace {
+
+// A copy of this test program and the program's libraries in a folder every user can enter, for
+// a run as another user: the checkout may lie where only its owner can go (a root user's /root).
+class ReachableCopy
+{
+public:
+    ReachableCopy()
+    {
+        if (!m_dir.isValid())
+            return;
+        // Every folder above must let others pass, as /tmp does.
+        for (QDir up(m_dir.path()); !up.isRoot(); up.cdUp()) {
+            if (up.path() != m_dir.path() && !(QFile::permissions(up.path()) & QFile::ExeOther)) {
+                m_why = QStringLiteral("others cannot enter ") + up.path();
+                return;
+            }
+        }
+        const auto reachable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QFile::setPermissions(m_dir.path(), reachable);
+        m_program = m_dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        Dl_info library {};
+        if (!QFile::copy(QCoreApplication::applicationFilePath(), m_program)
+            || !::dladdr(reinterpret_cast<void *>(&InstalledMarkName), &library)
+            || !library.dli_fname) {
+            m_why = QStringLiteral("cannot copy the test or find its libraries");
+            return;
+        }
+        // The libraries of the build, beside the core.
+        const QDir libraries = QFileInfo(QString::fromLocal8Bit(library.dli_fname)).absoluteDir();
+        for (const QString &name :
+             libraries.entryList({QStringLiteral("libvantrel*.so*")}, QDir::Files)) {
+            if (!QFile::copy(libraries.filePath(name), m_dir.filePath(name))) {
+                m_why = QStringLiteral("cannot copy ") + name;
+                return;
+            }
+        }
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::setPermissions(m_dir.filePath(name), reachable);
+    }
+
+    QString why() const { return m_why; } // empty when the copy is ready
+    QString program() const { return m_program; }
+    QString libraries() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    QString m_why;
+};
 
 // Takes the write permission off a folder and the files in it for as long as it lives.
 class ReadOnlyFolder
@@ -566,27 +662,38 @@ private:
 
 } // namespace
 
-// An install the user may only read: starting, picking profiles and closing without a change
-// read the settings files and write back what they read, which fails and loses nothing, so
-// nothing is said. A change that cannot be saved is reported, once.
-void TestPreferences::readOnlyInstallSpeaksOnlyOfLostChanges()
+// An install the user may only write nothing to: the settings live in the user's folders, made
+// from the program folder's at the first start, and changes are kept there. Where the user's
+// folders cannot be written either, starting, picking profiles and closing without a change read
+// the settings files and write back what they read, which fails and loses nothing, so nothing is
+// said; a change that cannot be saved is reported, once.
+void TestPreferences::readOnlyInstallKeepsChangesInTheUsersFolders()
 {
     if (::geteuid() == 0) {
         // The super-user writes whatever the permissions say: the check runs again as a user
-        // who owns nothing here, in a child process of this test.
+        // who owns nothing here, in a child process of this test, from a copy that user can
+        // reach wherever the checkout lies.
+        const ReachableCopy copy;
+        if (!copy.why().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no place for the check as another user: ")
+                             + copy.why()));
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), copy.libraries());
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(copy.libraries());
         child.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                     QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                     QCoreApplication::applicationFilePath(),
-                     QStringLiteral("readOnlyInstallSpeaksOnlyOfLostChanges")});
+                     QStringLiteral("--clear-groups"), QStringLiteral("--"), copy.program(),
+                     QStringLiteral("readOnlyInstallKeepsChangesInTheUsersFolders")});
         QVERIFY2(child.waitForFinished(240000), "the check as another user did not end");
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  child.readAll().constData());
         return;
     }
 
+    const UserHome home;
     // One run while the folder may be written leaves the files as the program writes them.
     start();
     MainForm->close();
@@ -603,11 +710,35 @@ void TestPreferences::readOnlyInstallSpeaksOnlyOfLostChanges()
     }
     const auto anyMessage
             = [] { return fakePlatform().messages.size() + fakePlatform().plainMessages.size(); };
+    const QString usersFile = home.configFolder() + PreferencesFile;
+    const auto restart = [this] {
+        m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+        MainForm->show();
+    };
 
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
-    MainForm->show();
+    // The first start makes the user's preferences from the program folder's; the profile
+    // chosen is kept there, the program folder's file stays as it was.
+    restart();
     QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p0"));
-    for (int index : {1, 0}) {
+    MainForm->cmbProfile->setCurrentIndex(1);
+    MainForm->cmbProfileChange();
+    MainForm->close();
+    m_windows.reset();
+    QCOMPARE(anyMessage(), 0);
+    QCOMPARE(preferences(), written);
+    QFile user(usersFile);
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    QVERIFY(user.readAll().contains("\r\nProfile=1\r\n"));
+    user.close();
+    restart();
+    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p1"));
+    MainForm->close();
+    m_windows.reset();
+
+    // With the user's folder read-only too, only a change that is lost is spoken of.
+    const ReadOnlyFolder usersReadOnly(home.configFolder());
+    restart();
+    for (int index : {0, 1}) {
         MainForm->cmbProfile->setCurrentIndex(index);
         MainForm->cmbProfileChange();
         QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p%1").arg(index));
@@ -619,16 +750,14 @@ void TestPreferences::readOnlyInstallSpeaksOnlyOfLostChanges()
     m_windows.reset();
     QCOMPARE(anyMessage(), 0);
 
-    // The profile chosen last is a change: it cannot be kept, and the user hears of it once.
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
-    MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(1);
+    restart();
+    MainForm->cmbProfile->setCurrentIndex(0);
     MainForm->cmbProfileChange();
     MainForm->close();
     QCOMPARE(fakePlatform().plainMessages, QStringList());
     QCOMPARE(fakePlatform().messages.size(), 1);
     QVERIFY2(fakePlatform().messages.at(0).text.startsWith(QStringLiteral("Cannot create file \"")
-                                                           + m_folder->filePath(PreferencesFile)),
+                                                           + usersFile),
              qPrintable(fakePlatform().messages.at(0).text));
     QCOMPARE(preferences(), written);
     QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/p1.apf")), profile);

@@ -3,10 +3,12 @@
 #include "app/application.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
+#include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -71,6 +73,7 @@ private slots:
     void saveAs();
     void loadThatStoppedKeepsTheRestOfTheFile();
     void restoreBringsBackTheShippedValues();
+    void installedProgramSavesTheUsersCopy();
 
 private:
     // Starts with the profiles "Other" and "Test" (listed in this order), "Test" in the main
@@ -373,6 +376,42 @@ void TestProfileEditing::restoreBringsBackTheShippedValues()
     QVERIFY(!SettingForm->btnRestore->isEnabled());
     SettingForm->btnRestoreClick();
     QCOMPARE(SettingForm->vleVideo->Strings(), QStringList({"Video Codec=MJPEG"}));
+}
+
+// An installed program folder is the same for every user and replaced by the next version: a
+// user's edit of a shipped profile goes into the user's own copy, which then stands in for it.
+void TestProfileEditing::installedProgramSavesTheUsersCopy()
+{
+    const UserHome home;
+    m_folder->writeFile(InstalledMarkName(), "installed\n");
+    m_folder->writeFile(QStringLiteral("Original Profiles/Test.apf"), TestProfile);
+    const auto usersCopy = [&home] {
+        QFile file(home.profileFolder() + QStringLiteral("Test.apf"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    startWithDetail();
+    editTheDialog();
+    SettingForm->btnOK->click();
+    QVERIFY(fakePlatform().messages.isEmpty());
+    QVERIFY(!SettingForm->isVisible());
+    QCOMPARE(usersCopy(), SavedProfile);
+    QCOMPARE(profile(QStringLiteral("Test")), TestProfile);
+    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("1200k"));
+
+    // The next start lists the profile once and reads the user's copy; Restore still brings the
+    // shipped values back, and Save as offers the user's folder.
+    m_windows.reset();
+    startWithDetail();
+    QCOMPARE(MainForm->cmbProfile->count(), 2);
+    QCOMPARE(SettingForm->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("1200k"));
+    QVERIFY(SettingForm->btnRestore->isEnabled());
+    SettingForm->btnRestore->click();
+    QCOMPARE(SettingForm->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("800k"));
+    SettingForm->btnSaveAs->click(); // the fake answers Cancel
+    QCOMPARE(fakePlatform().saveFolders, QStringList {home.profileFolder()});
+    SettingForm->btnOK->click();
+    QVERIFY(usersCopy().contains("[Bit Rate]\r\nSort=1\r\ncmd=-b:v\r\nList=0\r\nCaption=800k\r\n"));
+    QCOMPARE(profile(QStringLiteral("Test")), TestProfile);
 }
 
 VANTREL_TEST_MAIN(TestProfileEditing)

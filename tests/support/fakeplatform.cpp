@@ -22,12 +22,20 @@ void FakePlatform::showMessage(const QString &text)
 bool FakePlatform::shellOpen(QWidget *, const QString &target)
 {
     shellOpens << target;
-    return true;
+    return !shellOpenFails;
 }
 
 bool FakePlatform::canShellOpen(const QString &file)
 {
-    return !shellCannotOpen.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
+    const QFileInfo info(file);
+    if (info.isDir())
+        return !shellCannotOpen.contains(QStringLiteral("/"));
+    return !shellCannotOpen.contains(info.suffix(), Qt::CaseInsensitive);
+}
+
+void FakePlatform::showHelpPages(QWidget *, const QString &page)
+{
+    helpPages << page;
 }
 
 bool FakePlatform::browseForFolder(QWidget *, const QString &title, const QString &root,
@@ -76,6 +84,8 @@ void FakePlatform::reset()
     messages.clear();
     plainMessages.clear();
     shellOpens.clear();
+    helpPages.clear();
+    shellOpenFails = false;
     folderRequests.clear();
     openFileFilters.clear();
     saveRequests.clear();

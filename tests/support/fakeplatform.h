@@ -41,8 +41,9 @@ public:
                    Platform::MessageIcon icon, Platform::MessageButtons buttons) override;
     void showMessage(const QString &text) override;
     bool shellOpen(QWidget *owner, const QString &target) override;
-    // True unless the file's suffix is listed in shellCannotOpen.
+    // True unless the file's suffix is listed in shellCannotOpen ("/" stands for folders).
     bool canShellOpen(const QString &file) override;
+    void showHelpPages(QWidget *owner, const QString &page) override;
     bool browseForFolder(QWidget *owner, const QString &title, const QString &root,
                          QString &folder) override;
     QStringList getOpenFileNames(QWidget *owner, const QString &filter) override;
@@ -59,12 +60,14 @@ public:
     QQueue<QString> folderAnswers; // empty string = Cancel
     QQueue<QStringList> openFileAnswers; // empty list = Cancel
     QQueue<QString> saveFileAnswers; // empty string = Cancel
-    QStringList shellCannotOpen; // file suffixes without a program, e.g. "chm"
+    QStringList shellCannotOpen; // file suffixes without a program, e.g. "chm"; "/" folders
+    bool shellOpenFails = false; // the shell takes no request (still recorded)
 
     // What happened.
     QList<Message> messages;
     QStringList plainMessages;
     QStringList shellOpens;
+    QStringList helpPages; // the pages shown in the program's own help window
     QList<FolderRequest> folderRequests;
     QStringList openFileFilters;
     QStringList saveRequests; // "defaultExt|filter"

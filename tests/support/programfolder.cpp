@@ -67,6 +67,46 @@ void ProgramFolder::installShippedProfiles()
     }
 }
 
+UserHome::UserHome()
+{
+    const QString home = m_dir.path();
+    const QList<QPair<const char *, QString>> variables
+            = {{"HOME", home},
+               {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+               {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")}};
+    for (const auto &[name, value] : variables) {
+        m_kept.append({name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+        qputenv(name, value.toLocal8Bit());
+    }
+}
+
+UserHome::~UserHome()
+{
+    for (const auto &[name, value] : std::as_const(m_kept)) {
+        if (value.isNull())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+}
+
+QString UserHome::configFolder() const
+{
+    return QDir::toNativeSeparators(m_dir.filePath(QStringLiteral(".config/vantrel")))
+            + QDir::separator();
+}
+
+QString UserHome::profileFolder() const
+{
+    return QDir::toNativeSeparators(m_dir.filePath(QStringLiteral(".local/share/vantrel/Profiles")))
+            + QDir::separator();
+}
+
+QString UserHome::videosFolder() const
+{
+    return QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("Videos"))) + QDir::separator();
+}
+
 QString systemFfmpeg()
 {
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));

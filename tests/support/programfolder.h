@@ -27,6 +27,27 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A user's home of the test's own while it lives: HOME and the standard config and data folders
+// point into a throw-away folder, so settings kept in the user's folders never touch the real
+// ones. The previous values come back at its end.
+class UserHome
+{
+public:
+    UserHome();
+    ~UserHome();
+    UserHome(const UserHome &) = delete;
+    UserHome &operator=(const UserHome &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString configFolder() const; // where the program keeps Preferences.ini, with a separator
+    QString profileFolder() const; // where the program keeps the user's profiles, likewise
+    QString videosFolder() const; // the user's videos folder, likewise
+
+private:
+    QTemporaryDir m_dir;
+    QList<QPair<QByteArray, QByteArray>> m_kept;
+};
+
 // The encoder's probe of a file, waited for (empty values when it gives no answer in time).
 struct ProbeValues;
 ProbeValues probeFile(const QString &encoder, const QString &path);

@@ -26,7 +26,7 @@ void TMainForm::RunEnded(RunEnd how, int failed, int count)
         if (!steps.plainMessage.isEmpty())
             Platform::ShowMessage(steps.plainMessage);
         if (steps.openFolder)
-            Platform::ShellOpen(this, Batch().FolderToOpen());
+            Platform::OpenFolder(this, Batch().FolderToOpen());
         EndRun();
     }
     UnlockControls();

@@ -12,6 +12,7 @@
 #include "profiles/newinifiles.h"
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
+#include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 #include "settings/ui/settingsfile.h"
 
@@ -92,7 +93,8 @@ void TMainForm::FormShow()
             this, PreferencesPath(),
             [this, &choseProfile](TNewInifile &ini) {
                 edtOutputdir->setText(ini.ReadString(QStringLiteral("Main"),
-                                                     QStringLiteral("Output Path"), AppDir));
+                                                     QStringLiteral("Output Path"),
+                                                     DefaultOutputFolder()));
                 if (cmbProfile->count() > 0) {
                     // A position outside the list selects nothing and is saved as -1 at exit.
                     QStringList names;

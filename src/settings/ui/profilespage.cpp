@@ -12,6 +12,7 @@
 #include "settings/ui/settingsfile.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -88,6 +89,7 @@ bool TSettingForm::CopyProfileAs(const QString &source, const QString &destinati
     // Copying a file onto itself would first remove it.
     const bool sameFile = to.exists() && to.canonicalFilePath() == from.canonicalFilePath();
     if (!sameFile) {
+        QDir().mkpath(to.absolutePath());
         // Without a copy there is nothing to save into: the store would only fail later.
         QFile target(destination);
         if (to.exists() && !target.remove()) {

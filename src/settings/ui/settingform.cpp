@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/placedwidget.h"
 #include "conversion/batch.h"
+#include "profiles/profilecatalogue.h"
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/profilegrids.h"
 #include "profiles/ui/valuelisteditor.h"
@@ -249,7 +250,10 @@ void TSettingForm::btnOKClick()
     const bool preferencesSaved = SaveGeneralPage();
 
     const QString profile = ChosenProfilePath();
-    const bool profileSaved = !QFileInfo(profile).isFile() || SaveGridsToProfile(profile);
+    // An installed program saves a shipped profile into the user's copy of it, made now.
+    const QString target = ProfileSavePath(cmbProfile->currentText());
+    const bool profileSaved = !QFileInfo(profile).isFile()
+            || (target == profile ? SaveGridsToProfile(profile) : CopyProfileAs(profile, target));
     // The main window shows what was saved; after a failed save there is nothing new to show.
     if (profileSaved && MainForm
         && MainForm->cmbProfile->currentText() == cmbProfile->currentText())
