@@ -7,8 +7,8 @@ _vantrel_cli()
     cur="${COMP_WORDS[COMP_CWORD]}"
     prev="${COMP_WORDS[COMP_CWORD-1]}"
     local options="--profile --output --simultaneous --overwrite --rename --subfolders
-        --no-subfolders --placement --set --start --end --list-profiles --dry-run --help
-        --version"
+        --no-subfolders --placement --set --start --end --list-profiles --dry-run --quiet
+        --progress=json --help --version"
 
     case "$prev" in
         --profile)
@@ -30,6 +30,10 @@ _vantrel_cli()
             ;;
         --placement)
             COMPREPLY=($(compgen -W "output beside tree" -- "$cur"))
+            return
+            ;;
+        --progress)
+            COMPREPLY=($(compgen -W "json" -- "$cur"))
             return
             ;;
         --simultaneous | --set | --start | --end)
