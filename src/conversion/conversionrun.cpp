@@ -27,6 +27,13 @@ constexpr double SubtitleOverrunSec = 10;
 // The first two pieces of every task's report are its heading, never a progress report.
 constexpr int HeadingChunks = 2;
 
+// The probe of an output reads all of it: a large file is given the time its reading takes
+// (20 MB a second, far below what a disk gives a file just written), on top of the probe's own.
+int probeTimeoutMs(int base, qint64 outputSize)
+{
+    return int(std::min<qint64>(base + std::max<qint64>(0, outputSize) / 20000, 3600 * 1000));
+}
+
 // A length that could not be read (-1) is no length: counted as none.
 double clipLength(const ltvItemData &task)
 {
@@ -154,11 +161,14 @@ bool TConversionRun::startTask(int row)
     task.clip = clipLength(data);
     const TMediaInfo media = m_tasks.At(row).media;
     const TStreamPlan plan = PlanStreams(media, m_settings.profileArguments, m_settings.profileExt);
-    if (!plan.refusal.isEmpty()) {
+    const QString refusal = plan.refusal.isEmpty()
+            ? ClipRefusal(plan, data.ClipStartSec != data.FileStartSec)
+            : plan.refusal;
+    if (!refusal.isEmpty()) {
         // Known to fail before it starts: said at once, and the run goes on with the others.
         m_done += task.clip;
         ++m_failed;
-        finishTask(task, QStringLiteral("Failed"), plan.refusal);
+        finishTask(task, QStringLiteral("Failed"), refusal);
         return m_state == State::Running;
     }
     task.note = plan.note;
@@ -185,9 +195,15 @@ bool TConversionRun::startTask(int row)
             [this](const QString &path) { return m_runNames.Taken(path) || outputClaimed(path); });
     task.temporaryPath = TemporaryOutputPath(task.outputPath, m_runToken);
     task.expected = ExpectedOutput(data, m_settings.profileArguments, m_settings.profileExt, media);
-    // Subtitles carry their own end times, which a clip's end does not cut.
-    if (plan.subtitles > 0)
-        task.expected.overrunSec = SubtitleOverrunSec;
+    // Subtitles carry their own end times. Where nothing cuts the file they end where the
+    // input's do; a clip's end must end them too, and a subtitle the encoder lets run on past it
+    // makes a longer file than asked for.
+    if (plan.subtitles > 0) {
+        if (data.ClipDurationSec != data.DurationSec)
+            task.expected.subtitlesCut = true;
+        else
+            task.expected.overrunSec = SubtitleOverrunSec;
+    }
 
     Task *slot = &task;
     TEncoderProcess *encoder = newProcess(task);
@@ -299,12 +315,13 @@ void TConversionRun::encoderEnded(Task &task)
     TEncoderProcess *probe = newProcess(task);
     connect(probe, &TEncoderProcess::ended, this, [this, slot] { probeEnded(*slot); });
     if (!probe->Start(m_settings.encoderPath,
-                      QStringLiteral(" -i ") + QuoteArgument(task.temporaryPath))) {
+                      OutputProbeArguments(task.temporaryPath))) {
         checkOutput(task, QString());
         return;
     }
     // A probe that hangs must not hold the run up for ever.
-    QTimer::singleShot(m_settings.probeTimeoutMs, probe, [probe] { probe->Terminate(); });
+    QTimer::singleShot(probeTimeoutMs(m_settings.probeTimeoutMs, task.outputSize), probe,
+                       [probe] { probe->Terminate(); });
 }
 
 void TConversionRun::probeEnded(Task &task)
@@ -410,7 +427,7 @@ void TConversionRun::settleChecks()
         waited.start();
         QByteArray chunk;
         while (probe->Read(chunk, [&] {
-            if (waited.elapsed() >= m_settings.probeTimeoutMs)
+            if (waited.elapsed() >= probeTimeoutMs(m_settings.probeTimeoutMs, task->outputSize))
                 probe->Terminate();
         }))
             task->probeReport += chunk;

@@ -22,6 +22,8 @@ private slots:
     void agreesWithTheEncoder();
     void damagedFilesAreNotRead_data();
     void damagedFilesAreNotRead();
+    void statedLengthBeyondTheData_data();
+    void statedLengthBeyondTheData();
 
 private:
     QString media(const QString &name) const { return m_dir.filePath(name); }
@@ -121,9 +123,11 @@ void TestOutputReadback::agreesWithTheEncoder()
     const QString said = report(path);
     const QString length = CutProbeReport(said, path).length;
     QVERIFY2(!length.isEmpty(), qPrintable(said));
-    // The report rounds to hundredths.
+    // The report rounds to hundredths. The read-back gives what the data proves: where a
+    // container states no duration for its last block of sound, that block's start.
+    const double reported = TimeCodeToSeconds(length);
     QVERIFY2(
-            qAbs(readBack.lengthSec - TimeCodeToSeconds(length)) <= 0.011,
+            readBack.lengthSec <= reported + 0.011 && readBack.lengthSec >= reported - 0.12,
             qPrintable(QStringLiteral("%1 read, %2 reported").arg(readBack.lengthSec).arg(length)));
     QCOMPARE(readBack.video, video);
     // The report counts a cover as a video stream; the read-back does not, so the run asks the
@@ -216,6 +220,43 @@ void TestOutputReadback::damagedFilesAreNotRead()
     const OutputReadback readBack = ReadBackOutput(buffer);
     QVERIFY2(!readBack.read, qPrintable(QString::number(readBack.lengthSec)));
     QCOMPARE(readBack.lengthSec, 0.0);
+}
+
+void TestOutputReadback::statedLengthBeyondTheData_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("marker"); // the stated length follows it
+    QTest::addColumn<int>("offset"); // from the marker's start
+    QTest::addColumn<QByteArray>("length"); // six seconds, as the container writes a length
+
+    // The movie header's duration in thousandths (the encoder's time scale for these files).
+    const QByteArray sixThousand = QByteArray::fromHex("00001770");
+    QTest::newRow("MP4, header first") << "faststart.mp4" << QByteArray("mvhd") << 20 << sixThousand;
+    QTest::newRow("MP4, header last") << "moovlast.mp4" << QByteArray("mvhd") << 20 << sixThousand;
+    QTest::newRow("M4A") << "sound.m4a" << QByteArray("mvhd") << 20 << sixThousand;
+    // The segment's duration as a double in milliseconds.
+    const QByteArray sixThousandDouble = QByteArray::fromHex("40b7700000000000");
+    for (const char *name : {"clip.mkv", "clip.webm", "sound.mkv"})
+        QTest::newRow(name) << name << QByteArray::fromHex("448988") << 3 << sixThousandDouble;
+}
+
+void TestOutputReadback::statedLengthBeyondTheData()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, marker);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, length);
+    // The header says six seconds; the samples or clusters hold three. An output cut short after
+    // its header was written looks the same.
+    QByteArray bytes = content(name);
+    const int at = bytes.indexOf(marker);
+    QVERIFY(at >= 0);
+    bytes.replace(at + offset, length.size(), length);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const OutputReadback readBack = ReadBackOutput(buffer);
+    QVERIFY2(!readBack.read || readBack.lengthSec <= 3.05,
+             qPrintable(QString::number(readBack.lengthSec)));
 }
 
 VANTREL_CORE_TEST_MAIN(TestOutputReadback)
