@@ -230,10 +230,11 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
         // where the type can say it.
         if (copyVideo && stream.rotation != 0 && !c.rotation && !rotationNoted) {
             rotationNoted = true;
-            notes << QStringLiteral("The video's rotation of %1° was not kept: %2 cannot hold it, "
-                                    "so it plays turned.")
-                             .arg(stream.rotation)
-                             .arg(c.name);
+            notes << QStringLiteral("The video's rotation was not kept: %1 cannot hold it, so it "
+                                    "plays %2.")
+                             .arg(c.name,
+                                  stream.rotation == 180 ? QStringLiteral("upside down")
+                                                         : QStringLiteral("on its side"));
         }
         if (!copyVideo && c.tags && pictureArguments.isEmpty()) {
             const bool vp9 = lastValue(arguments, {"-c:v", "-vcodec", "-codec:v"})
