@@ -62,6 +62,7 @@ struct TConversionRun::Task
     // encoders any more.
     bool checking = false;
     qint64 outputSize = -1;
+    double provenSec = -1; // how far the output's own structure showed its data to reach
     QByteArray probeReport;
 };
 
@@ -305,6 +306,8 @@ void TConversionRun::encoderEnded(Task &task)
     // starting the encoder again. Those headers can only accept an output; anything they leave in
     // doubt or find wrong goes to the probe, whose report decides and words the failure.
     const OutputReadback readBack = ReadBackOutput(task.temporaryPath);
+    if (readBack.read)
+        task.provenSec = readBack.lengthSec;
     if (readBack.read
         && OutputProblem(task.outputSize, readBack.lengthSec, readBack.video, task.expected)
                    .isEmpty()) {
@@ -333,8 +336,8 @@ void TConversionRun::probeEnded(Task &task)
 
 void TConversionRun::checkOutput(Task &task, const QString &probeReport)
 {
-    settleOutput(task,
-                 OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected));
+    settleOutput(task, OutputProblem(task.outputSize, probeReport, task.temporaryPath,
+                                     task.expected, task.provenSec));
 }
 
 void TConversionRun::settleOutput(Task &task, QString problem)

@@ -81,7 +81,8 @@ QString OutputProbeArguments(const QString &path)
     return QStringLiteral(" -i ") + QuoteArgument(path) + QStringLiteral(" -map 0 -c copy -f null -");
 }
 
-double ProbedOutputLength(const QString &report, const QString &path, bool *damaged)
+double ProbedOutputLength(const QString &report, const QString &path, bool *damaged,
+                          double provenSec)
 {
     static const QRegularExpression reached(QStringLiteral("time=(\\d+:\\d+:\\d+(\\.\\d+)?)"));
     // What the readers say of a file that ends inside its data.
@@ -97,6 +98,7 @@ double ProbedOutputLength(const QString &report, const QString &path, bool *dama
         packets = TimeCodeToSeconds(it.next().captured(1));
     if (!(packets >= 0))
         return -1; // nothing read: the stated length is no more than a claim
+    packets = std::max(packets, provenSec);
     if (!(stated > 0))
         return packets;
     // The reader's time is where the last packet starts; that packet's own duration (a frame of
@@ -106,12 +108,12 @@ double ProbedOutputLength(const QString &report, const QString &path, bool *dama
 }
 
 QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
-                      const OutputExpectation &expected)
+                      const OutputExpectation &expected, double provenSec)
 {
     if (fileSize <= 0)
         return OutputProblem(fileSize, -1, false, expected);
     bool damaged = false;
-    const double length = ProbedOutputLength(report, path, &damaged);
+    const double length = ProbedOutputLength(report, path, &damaged, provenSec);
     if (damaged)
         return QStringLiteral("The output is damaged: its data cannot be read to its end.");
     return OutputProblem(fileSize, length, ReportHasVideo(report), expected);
@@ -134,8 +136,9 @@ QString OutputProblem(qint64 fileSize, double lengthSec, bool hasVideo,
             QString problem = QStringLiteral("The output is %1 s long; %2 s were expected.")
                                       .arg(seconds(lengthSec), seconds(expected.lengthSec));
             if (tooLong && expected.subtitlesCut)
-                problem += QStringLiteral(" A subtitle shown at the clip's end keeps its own end "
-                                          "in the output: choose an end where no subtitle shows.");
+                problem += QStringLiteral(" A subtitle shown across the clip's start or end keeps "
+                                          "its whole length in the output: choose a clip whose "
+                                          "ends fall where no subtitle shows.");
             return problem;
         }
     }

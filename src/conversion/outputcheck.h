@@ -37,9 +37,12 @@ QString OutputProbeArguments(const QString &path);
 
 // The length the report of that probe proves: the stated length where the packets reach it
 // (within what the last frame's own duration may account for), otherwise as far as the packets
-// reach; -1 when the report gives no length. `damaged` tells whether the reader found the data
-// cut short or broken.
-double ProbedOutputLength(const QString &report, const QString &path, bool *damaged = nullptr);
+// reach; -1 when the report gives no length. The reader's time is where the last packet starts,
+// so a long last packet (a subtitle) is not in it: `provenSec`, how far the output's own
+// structure showed its data to reach (< 0 when unknown), counts as reached too. `damaged` tells
+// whether the reader found the data cut short or broken.
+double ProbedOutputLength(const QString &report, const QString &path, bool *damaged = nullptr,
+                          double provenSec = -1);
 
 // Whether the report of the probe of the output at `path` (made only when the file exists and is
 // not empty; `fileSize` is its size, -1 when it does not exist) shows the expected output. Empty
@@ -47,7 +50,7 @@ double ProbedOutputLength(const QString &report, const QString &path, bool *dama
 // long; 10.0 s were expected.". The length must be within 0.5 s of the expected one, or 2 % of
 // it for clips longer than 25 s (and may run on by the expectation's overrun).
 QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
-                      const OutputExpectation &expected);
+                      const OutputExpectation &expected, double provenSec = -1);
 
 // The same judgement from what is known of the output however it was learnt: its length in
 // seconds (< 0 or NaN when none could be read) and whether it holds a video stream.

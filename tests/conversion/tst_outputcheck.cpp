@@ -192,9 +192,15 @@ void TestOutputCheck::subtitlesMayRunOn()
     // A clip's end must end its subtitles too: one that runs on is named as the likely cause.
     expected.subtitlesCut = true;
     QCOMPARE(OutputProblem(500, report("00:00:01.82"), Path, expected),
-             QStringLiteral("The output is 1.8 s long; 1.0 s were expected. A subtitle shown at "
-                            "the clip's end keeps its own end in the output: choose an end where "
-                            "no subtitle shows."));
+             QStringLiteral("The output is 1.8 s long; 1.0 s were expected. A subtitle shown "
+                            "across the clip's start or end keeps its whole length in the output: "
+                            "choose a clip whose ends fall where no subtitle shows."));
+    // The reader's time is where the last packet starts: a subtitle starting at once and
+    // lasting on is seen by the output's structure, which the run passes along.
+    const QString subtitleLastsOn = report("00:00:01.82", true, "00:00:00.96");
+    QCOMPARE(OutputProblem(500, subtitleLastsOn, Path, expected), QString());
+    QVERIFY(OutputProblem(500, subtitleLastsOn, Path, expected, 1.82)
+                    .startsWith(QLatin1String("The output is 1.8 s long; 1.0 s were expected.")));
     QCOMPARE(OutputProblem(500, report("00:00:00.30"), Path, expected),
              QStringLiteral("The output is 0.3 s long; 1.0 s were expected."));
 }
