@@ -63,6 +63,7 @@ struct TConversionRun::Task
     bool checking = false;
     qint64 outputSize = -1;
     double provenSec = -1; // how far the output's own structure showed its data to reach
+    bool clearFrameDuration = false; // see TStreamPlan
     QByteArray probeReport;
 };
 
@@ -173,6 +174,7 @@ bool TConversionRun::startTask(int row)
         return m_state == State::Running;
     }
     task.note = plan.note;
+    task.clearFrameDuration = plan.clearFrameDuration;
 
     const TTask &entry = m_tasks.At(row);
     const QString folder = TaskOutputFolder(m_settings.outputFolder, m_settings.placement, entry);
@@ -295,6 +297,8 @@ void TConversionRun::encoderEnded(Task &task)
                                   FailedTaskHintLines));
         return;
     }
+    if (task.clearFrameDuration)
+        ClearVideoFrameDuration(task.temporaryPath);
     const QFileInfo written(task.temporaryPath);
     task.outputSize = written.exists() ? written.size() : -1;
     // One probe per task, and none for a file that is plainly no output.

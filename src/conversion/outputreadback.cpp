@@ -916,3 +916,68 @@ OutputReadback ReadBackOutput(const QString &path)
         return {};
     return ReadBackOutput(file);
 }
+
+bool ClearVideoFrameDuration(QIODevice &device)
+{
+    if (!device.isWritable())
+        return false;
+    Source source(device);
+    Element header;
+    Element segment;
+    QByteArray bytes;
+    if (!readElement(source, 0, source.size(), header) || header.id != EbmlHeaderId
+        || !readElement(source, header.end, source.size(), segment) || segment.id != SegmentId)
+        return false;
+    Element tracks;
+    int count = 0;
+    for (qint64 at = segment.body; at < segment.end && tracks.id != TracksId;) {
+        if (++count > MostEntries || !readElement(source, at, segment.end, tracks))
+            return false;
+        at = tracks.end;
+    }
+    if (tracks.id != TracksId || tracks.end - tracks.body > MostHeaderBytes
+        || !source.read(tracks.body, tracks.end - tracks.body, bytes))
+        return false;
+    // Where each video track's default duration lies in the track list: [from, to).
+    std::vector<std::pair<int, int>> blanks;
+    for (int at = 0; at < bytes.size();) {
+        Element entry;
+        if (++count > MostEntries || !parseElement(bytes, at, 0, bytes.size(), entry))
+            return false;
+        at = int(entry.end);
+        if (entry.id != TrackEntryId)
+            continue;
+        quint64 type = 0;
+        std::pair<int, int> duration {-1, -1};
+        for (int inner = int(entry.body); inner < entry.end;) {
+            const int from = inner;
+            Element field;
+            if (++count > MostEntries || !parseElement(bytes, inner, 0, entry.end, field))
+                return false;
+            inner = int(field.end);
+            if (field.id == TrackTypeId
+                && !unsignedValue(bytes.mid(int(field.body), int(field.end - field.body)), type))
+                return false;
+            if (field.id == DefaultDurationId)
+                duration = {from, int(field.end)};
+        }
+        // A void element takes the place: its id, a one-byte size, and zeros.
+        const int length = duration.second - duration.first;
+        if (type == VideoTrackType && duration.first >= 0 && length >= 2 && length - 2 < 0x7F)
+            blanks.push_back(duration);
+    }
+    for (const auto &[from, to] : blanks) {
+        QByteArray blank(to - from, '\0');
+        blank[0] = char(0xEC);
+        blank[1] = char(0x80 | (to - from - 2));
+        if (!device.seek(tracks.body + from) || device.write(blank) != blank.size())
+            return false;
+    }
+    return !blanks.empty();
+}
+
+bool ClearVideoFrameDuration(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && ClearVideoFrameDuration(file);
+}

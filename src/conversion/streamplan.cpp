@@ -155,6 +155,20 @@ bool decodedAlpha(const TMediaStream &stream)
     return alpha.match(stream.line).hasMatch();
 }
 
+// Whether the picture's frames come at varying intervals: its average rate is not the rate its
+// timestamps are counted in.
+bool variableRate(const TMediaStream &stream)
+{
+    static const QRegularExpression rates(
+            QStringLiteral("([0-9.]+)(k?) fps, ([0-9.]+)(k?) tbr"));
+    const QRegularExpressionMatch m = rates.match(stream.line);
+    if (!m.hasMatch())
+        return false;
+    const double average = m.captured(1).toDouble() * (m.captured(2).isEmpty() ? 1 : 1000);
+    const double base = m.captured(3).toDouble() * (m.captured(4).isEmpty() ? 1 : 1000);
+    return average > 0 && base > 0 && qAbs(average - base) > 0.01 * base;
+}
+
 // Pictures made for high dynamic range: their transfer is PQ or HLG.
 bool highDynamicRange(const TMediaStream &stream)
 {
@@ -226,6 +240,8 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
         }
         maps << map(stream);
         plan.copiesVideo = plan.copiesVideo || copyVideo;
+        plan.clearFrameDuration = plan.clearFrameDuration
+                || (copyVideo && c.tags && variableRate(stream));
         // Converted pictures are turned upright by the encoder; copied ones keep their turn only
         // where the type can say it.
         if (copyVideo && stream.rotation != 0 && !c.rotation && !rotationNoted) {

@@ -19,6 +19,9 @@ struct TStreamPlan
     QString refusal;
     int subtitles = 0; // subtitle streams the output keeps
     bool copiesVideo = false; // a picture stream is kept as it is
+    // A picture of varying frame rate is copied into Matroska, which would declare its average
+    // rate as its frame duration: the output's is to be cleared (ClearVideoFrameDuration).
+    bool clearFrameDuration = false;
 };
 
 // The plan for converting the input `info` describes with `profileArguments` into a file of the

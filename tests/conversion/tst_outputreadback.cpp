@@ -7,6 +7,7 @@
 #include "tasks/timecode.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@ private slots:
     void damagedFilesAreNotRead();
     void statedLengthBeyondTheData_data();
     void statedLengthBeyondTheData();
+    void varyingRateCopiedIntoMatroska();
 
 private:
     QString media(const QString &name) const { return m_dir.filePath(name); }
@@ -257,6 +259,49 @@ void TestOutputReadback::statedLengthBeyondTheData()
     const OutputReadback readBack = ReadBackOutput(buffer);
     QVERIFY2(!readBack.read || readBack.lengthSec <= 3.05,
              qPrintable(QString::number(readBack.lengthSec)));
+}
+
+void TestOutputReadback::varyingRateCopiedIntoMatroska()
+{
+    // Frames at varying intervals, copied into Matroska as the profile keeping streams does.
+    const QString varying = media(QStringLiteral("varying.mp4"));
+    const QString copied = media(QStringLiteral("varying.mkv"));
+    const auto run = [this](const QStringList &arguments, QByteArray *output = nullptr) {
+        QProcess encoder;
+        encoder.setProcessChannelMode(QProcess::MergedChannels);
+        encoder.start(m_ffmpeg, QStringList({"-nostdin", "-y"}) + arguments);
+        const bool ended = encoder.waitForFinished(60000) && encoder.exitCode() == 0;
+        if (output)
+            *output = encoder.readAll();
+        return ended;
+    };
+    QVERIFY(run({"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=30:duration=3",
+                 "-vf", "select='not(eq(mod(n\\,7)\\,3))*not(eq(mod(n\\,11)\\,5))'",
+                 "-vsync", "vfr", "-c:v", "libx264", "-bf", "3", varying}));
+    QVERIFY(run({"-v", "error", "-i", varying, "-c", "copy", copied}));
+    const auto decodeErrors = [&] {
+        QByteArray said;
+        run({"-v", "warning", "-i", copied, "-f", "null", "-"}, &said);
+        return said.count("non monotonically increasing dts");
+    };
+    // As written, a reader takes the average rate for the rate and finds frames too close.
+    QVERIFY(decodeErrors() > 0);
+    const OutputReadback before = ReadBackOutput(copied);
+    QVERIFY(before.read);
+    const qint64 size = QFileInfo(copied).size();
+
+    QVERIFY(ClearVideoFrameDuration(copied));
+    QCOMPARE(decodeErrors(), 0);
+    QCOMPARE(QFileInfo(copied).size(), size);
+    const OutputReadback after = ReadBackOutput(copied);
+    QVERIFY(after.read);
+    QVERIFY2(qAbs(after.lengthSec - before.lengthSec) < 0.1,
+             qPrintable(QStringLiteral("%1 after, %2 before").arg(after.lengthSec).arg(before.lengthSec)));
+    // Once cleared, nothing is left to clear; other types are never touched.
+    QVERIFY(!ClearVideoFrameDuration(copied));
+    const QByteArray mp4 = content(QStringLiteral("faststart.mp4"));
+    QVERIFY(!ClearVideoFrameDuration(media(QStringLiteral("faststart.mp4"))));
+    QCOMPARE(content(QStringLiteral("faststart.mp4")), mp4);
 }
 
 VANTREL_CORE_TEST_MAIN(TestOutputReadback)

@@ -32,6 +32,8 @@ private slots:
     void plan();
     void copiedClipMustStartAtTheStart_data();
     void copiedClipMustStartAtTheStart();
+    void variableRateCopiedIntoMatroska_data();
+    void variableRateCopiedIntoMatroska();
 };
 
 void TestStreamPlan::plan_data()
@@ -271,6 +273,35 @@ void TestStreamPlan::copiedClipMustStartAtTheStart()
     QCOMPARE(!refusal.isEmpty(), refused);
     if (refused)
         QVERIFY(refusal.startsWith(QLatin1String("A clip of video kept as it is can only start")));
+}
+
+void TestStreamPlan::variableRateCopiedIntoMatroska_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<bool>("clear");
+
+    const QString variable = QStringLiteral("  Stream #0:0(und): Video: h264 (High) (avc1 / "
+                                            "0x31637661), yuv420p, 1280x720, 1200 kb/s, 23.50 fps, "
+                                            "30 tbr, 15360 tbn (default)");
+    const QString steady = QStringLiteral("  Stream #0:0(und): Video: h264 (High), yuv420p, "
+                                          "1280x720, 25 fps, 25 tbr, 12800 tbn (default)");
+    QTest::newRow("varying rate copied into MKV") << variable << Copy << ".mkv" << true;
+    QTest::newRow("varying rate copied into WebM") << variable << Copy << ".webm" << true;
+    QTest::newRow("steady rate copied into MKV") << steady << Copy << ".mkv" << false;
+    QTest::newRow("varying rate converted into MKV") << variable << Encode << ".mkv" << false;
+    QTest::newRow("varying rate copied into MP4") << variable << Copy << ".mp4" << false;
+}
+
+void TestStreamPlan::variableRateCopiedIntoMatroska()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, profile);
+    QFETCH(QString, ext);
+    QFETCH(bool, clear);
+    const TStreamPlan plan = PlanStreams(ParseMediaInfo(input({picture, English})), profile, ext);
+    QCOMPARE(plan.clearFrameDuration, clear);
 }
 
 VANTREL_CORE_TEST_MAIN(TestStreamPlan)
