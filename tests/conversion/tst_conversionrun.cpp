@@ -751,23 +751,24 @@ void TestConversionRun::cutShortOutput()
     const QString ffmpeg = systemFfmpeg();
     if (ffmpeg.isEmpty())
         QSKIP("needs ffmpeg");
-    const QString source = m_fake->filePath(QStringLiteral("four.mkv"));
+    const QString source = m_fake->filePath(QStringLiteral("two.mkv"));
     QProcess make;
     make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i",
-                        "testsrc=size=96x64:rate=25:duration=4", "-f", "lavfi", "-i",
-                        "sine=frequency=440:duration=4", "-c:v", "ffv1", "-c:a", "pcm_s16le", source});
+                        "testsrc=size=64x48:rate=25:duration=2", "-f", "lavfi", "-i",
+                        "sine=frequency=440:duration=2", "-c:v", "ffv1", "-c:a", "pcm_s16le", source});
     QVERIFY(make.waitForFinished(60000));
     QCOMPARE(make.exitCode(), 0);
-    addTask(source, QStringLiteral("00:00:04.00"));
+    addTask(source, QStringLiteral("00:00:02.00"));
     // The real encoder writes the output and reads it back; the fake only cuts it short after.
     m_fake->setScript(QStringLiteral("encoder %1\ntruncate %2\n").arg(ffmpeg).arg(percent));
     makeRun(1, ext, arguments);
     runToEnd();
 
     QCOMPARE(statuses(), QStringList({status}));
-    QCOMPARE(outputFiles(), percent == 100 ? QStringList({"four" + ext}) : QStringList());
+    QCOMPARE(outputFiles(), percent == 100 ? QStringList({"two" + ext}) : QStringList());
+    // Too short, damaged, or with its header cut away: each says what is wrong with the output.
     if (percent < 100)
-        QVERIFY2(m_list->At(0).hint.startsWith(QLatin1String("The output is")),
+        QVERIFY2(m_list->At(0).hint.startsWith(QLatin1String("The output ")),
                  qPrintable(m_list->At(0).hint));
 }
 
