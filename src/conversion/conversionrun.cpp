@@ -27,6 +27,13 @@ constexpr double SubtitleOverrunSec = 10;
 // The first two pieces of every task's report are its heading, never a progress report.
 constexpr int HeadingChunks = 2;
 
+// The probe of an output reads all of it: a large file is given the time its reading takes
+// (20 MB a second, far below what a disk gives a file just written), on top of the probe's own.
+int probeTimeoutMs(int base, qint64 outputSize)
+{
+    return int(std::min<qint64>(base + std::max<qint64>(0, outputSize) / 20000, 3600 * 1000));
+}
+
 // A length that could not be read (-1) is no length: counted as none.
 double clipLength(const ltvItemData &task)
 {
@@ -58,6 +65,8 @@ struct TConversionRun::Task
     // encoders any more.
     bool checking = false;
     qint64 outputSize = -1;
+    double provenSec = -1; // how far the output's own structure showed its data to reach
+    bool clearFrameDuration = false; // see TStreamPlan
     QByteArray probeReport;
 };
 
@@ -157,14 +166,18 @@ bool TConversionRun::startTask(int row)
     task.clip = clipLength(data);
     const TMediaInfo media = m_tasks.At(row).media;
     const TStreamPlan plan = PlanStreams(media, m_settings.profileArguments, m_settings.profileExt);
-    if (!plan.refusal.isEmpty()) {
+    const QString refusal = plan.refusal.isEmpty()
+            ? ClipRefusal(plan, data.ClipStartSec != data.FileStartSec)
+            : plan.refusal;
+    if (!refusal.isEmpty()) {
         // Known to fail before it starts: said at once, and the run goes on with the others.
         m_done += task.clip;
         ++m_failed;
-        finishTask(task, QStringLiteral("Failed"), plan.refusal);
+        finishTask(task, QStringLiteral("Failed"), refusal);
         return m_state == State::Running;
     }
     task.note = plan.note;
+    task.clearFrameDuration = plan.clearFrameDuration;
 
     const TTask &entry = m_tasks.At(row);
     const QString folder = TaskOutputFolder(m_settings.outputFolder, m_settings.placement, entry);
@@ -188,9 +201,15 @@ bool TConversionRun::startTask(int row)
             [this](const QString &path) { return m_runNames.Taken(path) || outputClaimed(path); });
     task.temporaryPath = TemporaryOutputPath(task.outputPath, m_runToken);
     task.expected = ExpectedOutput(data, m_settings.profileArguments, m_settings.profileExt, media);
-    // Subtitles carry their own end times, which a clip's end does not cut.
-    if (plan.subtitles > 0)
-        task.expected.overrunSec = SubtitleOverrunSec;
+    // Subtitles carry their own end times. Where nothing cuts the file they end where the
+    // input's do; a clip's end must end them too, and a subtitle the encoder lets run on past it
+    // makes a longer file than asked for.
+    if (plan.subtitles > 0) {
+        if (data.ClipDurationSec != data.DurationSec)
+            task.expected.subtitlesCut = true;
+        else
+            task.expected.overrunSec = SubtitleOverrunSec;
+    }
 
     Task *slot = &task;
     TEncoderProcess *encoder = newProcess(task);
@@ -283,6 +302,8 @@ void TConversionRun::encoderEnded(Task &task)
                                   FailedTaskHintLines));
         return;
     }
+    if (task.clearFrameDuration)
+        ClearVideoFrameDuration(task.temporaryPath);
     const QFileInfo written(task.temporaryPath);
     task.outputSize = written.exists() ? written.size() : -1;
     // One probe per task, and none for a file that is plainly no output.
@@ -294,6 +315,8 @@ void TConversionRun::encoderEnded(Task &task)
     // starting the encoder again. Those headers can only accept an output; anything they leave in
     // doubt or find wrong goes to the probe, whose report decides and words the failure.
     const OutputReadback readBack = ReadBackOutput(task.temporaryPath);
+    if (readBack.read)
+        task.provenSec = readBack.lengthSec;
     if (readBack.read
         && OutputProblem(task.outputSize, readBack.lengthSec, readBack.video, task.expected)
                    .isEmpty()) {
@@ -304,12 +327,13 @@ void TConversionRun::encoderEnded(Task &task)
     TEncoderProcess *probe = newProcess(task);
     connect(probe, &TEncoderProcess::ended, this, [this, slot] { probeEnded(*slot); });
     if (!probe->Start(m_settings.encoderPath,
-                      QStringLiteral(" -i ") + QuoteArgument(task.temporaryPath))) {
+                      OutputProbeArguments(task.temporaryPath))) {
         checkOutput(task, QString());
         return;
     }
     // A probe that hangs must not hold the run up for ever.
-    QTimer::singleShot(m_settings.probeTimeoutMs, probe, [probe] { probe->Terminate(); });
+    QTimer::singleShot(probeTimeoutMs(m_settings.probeTimeoutMs, task.outputSize), probe,
+                       [probe] { probe->Terminate(); });
 }
 
 void TConversionRun::probeEnded(Task &task)
@@ -321,8 +345,8 @@ void TConversionRun::probeEnded(Task &task)
 
 void TConversionRun::checkOutput(Task &task, const QString &probeReport)
 {
-    settleOutput(task,
-                 OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected));
+    settleOutput(task, OutputProblem(task.outputSize, probeReport, task.temporaryPath,
+                                     task.expected, task.provenSec));
 }
 
 void TConversionRun::settleOutput(Task &task, QString problem)
@@ -415,7 +439,7 @@ void TConversionRun::settleChecks()
         waited.start();
         QByteArray chunk;
         while (probe->Read(chunk, [&] {
-            if (waited.elapsed() >= m_settings.probeTimeoutMs)
+            if (waited.elapsed() >= probeTimeoutMs(m_settings.probeTimeoutMs, task->outputSize))
                 probe->Terminate();
         }))
             task->probeReport += chunk;

@@ -74,13 +74,48 @@ bool ReportHasVideo(const QString &report)
     return videoStream.match(report).hasMatch();
 }
 
+QString OutputProbeArguments(const QString &path)
+{
+    // Every stream copied to nowhere: nothing is decoded, and the reader goes through the whole
+    // file as fast as it can be read.
+    return QStringLiteral(" -i ") + QuoteArgument(path) + QStringLiteral(" -map 0 -c copy -f null -");
+}
+
+double ProbedOutputLength(const QString &report, const QString &path, bool *damaged,
+                          double provenSec)
+{
+    static const QRegularExpression reached(QStringLiteral("time=(\\d+:\\d+:\\d+(\\.\\d+)?)"));
+    // What the readers say of a file that ends inside its data.
+    static const QRegularExpression cut(
+            QStringLiteral("partial file|ended prematurely|truncating packet|packet corrupt"),
+            QRegularExpression::CaseInsensitiveOption);
+    if (damaged)
+        *damaged = cut.match(report).hasMatch();
+    const QString statedText = CutProbeReport(report, path).length;
+    const double stated = statedText.isEmpty() ? -1 : TimeCodeToSeconds(statedText);
+    double packets = -1;
+    for (QRegularExpressionMatchIterator it = reached.globalMatch(report); it.hasNext();)
+        packets = TimeCodeToSeconds(it.next().captured(1));
+    if (!(packets >= 0))
+        return -1; // nothing read: the stated length is no more than a claim
+    packets = std::max(packets, provenSec);
+    if (!(stated > 0))
+        return packets;
+    // The reader's time is where the last packet starts; that packet's own duration (a frame of
+    // a slow picture, a block of sound) may still lie before the stated end.
+    const double lastFrame = std::min(1.0, std::max(0.25, stated * 0.1));
+    return packets >= stated - lastFrame ? stated : packets;
+}
+
 QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
-                      const OutputExpectation &expected)
+                      const OutputExpectation &expected, double provenSec)
 {
     if (fileSize <= 0)
         return OutputProblem(fileSize, -1, false, expected);
-    const QString lengthText = CutProbeReport(report, path).length;
-    const double length = lengthText.isEmpty() ? -1 : TimeCodeToSeconds(lengthText);
+    bool damaged = false;
+    const double length = ProbedOutputLength(report, path, &damaged, provenSec);
+    if (damaged)
+        return QStringLiteral("The output is damaged: its data cannot be read to its end.");
     return OutputProblem(fileSize, length, ReportHasVideo(report), expected);
 }
 
@@ -96,9 +131,16 @@ QString OutputProblem(qint64 fileSize, double lengthSec, bool hasVideo,
     if (expected.lengthSec >= 0) {
         const double tolerance = expected.lengthSec > 25 ? expected.lengthSec * 0.02 : 0.5;
         const double over = lengthSec - expected.lengthSec;
-        if (over > tolerance + expected.overrunSec + 1e-9 || -over > tolerance + 1e-9)
-            return QStringLiteral("The output is %1 s long; %2 s were expected.")
-                    .arg(seconds(lengthSec), seconds(expected.lengthSec));
+        const bool tooLong = over > tolerance + expected.overrunSec + 1e-9;
+        if (tooLong || -over > tolerance + 1e-9) {
+            QString problem = QStringLiteral("The output is %1 s long; %2 s were expected.")
+                                      .arg(seconds(lengthSec), seconds(expected.lengthSec));
+            if (tooLong && expected.subtitlesCut)
+                problem += QStringLiteral(" A subtitle shown across the clip's start or end keeps "
+                                          "its whole length in the output: choose a clip whose "
+                                          "ends fall where no subtitle shows.");
+            return problem;
+        }
     }
     if (expected.video && !hasVideo)
         return QStringLiteral("The output has no video stream.");

@@ -16,6 +16,9 @@ struct OutputExpectation
     // How much longer than the clip the output may be: a subtitle shown at a clip's end keeps its
     // own end, so an output keeping subtitles can run on by that much.
     double overrunSec = 0;
+    // The clip's end cuts kept subtitles: an output too long is most likely one whose subtitle
+    // shown at the end kept its own end, which the failure says.
+    bool subtitlesCut = false;
 };
 
 // The task's clip, cut to the input's probed end (an end typed past it cannot be produced), and
@@ -28,13 +31,26 @@ OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profile
 // Whether the encoder's report on a file lists a video stream.
 bool ReportHasVideo(const QString &report);
 
+// The encoder's arguments for the probe of an output: it reads every packet to the end of the
+// file, so that its report tells how far the data reaches and not only what the header states.
+QString OutputProbeArguments(const QString &path);
+
+// The length the report of that probe proves: the stated length where the packets reach it
+// (within what the last frame's own duration may account for), otherwise as far as the packets
+// reach; -1 when the report gives no length. The reader's time is where the last packet starts,
+// so a long last packet (a subtitle) is not in it: `provenSec`, how far the output's own
+// structure showed its data to reach (< 0 when unknown), counts as reached too. `damaged` tells
+// whether the reader found the data cut short or broken.
+double ProbedOutputLength(const QString &report, const QString &path, bool *damaged = nullptr,
+                          double provenSec = -1);
+
 // Whether the report of the probe of the output at `path` (made only when the file exists and is
 // not empty; `fileSize` is its size, -1 when it does not exist) shows the expected output. Empty
 // when it does; otherwise the sentence for the task's tooltip, such as "The output is 3.0 s
 // long; 10.0 s were expected.". The length must be within 0.5 s of the expected one, or 2 % of
 // it for clips longer than 25 s (and may run on by the expectation's overrun).
 QString OutputProblem(qint64 fileSize, const QString &report, const QString &path,
-                      const OutputExpectation &expected);
+                      const OutputExpectation &expected, double provenSec = -1);
 
 // The same judgement from what is known of the output however it was learnt: its length in
 // seconds (< 0 or NaN when none could be read) and whether it holds a video stream.

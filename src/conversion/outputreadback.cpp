@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -140,23 +141,159 @@ bool hasBox(const std::vector<Box> &boxes, const char *type)
                        [type](const Box &box) { return box.type == type; });
 }
 
-// Whether a track holds pictures; false in `known` when its handler cannot be found.
-bool trackIsVideo(Source &source, const Box &track, bool &known)
+// A whole box's body, within the budget.
+bool readBody(Source &source, const Box &box, QByteArray &bytes)
 {
-    known = false;
+    return source.read(box.body, box.end - box.body, bytes);
+}
+
+// A full box's entry count, with its version and flags before it and `entrySize` bytes per entry
+// after it: false unless the entries fill the body.
+bool countedEntries(const QByteArray &bytes, int header, int entrySize, quint32 &count)
+{
+    if (bytes.size() < header + 4)
+        return false;
+    count = be32(bytes, header);
+    return quint64(count) * quint64(entrySize) == quint64(bytes.size() - header - 4);
+}
+
+// What a track's sample tables prove: whether it holds pictures, and up to when its samples reach
+// in its own time scale, each sample's bytes lying inside the media data of the file.
+struct TrackProof
+{
+    bool video = false;
+    double endSec = 0;
+};
+
+// False when the track's tables cannot be read in full or point where no media data is.
+bool proveTrack(Source &source, const Box &track, const std::vector<Box> &mediaData,
+                quint32 movieTimescale, TrackProof &proof)
+{
     std::vector<Box> boxes;
     if (!readBoxes(source, track.body, track.end, boxes))
         return false;
     const Box *media = onlyBox(boxes, "mdia");
+    // An edit list may leave out what the media holds, or show a part twice: only the plain
+    // cases are understood (an empty edit ahead, then one that plays the media on).
+    qint64 editStart = 0; // where the media starts to play, in the media's time scale
+    double emptySec = 0; // how long the track shows nothing first
+    double segmentSec = -1; // how long the media plays; < 0 while no edit says
+    if (const Box *edits = onlyBox(boxes, "edts")) {
+        std::vector<Box> editBoxes;
+        QByteArray list;
+        const Box *elst = nullptr;
+        if (!readBoxes(source, edits->body, edits->end, editBoxes)
+            || !(elst = onlyBox(editBoxes, "elst")) || !readBody(source, *elst, list)
+            || list.isEmpty())
+            return false;
+        const int entrySize = list.at(0) == 1 ? 20 : 12;
+        quint32 count = 0;
+        if (list.at(0) > 1 || !countedEntries(list, 4, entrySize, count) || count == 0 || count > 2)
+            return false;
+        for (quint32 k = 0; k < count; ++k) {
+            const int at = 8 + int(k) * entrySize;
+            const qint64 mediaTime = entrySize == 20 ? qint64(be64(list, at + 8))
+                                                     : qint64(qint32(be32(list, at + 4)));
+            const bool empty = mediaTime == -1;
+            if ((count == 2 && k == 0) != empty || (!empty && mediaTime < 0))
+                return false;
+            const quint64 length = entrySize == 20 ? be64(list, at) : be32(list, at);
+            if (empty) {
+                emptySec = double(length) / movieTimescale;
+            } else {
+                editStart = mediaTime;
+                segmentSec = double(length) / movieTimescale;
+            }
+        }
+    }
     if (!media || !readBoxes(source, media->body, media->end, boxes))
         return false;
+    const Box *mediaHeader = onlyBox(boxes, "mdhd");
     const Box *handler = onlyBox(boxes, "hdlr");
-    QByteArray body;
+    const Box *information = onlyBox(boxes, "minf");
+    QByteArray bytes;
     // Version and flags, a predefined field, then the handler's type.
-    if (!handler || handler->end - handler->body < 12 || !source.read(handler->body, 12, body))
+    if (!handler || handler->end - handler->body < 12 || !source.read(handler->body, 12, bytes))
         return false;
-    known = true;
-    return body.mid(8, 4) == "vide";
+    proof.video = bytes.mid(8, 4) == "vide";
+    if (!mediaHeader || !readBody(source, *mediaHeader, bytes) || bytes.size() < 24)
+        return false;
+    const quint32 timescale = bytes.at(0) == 1 && bytes.size() >= 32 ? be32(bytes, 20)
+            : bytes.at(0) == 0                                      ? be32(bytes, 12)
+                                                                    : 0;
+    if (timescale == 0 || !information || !readBoxes(source, information->body, information->end, boxes))
+        return false;
+    const Box *table = onlyBox(boxes, "stbl");
+    if (!table || !readBoxes(source, table->body, table->end, boxes))
+        return false;
+    const Box *times = onlyBox(boxes, "stts");
+    const Box *sizes = onlyBox(boxes, "stsz");
+    const Box *chunking = onlyBox(boxes, "stsc");
+    const Box *offsets32 = onlyBox(boxes, "stco");
+    const Box *offsets64 = onlyBox(boxes, "co64");
+    QByteArray timeTable;
+    QByteArray sizeTable;
+    QByteArray chunkTable;
+    QByteArray offsetTable;
+    quint32 timeEntries = 0;
+    quint32 chunkEntries = 0;
+    quint32 chunks = 0;
+    const int offsetSize = offsets64 ? 8 : 4;
+    if (!times || !sizes || !chunking || bool(offsets32) == bool(offsets64)
+        || !readBody(source, *times, timeTable) || !readBody(source, *sizes, sizeTable)
+        || !readBody(source, *chunking, chunkTable)
+        || !readBody(source, offsets64 ? *offsets64 : *offsets32, offsetTable)
+        || !countedEntries(timeTable, 4, 8, timeEntries)
+        || !countedEntries(chunkTable, 4, 12, chunkEntries)
+        || !countedEntries(offsetTable, 4, offsetSize, chunks) || sizeTable.size() < 12)
+        return false;
+    const quint32 fixedSize = be32(sizeTable, 4);
+    const quint32 samples = be32(sizeTable, 8);
+    if (fixedSize == 0 && quint64(sizeTable.size()) != 12 + 4 * quint64(samples))
+        return false;
+
+    // The time table counts every sample once; its deltas add up to the media's end.
+    quint64 counted = 0;
+    quint64 ticks = 0;
+    for (quint32 k = 0; k < timeEntries; ++k) {
+        counted += be32(timeTable, 8 + int(k) * 8);
+        ticks += quint64(be32(timeTable, 8 + int(k) * 8)) * be32(timeTable, 12 + int(k) * 8);
+    }
+    if (counted != samples)
+        return false;
+
+    // Every chunk, with the samples the chunk table gives it, lies in the media data.
+    quint64 sample = 0;
+    for (quint32 k = 0; k < chunkEntries; ++k) {
+        const quint32 first = be32(chunkTable, 8 + int(k) * 12);
+        const quint32 perChunk = be32(chunkTable, 12 + int(k) * 12);
+        const quint32 next = k + 1 < chunkEntries ? be32(chunkTable, 20 + int(k) * 12) : chunks + 1;
+        if (first == 0 || next <= first || next > chunks + 1 || (k == 0 && first != 1)
+            || (k + 1 == chunkEntries && first > chunks))
+            return false;
+        for (quint32 chunk = first; chunk < next; ++chunk) {
+            if (sample + perChunk > samples)
+                return false;
+            quint64 size = quint64(perChunk) * fixedSize;
+            if (fixedSize != 0)
+                sample += perChunk;
+            for (quint32 i = 0; fixedSize == 0 && i < perChunk; ++i, ++sample)
+                size += be32(sizeTable, 12 + int(sample) * 4);
+            const int at = 8 + int(chunk - 1) * offsetSize;
+            const quint64 offset = offsetSize == 8 ? be64(offsetTable, at) : be32(offsetTable, at);
+            const bool inside = std::any_of(mediaData.begin(), mediaData.end(), [&](const Box &box) {
+                return offset >= quint64(box.body) && offset <= quint64(box.end)
+                        && size <= quint64(box.end) - offset;
+            });
+            if (!inside)
+                return false;
+        }
+    }
+    if (sample != samples || quint64(editStart) > ticks)
+        return false;
+    const double played = double(ticks - quint64(editStart)) / timescale;
+    proof.endSec = emptySec + (segmentSec >= 0 ? std::min(segmentSec, played) : played);
+    return true;
 }
 
 OutputReadback readIsoMedia(Source &source)
@@ -168,6 +305,11 @@ OutputReadback readIsoMedia(Source &source)
     // A fragmented file's samples lie in fragments the movie header does not count.
     if (!movie || hasBox(top, "moof"))
         return {};
+    std::vector<Box> mediaData;
+    for (const Box &box : top) {
+        if (box.type == "mdat")
+            mediaData.push_back(box);
+    }
     const qint64 movieBody = movie->body;
     const qint64 movieEnd = movie->end;
     std::vector<Box> boxes;
@@ -194,16 +336,20 @@ OutputReadback readIsoMedia(Source &source)
     }
     if (timescale == 0 || duration == 0)
         return {};
+    // The header states a length; the tracks' own tables must reach it with samples that lie
+    // in the file, or a file cut short after its header was written would pass for whole.
     bool video = false;
+    double reached = 0;
     for (const Box &box : boxes) {
         if (box.type != "trak")
             continue;
-        bool known = false;
-        video = trackIsVideo(source, box, known) || video;
-        if (!known)
+        TrackProof proof;
+        if (!proveTrack(source, box, mediaData, timescale, proof))
             return {};
+        video = video || proof.video;
+        reached = std::max(reached, proof.endSec);
     }
-    return readBack(double(duration) / timescale, video);
+    return readBack(std::min(double(duration) / timescale, reached), video);
 }
 
 // Matroska and WebM: the segment's duration in its timecode scale, and a video track. A cover
@@ -218,6 +364,14 @@ constexpr quint32 DurationId = 0x4489;
 constexpr quint32 TracksId = 0x1654AE6B;
 constexpr quint32 TrackEntryId = 0xAE;
 constexpr quint32 TrackTypeId = 0x83;
+constexpr quint32 TrackNumberId = 0xD7;
+constexpr quint32 DefaultDurationId = 0x23E383;
+constexpr quint32 ClusterId = 0x1F43B675;
+constexpr quint32 ClusterTimecodeId = 0xE7;
+constexpr quint32 SimpleBlockId = 0xA3;
+constexpr quint32 BlockGroupId = 0xA0;
+constexpr quint32 BlockId = 0xA1;
+constexpr quint32 BlockDurationId = 0x9B;
 constexpr quint64 VideoTrackType = 1;
 
 // The most a header element (Info, Tracks) may take to be read.
@@ -320,6 +474,87 @@ bool floatValue(const QByteArray &bytes, double &value)
     return false;
 }
 
+// Where a block's data ends, in timecode ticks: its start and its own duration, or its track's.
+struct BlockEnds
+{
+    std::map<quint64, double> defaultTicks; // by track number, from each track's default duration
+    double latest = -1; // the latest end found; < 0 while no block was read
+};
+
+// The track number and timecode at the head of a block's body.
+bool readBlockHead(Source &source, const Element &block, quint64 &track, qint16 &timecode)
+{
+    QByteArray head;
+    if (!source.read(block.body, std::min<qint64>(11, block.end - block.body), head))
+        return false;
+    int at = 0;
+    int length = 0;
+    if (!readVint(head, at, false, track, length) || at + 2 > head.size())
+        return false;
+    timecode = qint16(be16(head, at));
+    return true;
+}
+
+// The last cluster's blocks: where the data the file holds reaches.
+bool readLastCluster(Source &source, const Element &cluster, BlockEnds &ends)
+{
+    qint64 clusterTime = -1;
+    int count = 0;
+    const auto take = [&](quint64 track, qint16 timecode, double duration) {
+        if (clusterTime < 0)
+            return false; // the cluster's time comes first
+        if (duration < 0) {
+            const auto known = ends.defaultTicks.find(track);
+            duration = known == ends.defaultTicks.end() ? 0 : known->second;
+        }
+        ends.latest = std::max(ends.latest, double(clusterTime + timecode) + duration);
+        return true;
+    };
+    for (qint64 at = cluster.body; at < cluster.end;) {
+        Element element;
+        if (++count > MostEntries || !readElement(source, at, cluster.end, element))
+            return false;
+        at = element.end;
+        QByteArray bytes;
+        quint64 track = 0;
+        qint16 timecode = 0;
+        if (element.id == ClusterTimecodeId) {
+            quint64 value = 0;
+            if (element.end - element.body > 8 || !source.read(element.body, element.end - element.body, bytes)
+                || !unsignedValue(bytes, value) || value > quint64(1) << 52)
+                return false;
+            clusterTime = qint64(value);
+        } else if (element.id == SimpleBlockId) {
+            if (!readBlockHead(source, element, track, timecode) || !take(track, timecode, -1))
+                return false;
+        } else if (element.id == BlockGroupId) {
+            bool block = false;
+            double duration = -1;
+            for (qint64 inner = element.body; inner < element.end;) {
+                Element child;
+                if (++count > MostEntries || !readElement(source, inner, element.end, child))
+                    return false;
+                inner = child.end;
+                if (child.id == BlockId) {
+                    block = readBlockHead(source, child, track, timecode);
+                    if (!block)
+                        return false;
+                } else if (child.id == BlockDurationId) {
+                    quint64 value = 0;
+                    if (child.end - child.body > 8
+                        || !source.read(child.body, child.end - child.body, bytes)
+                        || !unsignedValue(bytes, value))
+                        return false;
+                    duration = double(value);
+                }
+            }
+            if (!block || !take(track, timecode, duration))
+                return false;
+        }
+    }
+    return ends.latest >= 0;
+}
+
 OutputReadback readMatroska(Source &source)
 {
     Element header;
@@ -346,12 +581,18 @@ OutputReadback readMatroska(Source &source)
     bool infoSeen = false;
     bool tracksSeen = false;
     bool video = false;
+    std::map<quint64, double> defaultNs; // each track's default block duration, in nanoseconds
+    Element lastCluster;
     int count = 0;
-    for (qint64 at = segment.body; at < segment.end && !(infoSeen && tracksSeen);) {
+    // Every element of the segment, to its end: the clusters must lie within the file, and the
+    // last one tells how far the data reaches.
+    for (qint64 at = segment.body; at < segment.end;) {
         Element element;
         if (++count > MostEntries || !readElement(source, at, segment.end, element))
             return {};
         at = element.end;
+        if (element.id == ClusterId)
+            lastCluster = element;
         if (element.id != InfoId && element.id != TracksId)
             continue;
         if (element.end - element.body > MostHeaderBytes
@@ -376,21 +617,37 @@ OutputReadback readMatroska(Source &source)
                     return true;
                 ++tracks;
                 quint64 type = 0;
+                quint64 number = 0;
+                quint64 defaultDuration = 0;
                 const bool typed = forEachChild(entry, [&](quint32 field, const QByteArray &value) {
-                    return field != TrackTypeId || unsignedValue(value, type);
+                    if (field == TrackTypeId)
+                        return unsignedValue(value, type);
+                    if (field == TrackNumberId)
+                        return unsignedValue(value, number);
+                    if (field == DefaultDurationId)
+                        return unsignedValue(value, defaultDuration);
+                    return true;
                 });
-                if (!typed || type == 0)
+                if (!typed || type == 0 || number == 0)
                     return false;
                 video = video || type == VideoTrackType;
+                if (defaultDuration > 0)
+                    defaultNs[number] = double(defaultDuration);
                 return true;
             });
             if (!parsed || tracks == 0)
                 return {};
         }
     }
-    if (!infoSeen || !tracksSeen || timecodeScale == 0 || !(duration > 0))
+    if (!infoSeen || !tracksSeen || timecodeScale == 0 || !(duration > 0) || lastCluster.id == 0)
         return {};
-    return readBack(duration * double(timecodeScale) / 1e9, video);
+    BlockEnds ends;
+    for (const auto &[track, ns] : defaultNs)
+        ends.defaultTicks[track] = ns / double(timecodeScale);
+    // The stated length counts only as far as the data reaches.
+    if (!readLastCluster(source, lastCluster, ends))
+        return {};
+    return readBack(std::min(duration, ends.latest) * double(timecodeScale) / 1e9, video);
 }
 
 // MP3: the Xing or Info header in the first frame counts the frames; the frame header gives their
@@ -658,4 +915,69 @@ OutputReadback ReadBackOutput(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return ReadBackOutput(file);
+}
+
+bool ClearVideoFrameDuration(QIODevice &device)
+{
+    if (!device.isWritable())
+        return false;
+    Source source(device);
+    Element header;
+    Element segment;
+    QByteArray bytes;
+    if (!readElement(source, 0, source.size(), header) || header.id != EbmlHeaderId
+        || !readElement(source, header.end, source.size(), segment) || segment.id != SegmentId)
+        return false;
+    Element tracks;
+    int count = 0;
+    for (qint64 at = segment.body; at < segment.end && tracks.id != TracksId;) {
+        if (++count > MostEntries || !readElement(source, at, segment.end, tracks))
+            return false;
+        at = tracks.end;
+    }
+    if (tracks.id != TracksId || tracks.end - tracks.body > MostHeaderBytes
+        || !source.read(tracks.body, tracks.end - tracks.body, bytes))
+        return false;
+    // Where each video track's default duration lies in the track list: [from, to).
+    std::vector<std::pair<int, int>> blanks;
+    for (int at = 0; at < bytes.size();) {
+        Element entry;
+        if (++count > MostEntries || !parseElement(bytes, at, 0, bytes.size(), entry))
+            return false;
+        at = int(entry.end);
+        if (entry.id != TrackEntryId)
+            continue;
+        quint64 type = 0;
+        std::pair<int, int> duration {-1, -1};
+        for (int inner = int(entry.body); inner < entry.end;) {
+            const int from = inner;
+            Element field;
+            if (++count > MostEntries || !parseElement(bytes, inner, 0, entry.end, field))
+                return false;
+            inner = int(field.end);
+            if (field.id == TrackTypeId
+                && !unsignedValue(bytes.mid(int(field.body), int(field.end - field.body)), type))
+                return false;
+            if (field.id == DefaultDurationId)
+                duration = {from, int(field.end)};
+        }
+        // A void element takes the place: its id, a one-byte size, and zeros.
+        const int length = duration.second - duration.first;
+        if (type == VideoTrackType && duration.first >= 0 && length >= 2 && length - 2 < 0x7F)
+            blanks.push_back(duration);
+    }
+    for (const auto &[from, to] : blanks) {
+        QByteArray blank(to - from, '\0');
+        blank[0] = char(0xEC);
+        blank[1] = char(0x80 | (to - from - 2));
+        if (!device.seek(tracks.body + from) || device.write(blank) != blank.size())
+            return false;
+    }
+    return !blanks.empty();
+}
+
+bool ClearVideoFrameDuration(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && ClearVideoFrameDuration(file);
 }

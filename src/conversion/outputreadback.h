@@ -23,3 +23,11 @@ struct OutputReadback
 OutputReadback ReadBackOutput(const QString &path);
 // The same from an open, random-access device (a sequential one is never read).
 OutputReadback ReadBackOutput(QIODevice &device);
+
+// The one change made to an output once written: a Matroska file's video tracks lose their
+// default frame duration. The encoder declares a copied picture's average rate as its frame
+// duration, which for a picture of varying rate is untrue: a reader takes it for the rate and then
+// finds frames closer together than it allows. The element is blanked in place (same size), so
+// nothing else moves. False when the file is not such a file or had none.
+bool ClearVideoFrameDuration(const QString &path);
+bool ClearVideoFrameDuration(QIODevice &device); // open for reading and writing

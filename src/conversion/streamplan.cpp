@@ -4,6 +4,7 @@
 #include "tasks/mediainfo.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -26,6 +27,8 @@ struct Container
     bool soundOnly = false;
     bool languages = true; // stores the language of each stream
     bool macLanguages = false; // only the old Macintosh language list (QuickTime)
+    bool rotation = false; // holds the turn a player gives the picture
+    bool tags = false; // keeps a stream's tags, an alpha mode among them
     // Codecs it can hold as they are; empty: not checked (a copy into it is simply tried).
     QStringList videoCodecs;
     QStringList audioCodecs;
@@ -41,6 +44,7 @@ Container containerFor(const QString &profileExt)
     c.name = type.toUpper();
     if (type == QLatin1String("mp4") || type == QLatin1String("m4v")) {
         c.subtitles = Subtitles::MovText;
+        c.rotation = true;
         c.videoCodecs = QStringList {"h264",  "hevc",       "av1",        "vp9",
                                      "mpeg4", "mpeg2video", "mpeg1video", "mjpeg"};
         c.audioCodecs = QStringList {"aac", "mp3", "mp2", "ac3", "eac3", "opus", "alac", "dts"};
@@ -49,13 +53,18 @@ Container containerFor(const QString &profileExt)
     } else if (type == QLatin1String("mov")) {
         c.subtitles = Subtitles::MovText;
         c.macLanguages = true;
+        c.rotation = true;
+    } else if (type == QLatin1String("3gp") || type == QLatin1String("3g2")) {
+        c.rotation = true;
     } else if (type == QLatin1String("avi")) {
         c.languages = false;
     } else if (type == QLatin1String("mkv")) {
         c.subtitles = Subtitles::Matroska;
+        c.tags = true;
     } else if (type == QLatin1String("webm")) {
         c.name = QStringLiteral("WebM");
         c.subtitles = Subtitles::WebVtt;
+        c.tags = true;
     } else if (type == QLatin1String("vob") || type == QLatin1String("mpg")
                || type == QLatin1String("mpeg")) {
         c.subtitles = Subtitles::DvdOnly;
@@ -143,7 +152,45 @@ QString subtitleNote(int dropped, const Container &c, bool textOnes)
             + why.arg(c.name);
 }
 
+// Whether the picture's pixel format has a transparency plane the encoder's decoder gives.
+bool decodedAlpha(const TMediaStream &stream)
+{
+    static const QRegularExpression alpha(
+            QStringLiteral(":\\s*Video:[^,]*,\\s*(yuva|rgba|argb|bgra|abgr|gbrap|ya8|ya16)"));
+    return alpha.match(stream.line).hasMatch();
+}
+
+// Whether the picture's frames come at varying intervals: its average rate is not the rate its
+// timestamps are counted in.
+bool variableRate(const TMediaStream &stream)
+{
+    static const QRegularExpression rates(
+            QStringLiteral("([0-9.]+)(k?) fps, ([0-9.]+)(k?) tbr"));
+    const QRegularExpressionMatch m = rates.match(stream.line);
+    if (!m.hasMatch())
+        return false;
+    const double average = m.captured(1).toDouble() * (m.captured(2).isEmpty() ? 1 : 1000);
+    const double base = m.captured(3).toDouble() * (m.captured(4).isEmpty() ? 1 : 1000);
+    return average > 0 && base > 0 && qAbs(average - base) > 0.01 * base;
+}
+
+// Pictures made for high dynamic range: their transfer is PQ or HLG.
+bool highDynamicRange(const TMediaStream &stream)
+{
+    return stream.line.contains(QLatin1String("smpte2084"))
+            || stream.line.contains(QLatin1String("arib-std-b67"));
+}
+
 } // namespace
+
+QString ClipRefusal(const TStreamPlan &plan, bool clipStarts)
+{
+    if (!plan.copiesVideo || !clipStarts)
+        return QString();
+    return QStringLiteral("A clip of video kept as it is can only start at the file's start: the "
+                          "picture can be cut only at a key frame. Clear the clip's start, or "
+                          "choose a profile that converts the video.");
+}
 
 bool IsSoundOnlyType(const QString &ext)
 {
@@ -178,6 +225,8 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
     QStringList notes;
 
     // Pictures: the first (all of them when copying), covers never as video.
+    QStringList pictureArguments; // the converted picture's format, where the profile's will not do
+    bool rotationNoted = false;
     int picturesLeft = 0;
     bool firstPicture = true;
     for (const TMediaStream &stream : info.streams) {
@@ -195,6 +244,35 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
             return plan;
         }
         maps << map(stream);
+        plan.copiesVideo = plan.copiesVideo || copyVideo;
+        plan.clearFrameDuration = plan.clearFrameDuration
+                || (copyVideo && c.tags && variableRate(stream));
+        // Converted pictures are turned upright by the encoder; copied ones keep their turn only
+        // where the type can say it.
+        if (copyVideo && stream.rotation != 0 && !c.rotation && !rotationNoted) {
+            rotationNoted = true;
+            notes << QStringLiteral("The video's rotation was not kept: %1 cannot hold it, so it "
+                                    "plays %2.")
+                             .arg(c.name,
+                                  stream.rotation == 180 ? QStringLiteral("upside down")
+                                                         : QStringLiteral("on its side"));
+        }
+        if (!copyVideo && c.tags && pictureArguments.isEmpty()) {
+            const bool vp9 = lastValue(arguments, {"-c:v", "-vcodec", "-codec:v"})
+                    == QLatin1String("libvpx-vp9");
+            if (vp9 && highDynamicRange(stream)) {
+                // Eight bits would band the picture and leave its tags promising HDR.
+                pictureArguments << QStringLiteral(" -pix_fmt yuv420p10le");
+                notes << QStringLiteral("The video was kept in 10 bits to keep its high "
+                                        "dynamic range.");
+            } else if (vp9 && decodedAlpha(stream)) {
+                pictureArguments << QStringLiteral(" -pix_fmt yuva420p");
+            } else if (stream.alphaTag || decodedAlpha(stream)) {
+                // The input's tag would promise a transparency the picture no longer has.
+                pictureArguments << QStringLiteral(" -metadata:s:v:0 alpha_mode=");
+                notes << QStringLiteral("The video's transparency was not kept.");
+            }
+        }
     }
     if (picturesLeft > 0)
         notes << counted(picturesLeft, "further video stream was not kept.",
@@ -325,7 +403,8 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
     if (ordinary) {
         // The one track the encoder picks by itself is output audio stream 0, as the codec
         // choice for a converted one names it.
-        plan.arguments = codecs.join(QString()) + languages.join(QString());
+        plan.arguments = codecs.join(QString()) + languages.join(QString())
+                + pictureArguments.join(QString());
         return plan;
     }
     if (maps.isEmpty()) {
@@ -334,6 +413,7 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
         plan.arguments = QStringLiteral(" -vn");
         return plan;
     }
-    plan.arguments = maps.join(QString()) + codecs.join(QString()) + languages.join(QString());
+    plan.arguments = maps.join(QString()) + codecs.join(QString()) + languages.join(QString())
+            + pictureArguments.join(QString());
     return plan;
 }

@@ -18,6 +18,10 @@ struct TStreamPlan
     // would have to put into a container that cannot hold them); the encoder is then not run.
     QString refusal;
     int subtitles = 0; // subtitle streams the output keeps
+    bool copiesVideo = false; // a picture stream is kept as it is
+    // A picture of varying frame rate is copied into Matroska, which would declare its average
+    // rate as its frame duration: the output's is to be cleared (ClearVideoFrameDuration).
+    bool clearFrameDuration = false;
 };
 
 // The plan for converting the input `info` describes with `profileArguments` into a file of the
@@ -32,6 +36,12 @@ struct TStreamPlan
 // A type without a sound-only input's picture (the report told nothing) still gets no video.
 TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
                         const QString &profileExt);
+
+// Why the task's clip cannot be made with the plan, before the encoder starts; empty when it can.
+// Pictures kept as they are can only begin at a key frame, so a clip of them that starts inside
+// the file would begin before its start (or, where the type hides the frames before it, with
+// frames that cannot be shown).
+QString ClipRefusal(const TStreamPlan &plan, bool clipStarts);
 
 // Types that hold sound only, whatever the profile's switches say.
 bool IsSoundOnlyType(const QString &profileExt);

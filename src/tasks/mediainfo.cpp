@@ -164,8 +164,12 @@ TMediaInfo ParseMediaInfo(const QString &report)
             current = nullptr;
             continue;
         }
-        if (current->kind == TMediaStream::Video)
+        if (current->kind == TMediaStream::Video) {
             readRotation(line, current->rotation);
+            static const QRegularExpression alpha(
+                    QStringLiteral("^\\s*alpha_mode\\s*: 1\\s*$"), QRegularExpression::CaseInsensitiveOption);
+            current->alphaTag = current->alphaTag || alpha.match(line).hasMatch();
+        }
     }
     return info;
 }

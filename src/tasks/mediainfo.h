@@ -24,6 +24,7 @@ struct TMediaStream
     int sarDen = 0;
     QString displayAspect; // "16:9"; empty when none is given
     int rotation = 0;
+    bool alphaTag = false; // its tags say it has a transparency plane (WebM's alpha mode)
     QString line; // the report's line for the stream, without its indentation
 
     bool IsPicture() const { return kind == Video && !cover; }

@@ -2,6 +2,7 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
+#include "programfolder.h"
 #include "conversion/conversionrun.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -79,6 +81,8 @@ private slots:
     void checkBesideTheNextEncode();
     void readBackBeforeTheProbe_data();
     void readBackBeforeTheProbe();
+    void cutShortOutput_data();
+    void cutShortOutput();
     void encoderFailsToStart_data();
     void encoderFailsToStart();
     void displayAtMostTenTimesASecond();
@@ -97,7 +101,8 @@ private:
     QString input(const QString &name) const { return m_media.filePath(name); }
     void addTask(const QString &path, const QString &length = QStringLiteral("00:00:10"));
     void addTasks(const QStringList &names);
-    void makeRun(int simultaneous = 1, const QString &ext = QStringLiteral(".mp4"));
+    void makeRun(int simultaneous = 1, const QString &ext = QStringLiteral(".mp4"),
+                 const QString &arguments = Args);
     // Starts the run and waits for its end, stopping it should it hang.
     void runToEnd();
     // A script line that holds every encoder until the second task has started, so that two
@@ -181,11 +186,11 @@ void TestConversionRun::addTasks(const QStringList &names)
         addTask(input(name));
 }
 
-void TestConversionRun::makeRun(int simultaneous, const QString &ext)
+void TestConversionRun::makeRun(int simultaneous, const QString &ext, const QString &arguments)
 {
     RunSettings settings;
     settings.encoderPath = FakeEncoderControl::program();
-    settings.profileArguments = Args;
+    settings.profileArguments = arguments;
     settings.outputFolder = m_output;
     settings.profileExt = ext;
     settings.simultaneous = simultaneous;
@@ -645,6 +650,7 @@ void TestConversionRun::readBackBeforeTheProbe_data()
     QTest::addColumn<QByteArray>("output"); // what the encoder writes
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("probeLength"); // what the probe reports; empty: no length
+    QTest::addColumn<QString>("reached"); // how far its reading of the packets came; empty: none
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("runs"); // the encoder's, probes included
@@ -658,19 +664,25 @@ void TestConversionRun::readBackBeforeTheProbe_data()
     const QString noLength = QStringLiteral("The output has no length; it cannot be read back.");
     const QString wav = QStringLiteral(".wav");
 
+    const QString nearTen = QStringLiteral("00:00:09.96");
     QTest::newRow("read back right: no probe")
-            << right << wav << QString() << "Complete" << QString() << 1;
+            << right << wav << QString() << QString() << "Complete" << QString() << 1;
     // The headers can only accept: what they find wrong, the probe decides.
     QTest::newRow("read back short, the probe finds it right")
-            << shorter << wav << ten << "Complete" << QString() << 2;
+            << shorter << wav << ten << nearTen << "Complete" << QString() << 2;
     QTest::newRow("read back short, the probe agrees")
-            << shorter << wav << three << "Failed" << tooShort << 2;
+            << shorter << wav << three << three << "Failed" << tooShort << 2;
     QTest::newRow("no video read back where one is due")
-            << right << QStringLiteral(".mp4") << ten << "Complete" << QString() << 2;
+            << right << QStringLiteral(".mp4") << ten << nearTen << "Complete" << QString() << 2;
     QTest::newRow("not read back, the probe finds it right")
-            << unknown << wav << ten << "Complete" << QString() << 2;
+            << unknown << wav << ten << nearTen << "Complete" << QString() << 2;
     QTest::newRow("not read back, nor by the probe")
-            << unknown << wav << QString() << "Failed" << noLength << 2;
+            << unknown << wav << QString() << QString() << "Failed" << noLength << 2;
+    // A header is only a claim: the packets that are there decide.
+    QTest::newRow("the header states the length, the packets end early")
+            << unknown << wav << ten << three << "Failed" << tooShort << 2;
+    QTest::newRow("a header, no packets read") << unknown << wav << ten << QString() << "Failed"
+                                               << noLength << 2;
 }
 
 void TestConversionRun::readBackBeforeTheProbe()
@@ -678,6 +690,7 @@ void TestConversionRun::readBackBeforeTheProbe()
     QFETCH(QByteArray, output);
     QFETCH(QString, ext);
     QFETCH(QString, probeLength);
+    QFETCH(QString, reached);
     QFETCH(QString, status);
     QFETCH(QString, hint);
     QFETCH(int, runs);
@@ -695,6 +708,8 @@ void TestConversionRun::readBackBeforeTheProbe()
                                  "bitrate: 64 kb/s\\n    Stream #0:0: Video: h264\\n\n")
                           .arg(probeLength);
     }
+    if (!reached.isEmpty())
+        script += QStringLiteral("stderr size=N/A time=%1 bitrate=N/A speed=N/A\\n\n").arg(reached);
     m_fake->setScript(script);
     makeRun(1, ext);
     runToEnd();
@@ -708,6 +723,60 @@ void TestConversionRun::readBackBeforeTheProbe()
     QCOMPARE(outputFiles(),
              status == QLatin1String("Complete") ? QStringList({"one" + ext}) : QStringList());
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+}
+
+void TestConversionRun::cutShortOutput_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("percent"); // of the output the encoder leaves
+    QTest::addColumn<QString>("status");
+
+    const QString h264 = QStringLiteral(" -c:v libx264 -preset ultrafast -c:a aac");
+    const QString faststart = h264 + QStringLiteral(" -movflags +faststart");
+    const QString vp9 = QStringLiteral(" -c:v libvpx-vp9 -deadline realtime -c:a libopus");
+    const QString avi = QStringLiteral(" -c:v mpeg4 -c:a mp2");
+    const QString mp3 = QStringLiteral(" -vn -c:a libmp3lame");
+    // Whole, each is taken; cut to half, none, whatever its header still says.
+    for (const int percent : {100, 50}) {
+        const QString status = percent == 100 ? QStringLiteral("Complete") : QStringLiteral("Failed");
+        QTest::addRow("MP4, header first, %d %%", percent) << ".mp4" << faststart << percent << status;
+        QTest::addRow("MP4, header last, %d %%", percent) << ".mp4" << h264 << percent << status;
+        QTest::addRow("MKV, %d %%", percent) << ".mkv" << h264 << percent << status;
+        QTest::addRow("WebM, %d %%", percent) << ".webm" << vp9 << percent << status;
+        QTest::addRow("AVI, %d %%", percent) << ".avi" << avi << percent << status;
+        QTest::addRow("MP3, %d %%", percent) << ".mp3" << mp3 << percent << status;
+    }
+}
+
+void TestConversionRun::cutShortOutput()
+{
+    QFETCH(QString, ext);
+    QFETCH(QString, arguments);
+    QFETCH(int, percent);
+    QFETCH(QString, status);
+    const QString ffmpeg = systemFfmpeg();
+    if (ffmpeg.isEmpty())
+        QSKIP("needs ffmpeg");
+    const QString source = m_fake->filePath(QStringLiteral("two.mkv"));
+    QProcess make;
+    make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=size=64x48:rate=25:duration=2", "-f", "lavfi", "-i",
+                        "sine=frequency=440:duration=2", "-c:v", "ffv1", "-c:a", "pcm_s16le", source});
+    QVERIFY(make.waitForFinished(60000));
+    QCOMPARE(make.exitCode(), 0);
+    addTask(source, QStringLiteral("00:00:02.00"));
+    // The real encoder writes the output and reads it back; the fake only cuts it short after.
+    m_fake->setScript(QStringLiteral("encoder %1\ntruncate %2\n").arg(ffmpeg).arg(percent));
+    makeRun(1, ext, arguments);
+    runToEnd();
+
+    QCOMPARE(statuses(), QStringList({status}));
+    QCOMPARE(outputFiles(), percent == 100 ? QStringList({"two" + ext}) : QStringList());
+    // Too short, damaged, or with its header cut away: each says what is wrong with the output.
+    if (percent < 100)
+        QVERIFY2(m_list->At(0).hint.startsWith(QLatin1String("The output ")),
+                 qPrintable(m_list->At(0).hint));
 }
 
 void TestConversionRun::encoderFailsToStart_data()

@@ -407,6 +407,19 @@ void TestInputKinds::convert()
             if (name == QLatin1String("dv"))
                 QVERIFY2(progressiveShare(m_ffmpeg, output) >= 0.8, "combing left");
         }
+        // A copied picture keeps its turn where the type holds one; elsewhere the note says so.
+        if (picture && copies && source.Picture()->rotation != 0) {
+            int turn = 0;
+            for (const QJsonValue &side : video.first().value("side_data_list").toArray())
+                turn = qAbs(side.toObject().value("rotation").toInt()) % 360;
+            if (ext == QLatin1String(".mp4"))
+                QVERIFY2(turn == (360 - source.Picture()->rotation) % 360
+                                 || turn == source.Picture()->rotation,
+                         qPrintable(context + QStringLiteral(" turned %1").arg(turn)));
+            else
+                QVERIFY2(turn == 0 && hint.contains(QLatin1String("rotation was not kept")),
+                         qPrintable(context));
+        }
 
         // The sound: every track in its order with its language, where the type holds them.
         const QList<QJsonObject> audio = probed.of(QStringLiteral("audio"));

@@ -2,22 +2,33 @@
 
 #include "conversion/outputcheck.h"
 #include "tasks/taskrecord.h"
+#include "tasks/timecode.h"
 
 namespace {
 
 const QString Path = QStringLiteral("/o/clip.unfinished-a1.mp4");
 
-// The encoder's report on an output of `length`, with or without a video stream.
-QString report(const QString &length, bool video = true)
+// The report of the probe that reads every packet of an output whose header says `length`, with
+// or without a video stream, its packets reaching `reached` (by default, the last frame's start;
+// empty: the packets could not be read).
+QString report(const QString &length, bool video = true, QString reached = QStringLiteral("="))
 {
+    if (reached == QLatin1String("=")) {
+        const double seconds = TimeCodeToSeconds(length);
+        reached = seconds > 0.04 ? SecondsToTimeCode(seconds - 0.04) : length;
+    }
     QString text = QStringLiteral("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '%1':\n"
                                   "  Duration: %2, start: 0.000000, bitrate: 120 kb/s\n")
                            .arg(Path, length);
     if (video)
         text += QStringLiteral("  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), "
                                "yuv420p(tv, bt709, progressive), 160x120, 100 kb/s, 25 fps\n");
-    return text
-            + QStringLiteral("  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp\n");
+    text += QStringLiteral("  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp\n");
+    if (!reached.isEmpty())
+        text += QStringLiteral("Output #0, null, to 'pipe:':\nframe=  250 fps=0.0 q=-1.0 Lsize=N/A "
+                               "time=%1 bitrate=N/A speed= 1e+03x\n")
+                        .arg(reached);
+    return text;
 }
 
 ltvItemData task(double fileLength, double clipStart, double clipLength, const char *frameSize)
@@ -89,6 +100,23 @@ void TestOutputCheck::problem_data()
                                      << "The output has no video stream.";
     QTest::newRow("audio-only output wanted")
             << qint64(500) << report("00:00:10.00", false) << 10.0 << false << none;
+    // The header states a length; the packets that are there must reach it.
+    QTest::newRow("packets end half-way")
+            << qint64(500) << report("00:00:10.00", true, "00:00:04.60") << 10.0 << true
+            << "The output is 4.6 s long; 10.0 s were expected.";
+    QTest::newRow("packets end a slow last frame early")
+            << qint64(500) << report("00:00:10.00", true, "00:00:09.10") << 10.0 << true << none;
+    QTest::newRow("short clip: packets end half-way")
+            << qint64(500) << report("00:00:01.10", true, "00:00:00.50") << 1.1 << true
+            << "The output is 0.5 s long; 1.1 s were expected.";
+    QTest::newRow("no packets read") << qint64(500) << report("00:00:10.00", true, QString())
+                                     << 10.0 << true
+                                     << "The output has no length; it cannot be read back.";
+    QTest::newRow("the reader finds the file cut")
+            << qint64(500)
+            << report("00:00:10.00") + "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x5] stream 0, offset 0x30: "
+                                       "partial file\n"
+            << 10.0 << true << "The output is damaged: its data cannot be read to its end.";
 }
 
 void TestOutputCheck::problem()
@@ -161,6 +189,20 @@ void TestOutputCheck::subtitlesMayRunOn()
     expected.overrunSec = 0;
     QCOMPARE(OutputProblem(500, report("00:00:01.82"), Path, expected),
              QStringLiteral("The output is 1.8 s long; 1.0 s were expected."));
+    // A clip's end must end its subtitles too: one that runs on is named as the likely cause.
+    expected.subtitlesCut = true;
+    QCOMPARE(OutputProblem(500, report("00:00:01.82"), Path, expected),
+             QStringLiteral("The output is 1.8 s long; 1.0 s were expected. A subtitle shown "
+                            "across the clip's start or end keeps its whole length in the output: "
+                            "choose a clip whose ends fall where no subtitle shows."));
+    // The reader's time is where the last packet starts: a subtitle starting at once and
+    // lasting on is seen by the output's structure, which the run passes along.
+    const QString subtitleLastsOn = report("00:00:01.82", true, "00:00:00.96");
+    QCOMPARE(OutputProblem(500, subtitleLastsOn, Path, expected), QString());
+    QVERIFY(OutputProblem(500, subtitleLastsOn, Path, expected, 1.82)
+                    .startsWith(QLatin1String("The output is 1.8 s long; 1.0 s were expected.")));
+    QCOMPARE(OutputProblem(500, report("00:00:00.30"), Path, expected),
+             QStringLiteral("The output is 0.3 s long; 1.0 s were expected."));
 }
 
 void TestOutputCheck::messageLines()

@@ -7,6 +7,7 @@
 #include "tasks/timecode.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@ private slots:
     void agreesWithTheEncoder();
     void damagedFilesAreNotRead_data();
     void damagedFilesAreNotRead();
+    void statedLengthBeyondTheData_data();
+    void statedLengthBeyondTheData();
+    void varyingRateCopiedIntoMatroska();
 
 private:
     QString media(const QString &name) const { return m_dir.filePath(name); }
@@ -121,9 +125,11 @@ void TestOutputReadback::agreesWithTheEncoder()
     const QString said = report(path);
     const QString length = CutProbeReport(said, path).length;
     QVERIFY2(!length.isEmpty(), qPrintable(said));
-    // The report rounds to hundredths.
+    // The report rounds to hundredths. The read-back gives what the data proves: where a
+    // container states no duration for its last block of sound, that block's start.
+    const double reported = TimeCodeToSeconds(length);
     QVERIFY2(
-            qAbs(readBack.lengthSec - TimeCodeToSeconds(length)) <= 0.011,
+            readBack.lengthSec <= reported + 0.011 && readBack.lengthSec >= reported - 0.12,
             qPrintable(QStringLiteral("%1 read, %2 reported").arg(readBack.lengthSec).arg(length)));
     QCOMPARE(readBack.video, video);
     // The report counts a cover as a video stream; the read-back does not, so the run asks the
@@ -216,6 +222,86 @@ void TestOutputReadback::damagedFilesAreNotRead()
     const OutputReadback readBack = ReadBackOutput(buffer);
     QVERIFY2(!readBack.read, qPrintable(QString::number(readBack.lengthSec)));
     QCOMPARE(readBack.lengthSec, 0.0);
+}
+
+void TestOutputReadback::statedLengthBeyondTheData_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("marker"); // the stated length follows it
+    QTest::addColumn<int>("offset"); // from the marker's start
+    QTest::addColumn<QByteArray>("length"); // six seconds, as the container writes a length
+
+    // The movie header's duration in thousandths (the encoder's time scale for these files).
+    const QByteArray sixThousand = QByteArray::fromHex("00001770");
+    QTest::newRow("MP4, header first") << "faststart.mp4" << QByteArray("mvhd") << 20 << sixThousand;
+    QTest::newRow("MP4, header last") << "moovlast.mp4" << QByteArray("mvhd") << 20 << sixThousand;
+    QTest::newRow("M4A") << "sound.m4a" << QByteArray("mvhd") << 20 << sixThousand;
+    // The segment's duration as a double in milliseconds.
+    const QByteArray sixThousandDouble = QByteArray::fromHex("40b7700000000000");
+    for (const char *name : {"clip.mkv", "clip.webm", "sound.mkv"})
+        QTest::newRow(name) << name << QByteArray::fromHex("448988") << 3 << sixThousandDouble;
+}
+
+void TestOutputReadback::statedLengthBeyondTheData()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, marker);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, length);
+    // The header says six seconds; the samples or clusters hold three. An output cut short after
+    // its header was written looks the same.
+    QByteArray bytes = content(name);
+    const int at = bytes.indexOf(marker);
+    QVERIFY(at >= 0);
+    bytes.replace(at + offset, length.size(), length);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const OutputReadback readBack = ReadBackOutput(buffer);
+    QVERIFY2(!readBack.read || readBack.lengthSec <= 3.05,
+             qPrintable(QString::number(readBack.lengthSec)));
+}
+
+void TestOutputReadback::varyingRateCopiedIntoMatroska()
+{
+    // Frames at varying intervals, copied into Matroska as the profile keeping streams does.
+    const QString varying = media(QStringLiteral("varying.mp4"));
+    const QString copied = media(QStringLiteral("varying.mkv"));
+    const auto run = [this](const QStringList &arguments, QByteArray *output = nullptr) {
+        QProcess encoder;
+        encoder.setProcessChannelMode(QProcess::MergedChannels);
+        encoder.start(m_ffmpeg, QStringList({"-nostdin", "-y"}) + arguments);
+        const bool ended = encoder.waitForFinished(60000) && encoder.exitCode() == 0;
+        if (output)
+            *output = encoder.readAll();
+        return ended;
+    };
+    QVERIFY(run({"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=30:duration=3",
+                 "-vf", "select='not(eq(mod(n\\,7)\\,3))*not(eq(mod(n\\,11)\\,5))'",
+                 "-vsync", "vfr", "-c:v", "libx264", "-bf", "3", varying}));
+    QVERIFY(run({"-v", "error", "-i", varying, "-c", "copy", copied}));
+    const auto decodeErrors = [&] {
+        QByteArray said;
+        run({"-v", "warning", "-i", copied, "-f", "null", "-"}, &said);
+        return said.count("non monotonically increasing dts");
+    };
+    // As written, a reader takes the average rate for the rate and finds frames too close.
+    QVERIFY(decodeErrors() > 0);
+    const OutputReadback before = ReadBackOutput(copied);
+    QVERIFY(before.read);
+    const qint64 size = QFileInfo(copied).size();
+
+    QVERIFY(ClearVideoFrameDuration(copied));
+    QCOMPARE(decodeErrors(), 0);
+    QCOMPARE(QFileInfo(copied).size(), size);
+    const OutputReadback after = ReadBackOutput(copied);
+    QVERIFY(after.read);
+    QVERIFY2(qAbs(after.lengthSec - before.lengthSec) < 0.1,
+             qPrintable(QStringLiteral("%1 after, %2 before").arg(after.lengthSec).arg(before.lengthSec)));
+    // Once cleared, nothing is left to clear; other types are never touched.
+    QVERIFY(!ClearVideoFrameDuration(copied));
+    const QByteArray mp4 = content(QStringLiteral("faststart.mp4"));
+    QVERIFY(!ClearVideoFrameDuration(media(QStringLiteral("faststart.mp4"))));
+    QCOMPARE(content(QStringLiteral("faststart.mp4")), mp4);
 }
 
 VANTREL_CORE_TEST_MAIN(TestOutputReadback)

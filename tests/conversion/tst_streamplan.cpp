@@ -30,6 +30,10 @@ class TestStreamPlan : public QObject
 private slots:
     void plan_data();
     void plan();
+    void copiedClipMustStartAtTheStart_data();
+    void copiedClipMustStartAtTheStart();
+    void variableRateCopiedIntoMatroska_data();
+    void variableRateCopiedIntoMatroska();
 };
 
 void TestStreamPlan::plan_data()
@@ -193,6 +197,55 @@ void TestStreamPlan::plan_data()
             << ""
             << ""
             << "";
+
+    // A phone's turned picture: converting turns it upright; a copy keeps the turn only where
+    // the type holds one.
+    const QString turned = input({"  Stream #0:0(und): Video: h264 (High), yuv420p(tv, bt709), "
+                                  "1920x1080, 30 fps (default)",
+                                  "    Side data:", "      displaymatrix: rotation of -90.00 degrees",
+                                  English});
+    QTest::newRow("turned picture copied into MKV") << turned << Copy << ".mkv"
+                                                     << ""
+                                                     << "The video's rotation was not kept: MKV "
+                                                        "cannot hold it, so it plays on its side."
+                                                     << "";
+    for (const char *ext : {".mp4", ".mov"})
+        QTest::addRow("turned picture copied into %s", ext) << turned << Copy << ext << ""
+                                                           << ""
+                                                           << "";
+    QTest::newRow("turned picture converted into MKV") << turned << Encode << ".mkv" << ""
+                                                        << ""
+                                                        << "";
+
+    const QString vp9 = QStringLiteral(" -c:v libvpx-vp9 -pix_fmt yuv420p -c:a libopus");
+    const QString hdr = input({"  Stream #0:0: Video: hevc (Main 10), yuv420p10le(tv, bt2020nc/"
+                               "bt2020/smpte2084), 3840x2160, 24 fps",
+                               English});
+    QTest::newRow("HDR into VP9 stays in 10 bits")
+            << hdr << vp9 << ".webm" << " -pix_fmt yuv420p10le"
+            << "The video was kept in 10 bits to keep its high dynamic range." << "";
+    QTest::newRow("HLG into VP9 stays in 10 bits")
+            << input({"  Stream #0:0: Video: hevc (Main 10), yuv420p10le(tv, bt2020nc/bt2020/"
+                      "arib-std-b67), 3840x2160, 50 fps"})
+            << vp9 << ".webm" << " -pix_fmt yuv420p10le"
+            << "The video was kept in 10 bits to keep its high dynamic range." << "";
+    QTest::newRow("SDR into VP9: the profile alone")
+            << input({Picture, English}) << vp9 << ".webm" << "" << "" << "";
+    // WebM's own transparency is read by a decoder the encoder does not pick by itself: the tag
+    // copied over would promise what the picture no longer has.
+    const QString alphaWebm = input({"  Stream #0:0: Video: vp9 (Profile 0), yuv420p(tv, "
+                                     "progressive), 640x360, SAR 1:1 DAR 16:9, 25 fps",
+                                     "    Metadata:", "      alpha_mode      : 1",
+                                     "      ENCODER         : Lavc59.37.100 libvpx-vp9"});
+    QTest::newRow("alpha tag into VP9") << alphaWebm << vp9 << ".webm"
+                                        << " -metadata:s:v:0 alpha_mode="
+                                        << "The video's transparency was not kept." << "";
+    QTest::newRow("alpha tag into H.264 MKV") << alphaWebm << Encode << ".mkv"
+                                              << " -metadata:s:v:0 alpha_mode="
+                                              << "The video's transparency was not kept." << "";
+    QTest::newRow("decoded transparency into VP9 is kept")
+            << input({"  Stream #0:0: Video: png, rgba(pc), 320x240, 25 fps"}) << vp9 << ".webm"
+            << " -pix_fmt yuva420p" << "" << "";
 }
 
 void TestStreamPlan::plan()
@@ -207,6 +260,62 @@ void TestStreamPlan::plan()
     QCOMPARE(plan.arguments, arguments);
     QCOMPARE(plan.note, note);
     QCOMPARE(plan.refusal, refusal);
+}
+
+void TestStreamPlan::copiedClipMustStartAtTheStart_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<bool>("clipStarts");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("copy into MKV from a start") << Copy << ".mkv" << true << true;
+    QTest::newRow("copy into MP4 from a start") << Copy << ".mp4" << true << true;
+    QTest::newRow("copy into MKV from the file's start") << Copy << ".mkv" << false << false;
+    QTest::newRow("converted from a start") << Encode << ".mkv" << true << false;
+    QTest::newRow("copied sound, video left out") << " -vn -c:a copy" << ".mkv" << true << false;
+}
+
+void TestStreamPlan::copiedClipMustStartAtTheStart()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, ext);
+    QFETCH(bool, clipStarts);
+    QFETCH(bool, refused);
+    const TStreamPlan plan = PlanStreams(ParseMediaInfo(input({Picture, English})), profile, ext);
+    const QString refusal = ClipRefusal(plan, clipStarts);
+    QCOMPARE(!refusal.isEmpty(), refused);
+    if (refused)
+        QVERIFY(refusal.startsWith(QLatin1String("A clip of video kept as it is can only start")));
+}
+
+void TestStreamPlan::variableRateCopiedIntoMatroska_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<bool>("clear");
+
+    const QString variable = QStringLiteral("  Stream #0:0(und): Video: h264 (High) (avc1 / "
+                                            "0x31637661), yuv420p, 1280x720, 1200 kb/s, 23.50 fps, "
+                                            "30 tbr, 15360 tbn (default)");
+    const QString steady = QStringLiteral("  Stream #0:0(und): Video: h264 (High), yuv420p, "
+                                          "1280x720, 25 fps, 25 tbr, 12800 tbn (default)");
+    QTest::newRow("varying rate copied into MKV") << variable << Copy << ".mkv" << true;
+    QTest::newRow("varying rate copied into WebM") << variable << Copy << ".webm" << true;
+    QTest::newRow("steady rate copied into MKV") << steady << Copy << ".mkv" << false;
+    QTest::newRow("varying rate converted into MKV") << variable << Encode << ".mkv" << false;
+    QTest::newRow("varying rate copied into MP4") << variable << Copy << ".mp4" << false;
+}
+
+void TestStreamPlan::variableRateCopiedIntoMatroska()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, profile);
+    QFETCH(QString, ext);
+    QFETCH(bool, clear);
+    const TStreamPlan plan = PlanStreams(ParseMediaInfo(input({picture, English})), profile, ext);
+    QCOMPARE(plan.clearFrameDuration, clear);
 }
 
 VANTREL_CORE_TEST_MAIN(TestStreamPlan)

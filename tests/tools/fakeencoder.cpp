@@ -22,6 +22,12 @@
 //                     write the output as a small file of the fake's own media format, that
 //                     long, with a video and an audio stream (only audio with "audio")
 //   copy <path>       write the bytes of that file as the output (a real media file, say)
+//   encoder <path>    run that program (the real encoder) with the fake's own arguments and
+//                     wait for it, its output passing through; a probe of a file not of the
+//                     fake's format is handed to it as well, so the run's check meets real files
+//   truncate <percent>
+//                     cut the output to that share of its size, as an encoder that ends
+//                     writing half-way yet exits with 0
 //   create <path>     write a small file of the user's at that path, as another program might
 //                     while a conversion runs
 //   claim <path>      create that file, failing (a message, exit code 9) when it is there
@@ -46,10 +52,11 @@
 // and a zero byte. After that, {input} stands for the argument following "-i" and {output} for
 // the last argument. The script ends with exit code 0 unless it says otherwise.
 //
-// A probe (the arguments "-i <path>" alone) of a file that "write" made is answered by the fake
+// A probe (the arguments "-i <path>" alone, or followed by arguments that write to "-", as the
+// probe that reads every packet does) of a file that "write" made is answered by the fake
 // itself, as the encoder would report on such a file, without the script; so a run can check
-// its outputs. Other probes act out the script, where touch, write and copy do nothing (a probe
-// has no output).
+// its outputs. Other probes act out the script, where touch, write, copy and truncate do nothing
+// (a probe has no output).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -63,6 +70,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -132,7 +140,7 @@ std::string timeCode(double seconds)
     return text;
 }
 
-void reportOnFakeMedia(const std::string &path, double seconds, bool video)
+void reportOnFakeMedia(const std::string &path, double seconds, bool video, bool packets)
 {
     std::string report = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '" + path
             + "':\n  Duration: " + timeCode(seconds) + ", start: 0.000000, bitrate: 12 kb/s\n";
@@ -141,7 +149,11 @@ void reportOnFakeMedia(const std::string &path, double seconds, bool video)
                   "yuv420p(tv, bt709, progressive), 160x120, 10 kb/s, 25 fps\n";
     report += "  Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, "
               "fltp, 2 kb/s\n";
-    report += "At least one output file must be specified\n";
+    if (packets)
+        report += "Output #0, null, to 'pipe:':\nsize=N/A time=" + timeCode(seconds)
+                + " bitrate=N/A speed=N/A\n";
+    else
+        report += "At least one output file must be specified\n";
     write(stderr, report);
 }
 
@@ -196,7 +208,7 @@ int main(int argc, char *argv[])
             input = args[i + 1];
     }
     const std::string output = args.empty() ? std::string() : args.back();
-    const bool probe = args.size() == 2 && args[0] == "-i";
+    const bool probe = args.size() >= 2 && args[0] == "-i" && (args.size() == 2 || output == "-");
     if (probe) {
         double seconds = 0;
         bool video = false;
@@ -210,8 +222,8 @@ int main(int argc, char *argv[])
                                 std::chrono::milliseconds(std::atol(line.c_str() + 11)));
                 }
             }
-            reportOnFakeMedia(input, seconds, video);
-            return 1;
+            reportOnFakeMedia(input, seconds, video, args.size() > 2);
+            return args.size() > 2 ? 0 : 1;
         }
     }
 
@@ -269,6 +281,28 @@ int main(int argc, char *argv[])
             if (!probe) {
                 std::ifstream from(text, std::ios::binary);
                 std::ofstream(output, std::ios::binary) << from.rdbuf();
+            }
+        } else if (command == "encoder") {
+            // Its own arguments, each quoted for the shell as it stands.
+            std::string line = "'" + text + "'";
+            for (std::string arg : args) {
+                replaceAll(arg, "'", "'\\''");
+                line += " '" + arg + "'";
+            }
+            if (probe) {
+                std::fflush(nullptr);
+                execl("/bin/sh", "sh", "-c", ("exec " + line + " </dev/null").c_str(), nullptr);
+                return 127;
+            }
+            const int status = std::system((line + " </dev/null").c_str());
+            if (status != 0)
+                return status == -1 ? 127 : WEXITSTATUS(status);
+        } else if (command == "truncate") {
+            if (!probe) {
+                std::error_code error;
+                const auto size = std::filesystem::file_size(output, error);
+                if (!error)
+                    std::filesystem::resize_file(output, size * std::atol(text.c_str()) / 100, error);
             }
         } else if (command == "create") {
             std::ofstream(text, std::ios::binary) << "the user's";
