@@ -51,12 +51,13 @@ QString statusWord(TaskStatus status)
 } // namespace
 
 TCliConverter::TCliConverter(const QString &programFolder, QTextStream &out, QTextStream &err,
-                             bool terminal, QObject *parent)
+                             bool terminal, bool sameTerminal, QObject *parent)
     : QObject(parent)
     , m_programFolder(programFolder)
     , m_out(out)
     , m_err(err)
     , m_terminal(terminal)
+    , m_sameTerminal(sameTerminal)
     , m_batch(std::make_unique<TBatch>())
 {
     m_ticker.setInterval(1000);
@@ -103,6 +104,11 @@ int TCliConverter::Start(const QStringList &arguments)
         if (m_terminal)
             line(QStringLiteral("Added %1").arg(taskName(row)));
     });
+    // No path given is passed over without a word: a script must not read "all converted".
+    connect(&m_batch->Intake(), &TTaskIntake::inputRefused, this,
+            [this](const QString &path, const QString &reason) {
+                notConverted(QDir::toNativeSeparators(path), reason);
+            });
     m_batch->Intake().AddPaths(paths, m_batch->ProfileExt(), [this] {
         if (m_batch->Tasks().IsEmpty()) {
             m_err << "vantrel-cli: no file to convert among the paths given.\n";
@@ -110,8 +116,11 @@ int TCliConverter::Start(const QStringList &arguments)
             emit finished(UsageError);
             return;
         }
-        if (!applyClip()) {
-            emit finished(UsageError);
+        applyClip();
+        if (m_batch->Tasks().IsEmpty()) {
+            m_out << "0 of " << m_notConverted << " converted, " << m_notConverted << " failed\n";
+            m_out.flush();
+            emit finished(SomeFailed);
             return;
         }
         if (m_options.dryRun) {
@@ -142,7 +151,10 @@ int TCliConverter::Start(const QStringList &arguments)
             return;
         }
         if (result == TBatch::StartResult::NoOutputFolder)
-            message = QStringLiteral("the output folder \"%1\" does not exist.")
+            message = QFileInfo(m_batch->OutputFolder()).isFile()
+                    ? QStringLiteral("the output folder \"%1\" is a file, not a folder.")
+                              .arg(m_batch->OutputFolder())
+                    : QStringLiteral("the output folder \"%1\" does not exist.")
                               .arg(m_batch->OutputFolder());
         m_err << "vantrel-cli: " << message << '\n';
         m_err.flush();
@@ -205,7 +217,8 @@ int TCliConverter::listProfiles()
 {
     const QStringList names = m_batch->ProfileNames();
     if (names.isEmpty()) {
-        m_err << "vantrel-cli: no profile in " << QDir::toNativeSeparators(ProfileFolder()) << '\n';
+        m_err << "vantrel-cli: no profiles in " << QDir::toNativeSeparators(ProfileFolder())
+              << '\n';
         return UsageError;
     }
     for (const QString &name : names) {
@@ -231,6 +244,11 @@ int TCliConverter::listProfiles()
 bool TCliConverter::chooseProfile()
 {
     const QStringList names = m_batch->ProfileNames();
+    if (names.isEmpty()) {
+        m_err << "vantrel-cli: no profiles in " << QDir::toNativeSeparators(ProfileFolder())
+              << '\n';
+        return false;
+    }
     QString chosen;
     bool isNumber = false;
     const int number = m_options.profile.toInt(&isNumber);
@@ -300,14 +318,14 @@ bool TCliConverter::applySettings()
     return true;
 }
 
-bool TCliConverter::applyClip()
+void TCliConverter::applyClip()
 {
     if (m_options.start.isEmpty() && m_options.end.isEmpty())
-        return true;
+        return;
     const double start = m_options.start.isEmpty() ? -1 : CliSeconds(m_options.start);
     const double end = m_options.end.isEmpty() ? -1 : CliSeconds(m_options.end);
     TTaskList &tasks = m_batch->Tasks();
-    for (int row = 0; row < tasks.Count(); ++row) {
+    for (int row = 0; row < tasks.Count();) {
         ltvItemData task = TaskRecord(tasks.At(row));
         // Judged by the window's rules for a start and an end typed into the output grid.
         const OutputRefusals refused = ApplyOutputSettings(
@@ -315,16 +333,34 @@ bool TCliConverter::applyClip()
                 start < 0 ? task.ClipStartTime : SecondsToTimeCode(start),
                 end < 0 ? task.ClipEndTime : SecondsToTimeCode(end), task.OutputExt);
         if (refused.Any()) {
-            m_err << taskName(row) << ": the clip asked for does not fit its length "
-                  << task.Duration << "; it is converted from " << task.ClipStartTime << " to "
-                  << task.ClipEndTime << ".\n";
+            // Converting some other part of the file instead would be a wrong result that
+            // looks right.
+            QString why = refused.startTime.isEmpty() ? refused.endTime : refused.startTime;
+            why[0] = why.at(0).toLower();
+            notConverted(taskName(row), QStringLiteral("The clip asked for does not fit: ") + why);
+            tasks.RemoveRows(row, row);
+            continue;
         }
         // Only what was asked for changes; an end left alone keeps its text to the hundredth.
         for (const int field : {tfClipStartTime, tfClipEndTime, tfClipDuration})
             WriteTask(tasks, row, field, task);
+        ++row;
     }
+}
+
+void TCliConverter::notConverted(const QString &name, const QString &reason)
+{
+    ++m_notConverted;
+    line(QStringLiteral("Failed %1: %2").arg(name, reason));
+    tellError(name, reason);
+}
+
+void TCliConverter::tellError(const QString &name, const QString &text)
+{
+    if (m_sameTerminal)
+        return;
+    m_err << "vantrel-cli: " << name << ": " << text << '\n';
     m_err.flush();
-    return true;
 }
 
 int TCliConverter::dryRun()
@@ -361,8 +397,8 @@ int TCliConverter::dryRun()
               << BuildTaskCommandLine(task, arguments + plan.arguments, output) << '\n';
     }
     m_err.flush();
-    // A file the run would fail is as much a failure when only shown.
-    return refused ? SomeFailed : AllComplete;
+    // A file the run would fail, or one already left out, is as much a failure when only shown.
+    return refused || m_notConverted > 0 ? SomeFailed : AllComplete;
 }
 
 QString TCliConverter::taskName(int row) const
@@ -380,10 +416,24 @@ void TCliConverter::taskChanged(int row)
     m_shownStatus[row] = int(task.status);
     const QString place = QStringLiteral("[%1/%2]").arg(row + 1).arg(m_shownStatus.size());
     QString text = QStringLiteral("%1 %2 %3").arg(place, statusWord(task.status), taskName(row));
-    if (task.status == TaskStatus::Failed)
+    if (task.status == TaskStatus::Failed) {
         text += QStringLiteral(": ") + reasonOf(task.hint);
-    else if (task.status == TaskStatus::Complete && !m_outputs.at(row).isEmpty())
-        text += QStringLiteral(" -> ") + QDir::toNativeSeparators(m_outputs.at(row));
+        line(text);
+        tellError(taskName(row), reasonOf(task.hint));
+        return;
+    }
+    if (task.status == TaskStatus::Complete) {
+        if (!m_outputs.at(row).isEmpty())
+            text += QStringLiteral(" -> ") + QDir::toNativeSeparators(m_outputs.at(row));
+        // What the output leaves out of the input (a track, the subtitles, the cover).
+        const QString note = task.hint.simplified();
+        if (!note.isEmpty())
+            text += QStringLiteral(" (") + note + QLatin1Char(')');
+        line(text);
+        if (!note.isEmpty())
+            tellError(taskName(row), note);
+        return;
+    }
     line(text);
 }
 
@@ -394,7 +444,7 @@ void TCliConverter::runEnded()
         m_out << "\r\x1b[K";
     m_barShown = false;
     int complete = 0;
-    int failed = 0;
+    int failed = m_notConverted;
     int stopped = 0;
     const TTaskList &tasks = m_batch->Tasks();
     for (int row = 0; row < tasks.Count(); ++row) {
@@ -403,7 +453,9 @@ void TCliConverter::runEnded()
         failed += status == TaskStatus::Failed;
         stopped += status != TaskStatus::Complete && status != TaskStatus::Failed;
     }
-    QString summary = QStringLiteral("%1 of %2 converted").arg(complete).arg(tasks.Count());
+    QString summary = QStringLiteral("%1 of %2 converted")
+                              .arg(complete)
+                              .arg(tasks.Count() + m_notConverted);
     if (failed)
         summary += QStringLiteral(", %1 failed").arg(failed);
     if (stopped)
@@ -419,7 +471,8 @@ void TCliConverter::runEnded()
     if (!report.isEmpty())
         m_out << "Report: " << QDir::toNativeSeparators(report) << '\n';
     m_out.flush();
-    emit finished(complete == tasks.Count() && !m_interrupted ? AllComplete : SomeFailed);
+    emit finished(complete == tasks.Count() && failed == 0 && !m_interrupted ? AllComplete
+                                                                             : SomeFailed);
 }
 
 // A line above the bar: the bar is cleared first and drawn again after.

@@ -112,6 +112,13 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             return false;
         }
     }
+    // A clip that ends before it starts has nothing to convert; no file could fit it.
+    if (!options.start.isEmpty() && !options.end.isEmpty()
+        && CliSeconds(options.end) <= CliSeconds(options.start)) {
+        error = QStringLiteral("--end %1 must come after --start %2.")
+                        .arg(options.end, options.start);
+        return false;
+    }
     return true;
 }
 
