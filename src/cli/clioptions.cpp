@@ -160,7 +160,8 @@ QString CliUsage()
             "  --dry-run               print each file's encoder command line, convert nothing\n"
             "  --help, --version\n"
             "\n"
-            "Exit codes: 0 every file converted; 1 a file failed or the run was stopped\n"
-            "(Ctrl+C); 2 a usage error, an unknown profile or no file to convert.\n"
+            "Exit codes: 0 every file converted; 1 a file failed or a path given was not\n"
+            "converted, or the run was stopped (Ctrl+C); 2 a usage error, an unknown profile\n"
+            "or no file to convert.\n"
             "Preferences.ini beside the program is read, never written.\n");
 }
