@@ -351,6 +351,12 @@ void TCliConverter::applyClip()
 void TCliConverter::notConverted(const QString &name, const QString &reason)
 {
     ++m_notConverted;
+    // A dry run's standard output is command lines to be run, and nothing else.
+    if (m_options.dryRun) {
+        m_err << "vantrel-cli: " << name << ": " << reason << '\n';
+        m_err.flush();
+        return;
+    }
     line(QStringLiteral("Failed %1: %2").arg(name, reason));
     tellError(name, reason);
 }

@@ -404,11 +404,15 @@ void TestCli::dryRunChoosesTheStreams()
                      QLatin1String(" -map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s:0 mov_text ")),
              qPrintable(result.out));
 
+    // A path that is no file is named on standard error; the output stays command lines.
+    const QString missing = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("gone.mkv")));
     result = run({QStringLiteral("--dry-run"), QStringLiteral("--profile"),
-                  QStringLiteral("19 MP4 - Keep Streams"), lossless, tracks});
+                  QStringLiteral("19 MP4 - Keep Streams"), lossless, tracks, missing});
     QCOMPARE(result.code, 1);
     QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
     QVERIFY2(result.err.contains(QLatin1String("ffv1.mkv: MP4 cannot hold ffv1 video as it is")),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(missing + QStringLiteral(": The file does not exist.")),
              qPrintable(result.err));
 }
 
