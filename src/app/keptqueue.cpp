@@ -85,8 +85,10 @@ void TKeptQueue::offerLeft(TLeftQueue &left)
         && Platform::MessageBox(
                    &m_form,
                    QStringLiteral("The last task list was not closed normally. Restore its %1 "
-                                  "tasks?")
-                           .arg(left.Tasks().size()),
+                                  "%2?")
+                           .arg(left.Tasks().size())
+                           .arg(left.Tasks().size() == 1 ? QStringLiteral("task")
+                                                         : QStringLiteral("tasks")),
                    QGuiApplication::applicationDisplayName(), Platform::MessageIcon::Question,
                    Platform::MessageButtons::YesNo)
                 == Platform::IdYes) {

@@ -126,6 +126,8 @@ public:
     void WMDropFiles(const QStringList &names);
     // The files and folders named on the command line, or in a ".tmp" list file named first.
     void TakeCommandLine(const QStringList &parameters);
+    // Tells in one message the paths given since the last that did not become tasks, and why.
+    void TellRefusedInputs();
     void bindTaskHandlers();
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -309,6 +311,7 @@ private:
     bool m_offeredQueue = false;
     // The close asked for by the system rather than the user.
     bool m_closeForSignal = false;
+    QStringList m_refusedInputs; // "<path>: <reason>", not yet told
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     std::unique_ptr<TBatch> m_batch;

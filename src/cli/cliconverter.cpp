@@ -56,12 +56,13 @@ QString statusWord(TaskStatus status)
 } // namespace
 
 TCliConverter::TCliConverter(const QString &programFolder, QTextStream &out, QTextStream &err,
-                             bool terminal, QObject *parent)
+                             bool terminal, bool sameTerminal, QObject *parent)
     : QObject(parent)
     , m_programFolder(programFolder)
     , m_out(out)
     , m_err(err)
     , m_terminal(terminal)
+    , m_sameTerminal(sameTerminal)
     , m_batch(std::make_unique<TBatch>())
 {
     m_ticker.setInterval(1000);
@@ -115,6 +116,11 @@ int TCliConverter::Start(const QStringList &arguments)
         m_out.flush();
         m_barShown = true;
     });
+    // No path given is passed over without a word: a script must not read "all converted".
+    connect(&m_batch->Intake(), &TTaskIntake::inputRefused, this,
+            [this](const QString &path, const QString &reason) {
+                notConverted(QDir::toNativeSeparators(path), reason);
+            });
     m_batch->Intake().AddPaths(paths, m_batch->ProfileExt(), [this] {
         if (m_barShown)
             m_out << ClearLine;
@@ -125,8 +131,11 @@ int TCliConverter::Start(const QStringList &arguments)
             emit finished(UsageError);
             return;
         }
-        if (!applyClip()) {
-            emit finished(UsageError);
+        applyClip();
+        if (m_batch->Tasks().IsEmpty()) {
+            m_out << "0 of " << m_notConverted << " converted, " << m_notConverted << " failed\n";
+            m_out.flush();
+            emit finished(SomeFailed);
             return;
         }
         if (m_options.dryRun) {
@@ -160,7 +169,10 @@ int TCliConverter::Start(const QStringList &arguments)
             return;
         }
         if (result == TBatch::StartResult::NoOutputFolder)
-            message = QStringLiteral("the output folder \"%1\" does not exist.")
+            message = QFileInfo(m_batch->OutputFolder()).isFile()
+                    ? QStringLiteral("the output folder \"%1\" is a file, not a folder.")
+                              .arg(m_batch->OutputFolder())
+                    : QStringLiteral("the output folder \"%1\" does not exist.")
                               .arg(m_batch->OutputFolder());
         m_err << "vantrel-cli: " << message << '\n';
         m_err.flush();
@@ -235,7 +247,8 @@ int TCliConverter::listProfiles()
 {
     const QStringList names = m_batch->ProfileNames();
     if (names.isEmpty()) {
-        m_err << "vantrel-cli: no profile in " << QDir::toNativeSeparators(ProfileFolder()) << '\n';
+        m_err << "vantrel-cli: no profiles in " << QDir::toNativeSeparators(ProfileFolder())
+              << '\n';
         return UsageError;
     }
     for (const QString &name : names) {
@@ -261,6 +274,11 @@ int TCliConverter::listProfiles()
 bool TCliConverter::chooseProfile()
 {
     const QStringList names = m_batch->ProfileNames();
+    if (names.isEmpty()) {
+        m_err << "vantrel-cli: no profiles in " << QDir::toNativeSeparators(ProfileFolder())
+              << '\n';
+        return false;
+    }
     const QString asked = m_options.profile.trimmed();
     QString chosen;
     // By its whole name, or by the name without its number ("WebM - VP9 Opus"), in any case.
@@ -386,14 +404,14 @@ bool TCliConverter::applySettings()
     return true;
 }
 
-bool TCliConverter::applyClip()
+void TCliConverter::applyClip()
 {
     if (m_options.start.isEmpty() && m_options.end.isEmpty())
-        return true;
+        return;
     const double start = m_options.start.isEmpty() ? -1 : CliSeconds(m_options.start);
     const double end = m_options.end.isEmpty() ? -1 : CliSeconds(m_options.end);
     TTaskList &tasks = m_batch->Tasks();
-    for (int row = 0; row < tasks.Count(); ++row) {
+    for (int row = 0; row < tasks.Count();) {
         ltvItemData task = TaskRecord(tasks.At(row));
         // Judged by the window's rules for a start and an end typed into the output grid.
         const OutputRefusals refused = ApplyOutputSettings(
@@ -401,16 +419,40 @@ bool TCliConverter::applyClip()
                 start < 0 ? task.ClipStartTime : SecondsToTimeCode(start),
                 end < 0 ? task.ClipEndTime : SecondsToTimeCode(end), task.OutputExt);
         if (refused.Any()) {
-            m_err << taskName(row) << ": the clip asked for does not fit its length "
-                  << task.Duration << "; it is converted from " << task.ClipStartTime << " to "
-                  << task.ClipEndTime << ".\n";
+            // Converting some other part of the file instead would be a wrong result that
+            // looks right.
+            QString why = refused.startTime.isEmpty() ? refused.endTime : refused.startTime;
+            why[0] = why.at(0).toLower();
+            notConverted(taskName(row), QStringLiteral("The clip asked for does not fit: ") + why);
+            tasks.RemoveRows(row, row);
+            continue;
         }
         // Only what was asked for changes; an end left alone keeps its text to the hundredth.
         for (const int field : {tfClipStartTime, tfClipEndTime, tfClipDuration})
             WriteTask(tasks, row, field, task);
+        ++row;
     }
+}
+
+void TCliConverter::notConverted(const QString &name, const QString &reason)
+{
+    ++m_notConverted;
+    // A dry run's standard output is command lines to be run, and nothing else.
+    if (m_options.dryRun) {
+        m_err << "vantrel-cli: " << name << ": " << reason << '\n';
+        m_err.flush();
+        return;
+    }
+    line(QStringLiteral("Failed %1: %2").arg(name, reason));
+    tellError(name, reason);
+}
+
+void TCliConverter::tellError(const QString &name, const QString &text)
+{
+    if (m_sameTerminal)
+        return;
+    m_err << "vantrel-cli: " << name << ": " << text << '\n';
     m_err.flush();
-    return true;
 }
 
 int TCliConverter::dryRun()
@@ -453,8 +495,8 @@ int TCliConverter::dryRun()
 #endif
     }
     m_err.flush();
-    // A file the run would fail is as much a failure when only shown.
-    return refused ? SomeFailed : AllComplete;
+    // A file the run would fail, or one already left out, is as much a failure when only shown.
+    return refused || m_notConverted > 0 ? SomeFailed : AllComplete;
 }
 
 QString TCliConverter::taskName(int row) const
@@ -475,6 +517,13 @@ void TCliConverter::taskChanged(int row)
     else
         m_converting.remove(row);
     if (m_options.quiet && task.status != TaskStatus::Failed) {
+        // Quiet leaves out the file's line, not what its output lost: that still reaches
+        // standard error, where a script looks.
+        const QString note = task.hint.simplified();
+        if (task.status == TaskStatus::Complete && !note.isEmpty()) {
+            m_err << "vantrel-cli: " << taskName(row) << ": " << note << '\n';
+            m_err.flush();
+        }
         drawBar();
         return;
     }
@@ -496,13 +545,25 @@ void TCliConverter::taskChanged(int row)
     }
     const QString place = QStringLiteral("[%1/%2]").arg(row + 1).arg(m_shownStatus.size());
     QString text = QStringLiteral("%1 %2 %3").arg(place, statusWord(task.status), taskName(row));
-    if (task.status == TaskStatus::Failed)
+    if (task.status == TaskStatus::Failed) {
         text += QStringLiteral(": ") + reasonOf(task.hint);
-    else if (task.status == TaskStatus::Complete && !output.isEmpty())
-        text += QStringLiteral(" -> ") + output;
-    // What the output could not keep as it was, or converted to keep it.
-    if (task.status == TaskStatus::Complete && !task.hint.isEmpty())
-        text += QStringLiteral(" (") + task.hint + QLatin1Char(')');
+        line(text);
+        tellError(taskName(row), reasonOf(task.hint));
+        return;
+    }
+    if (task.status == TaskStatus::Complete) {
+        if (!output.isEmpty())
+            text += QStringLiteral(" -> ") + output;
+        // What the output leaves out of the input (a track, the subtitles, the cover), or
+        // converted to keep it.
+        const QString note = task.hint.simplified();
+        if (!note.isEmpty())
+            text += QStringLiteral(" (") + note + QLatin1Char(')');
+        line(text);
+        if (!note.isEmpty())
+            tellError(taskName(row), note);
+        return;
+    }
     line(text);
 }
 
@@ -550,7 +611,7 @@ void TCliConverter::runEnded()
         m_out << ClearLine;
     m_barShown = false;
     int complete = 0;
-    int failed = 0;
+    int failed = m_notConverted;
     int stopped = 0;
     const TTaskList &tasks = m_batch->Tasks();
     for (int row = 0; row < tasks.Count(); ++row) {
@@ -559,7 +620,9 @@ void TCliConverter::runEnded()
         failed += status == TaskStatus::Failed;
         stopped += status != TaskStatus::Complete && status != TaskStatus::Failed;
     }
-    QString summary = QStringLiteral("%1 of %2 converted").arg(complete).arg(tasks.Count());
+    QString summary = QStringLiteral("%1 of %2 converted")
+                              .arg(complete)
+                              .arg(tasks.Count() + m_notConverted);
     if (failed)
         summary += QStringLiteral(", %1 failed").arg(failed);
     if (stopped)
@@ -585,7 +648,8 @@ void TCliConverter::runEnded()
             m_out << "Report: " << report << '\n';
     }
     m_out.flush();
-    emit finished(complete == tasks.Count() && !m_interrupted ? AllComplete : SomeFailed);
+    emit finished(complete == tasks.Count() && failed == 0 && !m_interrupted ? AllComplete
+                                                                             : SomeFailed);
 }
 
 // A line above the bar: the bar is cleared first and drawn again after. With --progress json a

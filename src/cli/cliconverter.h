@@ -26,9 +26,12 @@ class TCliConverter : public QObject
 public:
     enum ExitCode { AllComplete = 0, SomeFailed = 1, UsageError = 2 };
 
-    // `programFolder` ends in a separator; `terminal` says whether `out` is one.
+    // `programFolder` ends in a separator; `terminal` says whether `out` is one. What went wrong
+    // with a file, and what its output leaves out, is said on its line in `out` and once more in
+    // `err`, where a script looks for it; `sameTerminal` (both are the one terminal) says it
+    // once.
     TCliConverter(const QString &programFolder, QTextStream &out, QTextStream &err, bool terminal,
-                  QObject *parent = nullptr);
+                  bool sameTerminal = false, QObject *parent = nullptr);
     ~TCliConverter() override;
 
     // Sets everything up and starts; the end comes as `finished`, unless the result is
@@ -49,7 +52,13 @@ private:
     bool chooseProfile();
     bool readyOutputFolder();
     bool applySettings();
-    bool applyClip();
+    // The clip of --start and --end for every task; a task it does not fit is taken out of
+    // the batch as failed, with the reason.
+    void applyClip();
+    // A path or task that is not converted, and why: a line, and a failure of the batch.
+    void notConverted(const QString &name, const QString &reason);
+    // A problem or note about one file, for standard error.
+    void tellError(const QString &name, const QString &text);
     int dryRun();
     void taskChanged(int row);
     void taskProgress(int row, int percent, double speed);
@@ -64,6 +73,7 @@ private:
     QTextStream &m_out;
     QTextStream &m_err;
     bool m_terminal;
+    bool m_sameTerminal;
     CliOptions m_options;
     std::unique_ptr<TBatch> m_batch;
     std::unique_ptr<TCliTemporaries> m_temporaries; // while the run lasts
@@ -77,6 +87,7 @@ private:
     QHash<int, FileProgress> m_converting; // the tasks being converted, by row
     int m_added = 0; // files taken in so far, counted on a terminal while they are probed
     int m_total = 0;
+    int m_notConverted = 0; // paths refused and tasks taken out before the run
     bool m_interrupted = false;
     bool m_barShown = false;
     int m_columns = 80;

@@ -213,6 +213,13 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         }
         takeFlag(name, options);
     }
+    // A clip that ends before it starts has nothing to convert; no file could fit it.
+    if (!options.start.isEmpty() && !options.end.isEmpty()
+        && CliSeconds(options.end) <= CliSeconds(options.start)) {
+        error = QStringLiteral("--end %1 must come after --start %2.")
+                        .arg(options.end, options.start);
+        return false;
+    }
     return true;
 }
 
@@ -262,7 +269,8 @@ QString CliUsage()
             "  -V, --version           print the version\n"
             "  --                      what follows are paths, even those beginning with -\n"
             "\n"
-            "Exit codes: 0 every file converted; 1 a file failed or the run was stopped\n"
-            "(Ctrl+C); 2 a usage error, an unknown profile or no file to convert.\n"
+            "Exit codes: 0 every file converted; 1 a file failed or a path given was not\n"
+            "converted, or the run was stopped (Ctrl+C); 2 a usage error, an unknown profile\n"
+            "or no file to convert.\n"
             "Preferences.ini beside the program is read, never written.\n");
 }

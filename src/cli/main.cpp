@@ -38,12 +38,14 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 #ifdef Q_OS_UNIX
     const bool terminal = ::isatty(STDOUT_FILENO);
+    const bool sameTerminal = terminal && ::isatty(STDERR_FILENO);
 #else
     const bool terminal = false;
+    const bool sameTerminal = false;
 #endif
     const QString folder
             = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
-    TCliConverter converter(folder, out, err, terminal);
+    TCliConverter converter(folder, out, err, terminal, sameTerminal);
 #ifdef Q_OS_UNIX
     winsize size = {};
     if (terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)

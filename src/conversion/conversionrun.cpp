@@ -7,6 +7,7 @@
 #include "conversion/outputreadback.h"
 #include "conversion/progressreport.h"
 #include "conversion/streamplan.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
@@ -214,15 +215,25 @@ bool TConversionRun::startTask(int row)
     Task *slot = &task;
     TEncoderProcess *encoder = newProcess(task);
     connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
-    if (!encoder->Start(m_settings.encoderPath,
-                        BuildTaskCommandLine(data, m_settings.profileArguments + plan.arguments,
-                                             task.temporaryPath))) {
+    const QString commandLine = BuildTaskCommandLine(
+            data, m_settings.profileArguments + plan.arguments, task.temporaryPath);
+    if (!encoder->Start(m_settings.encoderPath, commandLine)) {
+        const QString systemReason = encoder->StartError();
         delete task.encoder;
+        task.encoder = nullptr;
+        const QString tooLong = CommandLineTooLong(SplitCommandLine(commandLine));
+        if (!tooLong.isEmpty()) {
+            // This task's own command line, not the encoder: the others can still be converted.
+            m_done += task.clip;
+            ++m_failed;
+            finishTask(task, QStringLiteral("Failed"), tooLong);
+            return m_state == State::Running;
+        }
         m_running.pop_back();
         m_state = State::Ended;
         m_displayTimer.stop();
         emit taskStatusChanged(row, QStringLiteral("Failed"),
-                               EncoderStartFailureText(m_settings.encoderPath));
+                               EncoderStartFailureText(m_settings.encoderPath, systemReason));
         // The batch cannot go on without its encoder; the others stop with it, but an output
         // already encoded is still judged.
         settleChecks();
@@ -297,9 +308,12 @@ void TConversionRun::encoderEnded(Task &task)
     if (!encoderEnd.isEmpty()) {
         DiscardOutput(task.temporaryPath);
         ++m_failed;
+        // The encoder's words for an empty or vanished input ("Invalid data found") do not say
+        // what the user can see for himself.
+        const QString inputProblem = InputProblem(task.data.InputFile);
         finishTask(task, QStringLiteral("Failed"),
-                   FailedTaskHint(encoderEnd, QString::fromLocal8Bit(task.report),
-                                  FailedTaskHintLines));
+                   FailedTaskHint(inputProblem.isEmpty() ? encoderEnd : inputProblem,
+                                  QString::fromLocal8Bit(task.report), FailedTaskHintLines));
         return;
     }
     if (task.clearFrameDuration)

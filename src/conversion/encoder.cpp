@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -14,6 +16,36 @@
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
+
+QString CommandLineTooLong(const QStringList &arguments)
+{
+#ifdef Q_OS_LINUX
+    // Linux passes at most 32 pages in one argument, and the whole command line and the
+    // environment within the argument space.
+    const qsizetype mostInOne = 32 * qsizetype(::sysconf(_SC_PAGESIZE)) - 1;
+    qsizetype longest = 0;
+    qsizetype total = 0;
+    for (const QString &argument : arguments) {
+        const qsizetype size = argument.toLocal8Bit().size();
+        longest = std::max(longest, size);
+        total += size + 1 + qsizetype(sizeof(char *));
+    }
+    if (mostInOne > 0 && longest > mostInOne)
+        return QStringLiteral("An argument of the encoder's command line is too long: it holds "
+                              "%1 bytes, and the system passes at most %2 in one argument.")
+                .arg(longest)
+                .arg(mostInOne);
+    const long space = ::sysconf(_SC_ARG_MAX);
+    if (space > 0 && total >= space)
+        return QStringLiteral("The encoder's command line is too long: %1 bytes, and the system "
+                              "passes at most %2 to a program.")
+                .arg(total)
+                .arg(space);
+#else
+    Q_UNUSED(arguments);
+#endif
+    return QString();
+}
 
 TEncoderProcess::TEncoderProcess(QObject *parent)
     : QObject(parent)
@@ -61,9 +93,11 @@ bool TEncoderProcess::Start(const QString &encoderPath, const QString &arguments
 #endif
     connect(m_process.get(), &QProcess::readyRead, this, &TEncoderProcess::outputReady);
     connect(m_process.get(), &QProcess::finished, this, &TEncoderProcess::ended);
+    m_startError.clear();
     m_process->start(encoderPath, SplitCommandLine(arguments), QIODevice::ReadOnly);
     if (m_process->waitForStarted())
         return true;
+    m_startError = m_process->errorString();
     m_process.reset();
     return false;
 }

@@ -9,6 +9,11 @@
 
 class QProcess;
 
+// Why the system cannot pass these arguments to a program it starts (one of them, or all of them
+// together, too long), in the user's words; empty when they are within its limits or the system
+// sets none known here.
+QString CommandLineTooLong(const QStringList &arguments);
+
 // One run of the external encoder: started hidden with an argument string, its standard output
 // and standard error read as one stream in chunks, ended on request. Starting again ends the
 // previous process first, so one instance runs at most one encoder. The probe waits for it in
@@ -39,6 +44,8 @@ public:
     // process still running from an earlier Start is ended first. Returns false when the
     // process could not be started; Read then returns false at once.
     bool Start(const QString &encoderPath, const QString &arguments);
+    // The system's reason the last Start failed; empty after a start that succeeded.
+    QString StartError() const { return m_startError; }
 
     // The next piece of output, at most MaxChunk bytes, cut before its first zero byte (so it
     // may come back empty). Waits while the process runs and has printed nothing new, calling
@@ -70,4 +77,5 @@ signals:
 
 private:
     std::unique_ptr<QProcess> m_process; // the process started last; none after a failed start
+    QString m_startError;
 };

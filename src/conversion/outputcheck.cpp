@@ -193,8 +193,10 @@ QString FailedTaskHint(const QString &reason, const QString &output, int lines)
     return messages.isEmpty() ? reason : reason + QLatin1Char('\n') + messages;
 }
 
-QString EncoderStartFailureText(const QString &encoderPath)
+QString EncoderStartFailureText(const QString &encoderPath, const QString &reason)
 {
-    return QStringLiteral("Error on CreateProcess(): the encoder \"%1\" could not be started.")
-            .arg(QDir::toNativeSeparators(encoderPath));
+    const QString text
+            = QStringLiteral("Error on CreateProcess(): the encoder \"%1\" could not be started.")
+                      .arg(QDir::toNativeSeparators(encoderPath));
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }

@@ -77,5 +77,6 @@ QString EncoderEndText(bool crashed, int code);
 // lines that tell why (EncoderErrorLines).
 QString FailedTaskHint(const QString &reason, const QString &output, int lines);
 
-// The tooltip of the task whose encoder could not be started: names the file.
-QString EncoderStartFailureText(const QString &encoderPath);
+// The tooltip of the task whose encoder could not be started: names the file, and on a line of
+// its own the system's reason when one is given.
+QString EncoderStartFailureText(const QString &encoderPath, const QString &reason = QString());

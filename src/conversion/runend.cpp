@@ -10,12 +10,18 @@ EndSteps EndStepsFor(RunEnd how, int failed, int count, const EndChoices &choice
             steps.close = true;
             break;
         }
-        steps.caption = QStringLiteral("Complete");
-        steps.message = failed == 0
-                ? QStringLiteral("The coversion is completed successfully.")
-                : QStringLiteral("The conversion is finished, but %1 of %2 tasks failed.")
-                          .arg(failed)
-                          .arg(count);
+        if (failed == 0) {
+            steps.caption = QStringLiteral("Complete");
+            steps.message = QStringLiteral("The coversion is completed successfully.");
+        } else {
+            steps.caption = QStringLiteral("Failed tasks");
+            steps.message
+                    = QStringLiteral("The conversion is finished, but %1 of %2 %3 failed.")
+                              .arg(failed)
+                              .arg(count)
+                              .arg(count == 1 ? QStringLiteral("task") : QStringLiteral("tasks"));
+            steps.failure = true;
+        }
         steps.openFolder = choices.openDir;
         break;
     case RunEnd::Stopped:

@@ -21,7 +21,10 @@ QString reportText(const QList<RunReportTask> &tasks, const QDateTime &finished)
     QStringList lines;
     lines << QStringLiteral("Conversion report of %1")
                      .arg(finished.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    lines << QStringLiteral("%1 of %2 tasks failed.").arg(failed).arg(tasks.size());
+    lines << QStringLiteral("%1 of %2 %3 failed.")
+                     .arg(failed)
+                     .arg(tasks.size())
+                     .arg(tasks.size() == 1 ? QStringLiteral("task") : QStringLiteral("tasks"));
     for (const RunReportTask &task : tasks) {
         lines << QString() << QDir::toNativeSeparators(task.input);
         QStringList reason = task.reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -100,10 +103,12 @@ void WriteUnreportedFailures(TNewInifile &ini, const UnreportedFailures &failure
 
 QString UnreportedFailuresText(const UnreportedFailures &failures)
 {
-    const QString what = QStringLiteral("%1 of %2 tasks failed in the last conversion, which "
-                                        "closed the program when it ended.")
-                                 .arg(failures.failed)
-                                 .arg(failures.count);
+    const QString what
+            = QStringLiteral("%1 of %2 %3 failed in the last conversion, which "
+                             "closed the program when it ended.")
+                      .arg(failures.failed)
+                      .arg(failures.count)
+                      .arg(failures.count == 1 ? QStringLiteral("task") : QStringLiteral("tasks"));
     if (failures.report.isEmpty())
         return what + QStringLiteral("\nNo report of it could be written.");
     return what

@@ -50,6 +50,9 @@ Container containerFor(const QString &profileExt)
         c.audioCodecs = QStringList {"aac", "mp3", "mp2", "ac3", "eac3", "opus", "alac", "dts"};
         c.audioFallback = QStringLiteral("aac");
         c.audioFallbackName = QStringLiteral("AAC");
+    } else if (type == QLatin1String("3gp")) {
+        // 3GPP timed text is the same text sample format as MP4's.
+        c.subtitles = Subtitles::MovText;
     } else if (type == QLatin1String("mov")) {
         c.subtitles = Subtitles::MovText;
         c.macLanguages = true;
@@ -217,6 +220,37 @@ TStreamPlan PlanStreams(const TMediaInfo &info, const QString &profileArguments,
         // Nothing known of the input: a sound type must still not take a picture for video.
         if (c.soundOnly)
             plan.arguments = QStringLiteral(" -vn");
+        return plan;
+    }
+
+    // An input with nothing the output can take would leave the encoder nothing to write, and
+    // its complaint would not tell the user which of the file's streams was missing.
+    const bool hasSound = info.Count(TMediaStream::Audio) > 0;
+    const bool hasPicture = info.Picture() != nullptr;
+    const bool takesSound = hasSound && !noAudio && c.audioTracks != 0;
+    const bool takesPicture = hasPicture && !noVideo;
+    if (!takesSound && !takesPicture) {
+        if (c.soundOnly)
+            plan.refusal = hasSound ? QStringLiteral("The profile leaves out the sound, and %1 "
+                                                     "holds sound only.")
+                                    : QStringLiteral("The file has no sound, and %1 holds sound "
+                                                     "only.");
+        else if (c.audioTracks == 0)
+            plan.refusal = hasPicture ? QStringLiteral("The profile leaves out the picture, and %1 "
+                                                       "holds pictures only.")
+                                      : QStringLiteral("The file has no picture, and %1 holds "
+                                                       "pictures only.");
+        else if (!hasSound && !hasPicture)
+            plan.refusal = QStringLiteral("The file has neither picture nor sound.");
+        else if (!hasSound)
+            plan.refusal = QStringLiteral("The file has no sound, and the profile leaves out the "
+                                          "picture.");
+        else if (!hasPicture)
+            plan.refusal = QStringLiteral("The file has no picture, and the profile leaves out the "
+                                          "sound.");
+        else
+            plan.refusal = QStringLiteral("The profile leaves out both the picture and the sound.");
+        plan.refusal = plan.refusal.arg(c.name);
         return plan;
     }
 

@@ -14,6 +14,11 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // The name after the folder part. A colon marks a drive only on Windows; elsewhere it may be
@@ -99,6 +104,57 @@ QList<TFolderInput> FolderTreeInputs(const QString &folder, const QStringList &e
     return inputs;
 }
 
+QStringList UnreadableFolderNames(const QString &folder, const QStringList &extensions,
+                                  bool subfolders)
+{
+    QStringList names;
+#ifdef Q_OS_UNIX
+    // Depth first, in the order the listing goes, down only through the folders it enters.
+    QList<QByteArray> folders {QFile::encodeName(folder)};
+    QSet<QString> entered;
+    while (!folders.isEmpty()) {
+        const QByteArray current = folders.takeFirst();
+        const QString canonical = QDir(QFile::decodeName(current)).canonicalPath();
+        if (folder.isEmpty() || canonical.isEmpty() || entered.contains(canonical))
+            continue;
+        entered.insert(canonical);
+        DIR *dir = ::opendir(current.constData());
+        if (!dir)
+            continue;
+        QList<QByteArray> below;
+        QStringList here;
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name.startsWith('.'))
+                continue;
+            const QByteArray path = current + '/' + name;
+            struct stat info;
+            if (::stat(path.constData(), &info) != 0)
+                continue;
+            const bool isFolder = S_ISDIR(info.st_mode);
+            if (isFolder && subfolders && QFile::encodeName(QFile::decodeName(name)) == name)
+                below << path;
+            if (QFile::encodeName(QFile::decodeName(name)) == name)
+                continue;
+            if ((isFolder && subfolders)
+                || (S_ISREG(info.st_mode)
+                    && HasInputExtension(QFile::decodeName(name), extensions)))
+                here << QDir::toNativeSeparators(QFile::decodeName(path));
+        }
+        ::closedir(dir);
+        here.sort(Qt::CaseInsensitive);
+        names << here;
+        std::sort(below.begin(), below.end());
+        folders = below + folders;
+    }
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(extensions);
+    Q_UNUSED(subfolders);
+#endif
+    return names;
+}
+
 bool CommandLinePaths(const QStringList &parameters, QStringList &paths, QString &error)
 {
     paths.clear();
@@ -121,6 +177,31 @@ bool CommandLinePaths(const QStringList &parameters, QStringList &paths, QString
         paths << line;
     }
     return true;
+}
+
+QString MissingInputReason(const QString &path)
+{
+    // Names are decoded as UTF-8; bytes that are none come back as U+FFFD, and the name then no
+    // longer leads to the file. A name that truly holds U+FFFD exists and never comes here.
+    if (path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("Its name is not valid UTF-8 text, so it cannot be opened; rename "
+                              "it to convert it.");
+    return QStringLiteral("The file does not exist.");
+}
+
+QString InputProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return MissingInputReason(path);
+    if (info.isDir())
+        return QStringLiteral("It is a folder, not a file.");
+    if (info.size() == 0)
+        return QStringLiteral("The file is empty.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The file cannot be read: %1.").arg(file.errorString());
+    return QString();
 }
 
 TTask NewTask(const QString &path, const ProbeValues &probe, const QString &outputExt)
@@ -209,9 +290,15 @@ void TTaskIntake::AddFolder(const QString &folder, const QString &outputExt,
     enqueue(folderInputs(folder), outputExt, std::move(done));
 }
 
-QList<TFolderInput> TTaskIntake::folderInputs(const QString &folder) const
+QList<TFolderInput> TTaskIntake::folderInputs(const QString &folder)
 {
-    return FolderTreeInputs(folder, m_settings.extensions, m_settings.includeSubfolders);
+    const QList<TFolderInput> inputs
+            = FolderTreeInputs(folder, m_settings.extensions, m_settings.includeSubfolders);
+    // The listing passes over what it cannot name; the user would never learn of those files.
+    for (const QString &path :
+         UnreadableFolderNames(folder, m_settings.extensions, m_settings.includeSubfolders))
+        emit inputRefused(path, MissingInputReason(path));
+    return inputs;
 }
 
 void TTaskIntake::AddDropped(const QStringList &names, const QString &outputExt,
@@ -238,8 +325,13 @@ void TTaskIntake::AddPaths(const QStringList &paths, const QString &outputExt,
         if (info.isFile()) {
             if (HasInputExtension(path, m_settings.extensions))
                 inputs << single(path);
+            else
+                emit inputRefused(path,
+                                  QStringLiteral("It is not of a type the program converts."));
         } else if (info.isDir()) {
             inputs << folderInputs(path);
+        } else {
+            emit inputRefused(path, MissingInputReason(path));
         }
     }
     enqueue(inputs, outputExt, std::move(done));

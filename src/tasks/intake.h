@@ -38,10 +38,26 @@ struct TFolderInput
 QList<TFolderInput> FolderTreeInputs(const QString &folder, const QStringList &extensions,
                                      bool subfolders);
 
+// The names in `folder` that the listings above pass over because they are no text in the file
+// system's encoding (bytes that are no UTF-8), as full paths with replacement characters where
+// those bytes stand: files of an accepted type, and with `subfolders` the folders. Hidden ones
+// are left out, as the listings leave them out. Empty where the system has no such names.
+QStringList UnreadableFolderNames(const QString &folder, const QStringList &extensions,
+                                  bool subfolders);
+
 // The paths the command line names: the lines of a ".tmp" list file named first (in any letter
 // case), or else the parameters themselves. False, with `error` set, when the list file cannot
 // be read.
 bool CommandLinePaths(const QStringList &parameters, QStringList &paths, QString &error);
+
+// Why a path given to be converted cannot be: "The file does not exist.", or for a name that
+// the file system holds in bytes that are no UTF-8 text (read back with replacement characters,
+// so that no file of that name can be opened), that its name must be changed first.
+QString MissingInputReason(const QString &path);
+
+// What is wrong with an input that the encoder could not read, in the user's words: missing,
+// empty, or not to be read (the system's reason); empty when nothing is seen wrong with it.
+QString InputProblem(const QString &path);
 
 // A new task for a probed file: its length and frame size, status "OK", the whole file as its
 // clip, the file name without extension as output name and `outputExt` as output extension.
@@ -87,7 +103,8 @@ public:
     void AddDropped(const QStringList &names, const QString &outputExt,
                     std::function<void()> done = {});
     // Paths as the command line gives them: existing files of an accepted type, existing
-    // folders; the rest is skipped. Empty paths are skipped.
+    // folders. Every other path is refused (inputRefused); empty ones (the blank lines of a
+    // list) are skipped.
     void AddPaths(const QStringList &paths, const QString &outputExt,
                   std::function<void()> done = {});
 
@@ -102,6 +119,9 @@ signals:
     // A file is about to be added (before the duplicate test).
     void fileTaken(const QString &path);
     void taskAdded(int row);
+    // A path that was given, or that a folder holds, and does not become a task; `reason` is a
+    // sentence such as "The file does not exist.". Emitted before the request goes on.
+    void inputRefused(const QString &path, const QString &reason);
 
 private:
     struct Request;
@@ -109,7 +129,8 @@ private:
 
     void enqueue(const QList<TFolderInput> &inputs, const QString &outputExt,
                  std::function<void()> done);
-    QList<TFolderInput> folderInputs(const QString &folder) const;
+    // The folder's files; those whose names cannot be read are refused.
+    QList<TFolderInput> folderInputs(const QString &folder);
     // Puts the probed files at the front into the list and starts the next probes.
     void pump();
     void startProbes();

@@ -246,7 +246,7 @@ void TestKeptQueue::killedMidRunAndRestored()
     QVERIFY(waitForMessages(1));
     const FakePlatform::Message asked = fakePlatform().messages.first();
     QCOMPARE(asked.text,
-             QStringLiteral("The last task list was not closed normally. Restore its 1 tasks?"));
+             QStringLiteral("The last task list was not closed normally. Restore its 1 task?"));
     QCOMPARE(asked.buttons, Platform::MessageButtons::YesNo);
     QCOMPARE(asked.owner.data(), static_cast<QWidget *>(MainForm));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));

@@ -86,15 +86,17 @@ void TestStartup::programFolderAndEncoder()
 void TestStartup::inputTypesAndFilter()
 {
     start();
-    // The eight classic types first, in their order, then today's containers and sound files.
+    // The eight classic types first, in their order, then today's containers, animated pictures
+    // and sound files.
     QCOMPARE(MainForm->Batch().InputExtensions(),
-             QStringList({".avi", ".mpg",  ".mpeg", ".mp4",  ".wmv", ".mov",  ".vob",
-                          ".asf", ".mkv",  ".webm", ".m4v",  ".ts",  ".m2ts", ".mts",
-                          ".flv", ".3gp",  ".ogv",  ".dv",   ".mp3", ".m4a",  ".aac",
-                          ".wav", ".flac", ".ogg",  ".opus", ".wma"}));
+             QStringList({".avi", ".mpg", ".mpeg", ".mp4", ".wmv",  ".mov",  ".vob",
+                          ".asf", ".mkv", ".webm", ".m4v", ".ts",   ".m2ts", ".mts",
+                          ".flv", ".3gp", ".ogv",  ".dv",  ".gif",  ".mp3",  ".m4a",
+                          ".aac", ".wav", ".flac", ".ogg", ".opus", ".wma"}));
     const QString mask = QStringLiteral(
             "*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;*.mkv;*.webm;*.m4v;*.ts;*.m2ts;"
-            "*.mts;*.flv;*.3gp;*.ogv;*.dv;*.mp3;*.m4a;*.aac;*.wav;*.flac;*.ogg;*.opus;*.wma;");
+            "*.mts;*.flv;*.3gp;*.ogv;*.dv;*.gif;*.mp3;*.m4a;*.aac;*.wav;*.flac;*.ogg;*.opus;*."
+            "wma;");
     QCOMPARE(MainForm->Batch().InputMask(), mask);
     QCOMPARE(MainForm->Batch().OpenDialogFilter(),
              QStringLiteral("All Support Files(") + mask + QStringLiteral(")|") + mask
@@ -107,6 +109,7 @@ void TestStartup::inputTypesAndFilter()
                                       "M2TS Files (*.m2ts)|*.m2ts|MTS Files (*.mts)|*.mts|"
                                       "FLV Files (*.flv)|*.flv|3GP Files (*.3gp)|*.3gp|"
                                       "OGV Files (*.ogv)|*.ogv|DV Files (*.dv)|*.dv|"
+                                      "GIF Files (*.gif)|*.gif|"
                                       "MP3 Files (*.mp3)|*.mp3|M4A Files (*.m4a)|*.m4a|"
                                       "AAC Files (*.aac)|*.aac|WAV Files (*.wav)|*.wav|"
                                       "FLAC Files (*.flac)|*.flac|OGG Files (*.ogg)|*.ogg|"

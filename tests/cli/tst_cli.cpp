@@ -22,10 +22,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -98,11 +100,20 @@ private slots:
     void killedConverterLeavesNoEncoder();
     void progressBarOnlyOnATerminal();
     void installedFolderReadsTheUsersSettings();
+    void everyPathGivenIsNamed_data();
+    void everyPathGivenIsNamed();
+    void clipThatDoesNotFitFailsItsFile();
+    void notesOnTheFilesLine();
+    void failuresInTheUsersWords_data();
+    void failuresInTheUsersWords();
+    void wmvFitsItsSound();
 
 private:
     // Runs the converter with the arguments and waits for its end.
     Result run(const QStringList &arguments, int timeoutMs = 120000);
     QString clip(const QString &name, double seconds);
+    // A file made by the encoder from `arguments` (its inputs and options, before the name).
+    QString made(const QString &name, const QStringList &arguments);
     QStringList outputs() const { return QDir(m_output.path()).entryList(QDir::Files); }
     QString cli() const { return m_folder->filePath(QStringLiteral("vantrel-cli")); }
     // The fake encoder in the program folder, acting out ReportWithSpeed, and two inputs for it.
@@ -174,6 +185,18 @@ QString TestCli::clip(const QString &name, double seconds)
                 QStringLiteral("testsrc=duration=%1:size=160x120:rate=25").arg(seconds), "-f",
                 "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v", "mpeg4",
                 "-c:a", "mp2", "-shortest", path});
+    make.waitForFinished(60000);
+    return path;
+}
+
+QString TestCli::made(const QString &name, const QStringList &arguments)
+{
+    const QString path = QDir::toNativeSeparators(m_media.filePath(name));
+    if (QFileInfo::exists(path))
+        return path;
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(systemFfmpeg(), QStringList {"-v", "error", "-y"} + arguments + QStringList {path});
     make.waitForFinished(60000);
     return path;
 }
@@ -265,6 +288,11 @@ void TestCli::usage_data()
                                            << "Usage: vantrel [FILE|FOLDER...]";
     QTest::newRow("window program's version") << QStringList {"%window", "-V"} << 0 << "out"
                                               << "vantrel 3.0\n";
+    QTest::newRow("clip ending before it starts")
+            << QStringList {"--start", "5", "--end", "0:00:02", "a.avi"} << 2 << "err"
+            << "--end 0:00:02 must come after --start 5.";
+    QTest::newRow("no profiles") << QStringList {"%noprofiles", "a.avi"} << 2 << "err"
+                                 << "vantrel-cli: no profiles in ";
 }
 
 void TestCli::usage()
@@ -280,6 +308,8 @@ void TestCli::usage()
         arguments.replaceInStrings(QStringLiteral("%clip"), made);
         says.replace(QStringLiteral("%clip"), made);
     }
+    if (arguments.removeAll(QStringLiteral("%noprofiles")) > 0)
+        QVERIFY(QDir(m_folder->filePath(QStringLiteral("Profiles"))).removeRecursively());
     Result result;
     if (arguments.value(0) == QLatin1String("%window")) {
         // Without any display: a program that opened its window would fail.
@@ -485,11 +515,15 @@ void TestCli::dryRunChoosesTheStreams()
                      QLatin1String(" -map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s:0 mov_text ")),
              qPrintable(result.out));
 
+    // A path that is no file is named on standard error; the output stays command lines.
+    const QString missing = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("gone.mkv")));
     result = run({QStringLiteral("--dry-run"), QStringLiteral("--profile"),
-                  QStringLiteral("19 MP4 - Keep Streams"), lossless, tracks});
+                  QStringLiteral("19 MP4 - Keep Streams"), lossless, tracks, missing});
     QCOMPARE(result.code, 1);
     QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
     QVERIFY2(result.err.contains(QLatin1String("ffv1.mkv: MP4 cannot hold ffv1 video as it is")),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(missing + QStringLiteral(": The file does not exist.")),
              qPrintable(result.err));
 }
 
@@ -879,6 +913,222 @@ void TestCli::installedFolderReadsTheUsersSettings()
              home.videosFolder() + QStringLiteral("made.wav"));
     QCOMPARE(m_folder->readFile(QStringLiteral("Preferences.ini")),
              QByteArray("[Main]\r\nVersion=3.0\r\n"));
+}
+
+void TestCli::everyPathGivenIsNamed_data()
+{
+    // How the paths are given: "arguments", "list" (a .tmp list) or "folder".
+    QTest::addColumn<QString>("how");
+    // The paths that are not converted, by name, each with the start of why.
+    QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<QString>("summary");
+    const QString missing = QStringLiteral("missing.avi: The file does not exist.");
+    const QString notText = QStringLiteral(".avi: Its name is not valid UTF-8 text");
+    QTest::newRow("on the command line")
+            << "arguments"
+            << QStringList {missing, QStringLiteral("notes.txt: It is not of a type")}
+            << "2 of 4 converted, 2 failed";
+    QTest::newRow("in a list") << "list" << QStringList {missing, notText}
+                               << "2 of 4 converted, 2 failed";
+    QTest::newRow("in a folder") << "folder" << QStringList {notText}
+                                 << "2 of 3 converted, 1 failed";
+}
+
+// Every path given becomes a task or a line that names it and says why, on both outputs, and the
+// exit code tells that not all were converted. An animated GIF is a video among the others.
+void TestCli::everyPathGivenIsNamed()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, failures);
+    QFETCH(QString, summary);
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString folder = m_media.filePath(QStringLiteral("given"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString video = folder + QStringLiteral("/a.avi");
+    QVERIFY(QFile::exists(video) || QFile::copy(clip(QStringLiteral("a.avi"), 1), video));
+    const QString gif = folder + QStringLiteral("/anim.gif");
+    QVERIFY(QFile::exists(gif)
+            || QFile::copy(made(QStringLiteral("anim.gif"),
+                                {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1"}),
+                           gif));
+    // "café.avi" as an older system wrote it, in Latin-1: no UTF-8 text.
+    const QByteArray oddName = QFile::encodeName(folder) + "/caf\xe9.avi";
+    std::FILE *odd = std::fopen(oddName.constData(), "wb");
+    QVERIFY(odd);
+    std::fputs("RIFF", odd);
+    std::fclose(odd);
+    // Nor can the temporary folder remove it by the name it reads.
+    const auto remove = qScopeGuard([&oddName] { std::remove(oddName.constData()); });
+    if (QFileInfo::exists(QFile::decodeName(oddName)))
+        QSKIP("this system reads names that are no UTF-8 text back exactly");
+    const QString missingPath = QDir::toNativeSeparators(folder + QStringLiteral("/missing.avi"));
+    const QString notes = m_media.filePath(QStringLiteral("notes.txt"));
+    QFile(notes).open(QIODevice::WriteOnly);
+
+    QStringList arguments {QStringLiteral("--profile"), QStringLiteral("1")};
+    if (how == QLatin1String("arguments")) {
+        arguments << video << missingPath << gif << notes;
+    } else if (how == QLatin1String("list")) {
+        const QString list = m_media.filePath(QStringLiteral("paths.tmp"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QFile::encodeName(video) + '\n' + QFile::encodeName(missingPath) + '\n'
+                   + QFile::encodeName(gif) + '\n' + oddName + '\n');
+        file.close();
+        arguments << list;
+    } else {
+        arguments << folder;
+    }
+    const Result result = run(arguments);
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.out.contains(QStringLiteral("[1/2] Complete a.avi")), qPrintable(result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("[2/2] Complete anim.gif")),
+             qPrintable(result.out));
+    for (const QString &failure : std::as_const(failures)) {
+        QVERIFY2(QRegularExpression(QStringLiteral("(^|\n)Failed \\S*")
+                                    + QRegularExpression::escape(failure))
+                         .match(result.out)
+                         .hasMatch(),
+                 qPrintable(failure + QLatin1Char('\n') + result.out));
+        QVERIFY2(QRegularExpression(QStringLiteral("(^|\n)vantrel-cli: \\S*")
+                                    + QRegularExpression::escape(failure))
+                         .match(result.err)
+                         .hasMatch(),
+                 qPrintable(failure + QLatin1Char('\n') + result.err));
+    }
+    QCOMPARE(result.out.count(QStringLiteral("\nFailed ")) + result.out.startsWith("Failed "),
+             failures.size());
+    QVERIFY2(result.out.contains(summary), qPrintable(result.out));
+    QCOMPARE(outputs(), QStringList({"a.mp4", "anim.mp4"}));
+}
+
+// A clip that a file is too short for fails that file with the reason; no other part of it is
+// converted in its place, and the files it fits are converted.
+void TestCli::clipThatDoesNotFitFailsItsFile()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const Result result
+            = run({QStringLiteral("--start"), QStringLiteral("2"), QStringLiteral("--end"),
+                   QStringLiteral("2.5"), clip(QStringLiteral("one.avi"), 1),
+                   clip(QStringLiteral("three.avi"), 3)});
+    QCOMPARE(result.code, 1);
+    const QString why
+            = QStringLiteral("one\\.avi: The clip asked for does not fit: the start "
+                             "must come before the end of the file, 00:00:01\\.\\d+\\.\n");
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|\n)Failed ") + why).match(result.out).hasMatch(),
+             qPrintable(result.out));
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|\n)vantrel-cli: ") + why)
+                     .match(result.err)
+                     .hasMatch(),
+             qPrintable(result.err));
+    QVERIFY2(result.out.contains(QStringLiteral("[1/1] Complete three.avi")),
+             qPrintable(result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("1 of 2 converted, 1 failed")),
+             qPrintable(result.out));
+    QCOMPARE(outputs(), QStringList({"three.mp4"}));
+    const ProbeValues probed = probeFile(systemFfmpeg(), m_output.filePath("three.mp4"));
+    QVERIFY2(qAbs(TimeCodeToSeconds(probed.length) - 0.5) < 0.15, qPrintable(probed.length));
+}
+
+// What an output leaves out of its input is said on the file's line and on standard error; the
+// file is converted all the same.
+void TestCli::notesOnTheFilesLine()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString tracks = made(QStringLiteral("two tracks.mkv"),
+                                {"-f",   "lavfi", "-i",   "testsrc=size=160x120:rate=25:duration=1",
+                                 "-f",   "lavfi", "-i",   "sine=duration=1",
+                                 "-f",   "lavfi", "-i",   "sine=duration=1:frequency=880",
+                                 "-map", "0",     "-map", "1",
+                                 "-map", "2",     "-c:v", "mpeg4",
+                                 "-c:a", "mp2"});
+    const Result result = run({QStringLiteral("--profile"), QStringLiteral("9"), tracks});
+    QCOMPARE(result.code, 0);
+    const QString note = QStringLiteral("1 audio track was not kept: FLV holds one.");
+    QVERIFY2(QRegularExpression(
+                     QStringLiteral("\\[1/1\\] Complete two tracks.mkv -> .+/two tracks\\.flv \\(")
+                     + QRegularExpression::escape(note) + QStringLiteral("\\)\n"))
+                     .match(result.out)
+                     .hasMatch(),
+             qPrintable(result.out));
+    QCOMPARE(result.err,
+             QStringLiteral("vantrel-cli: two tracks.mkv: ") + note + QLatin1Char('\n'));
+}
+
+void TestCli::failuresInTheUsersWords_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("input"); // "silent", "song" or "empty"
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a silent video into sound only")
+            << "11"
+            << "silent"
+            << "The file has no sound, and MP3 holds sound only.";
+    QTest::newRow("a silent video into WAV") << "13"
+                                             << "silent"
+                                             << "The file has no sound, and WAV holds sound only.";
+    QTest::newRow("a song into a GIF") << "16"
+                                       << "song"
+                                       << "The file has no picture, and GIF holds pictures only.";
+    QTest::newRow("an empty file") << "1"
+                                   << "empty"
+                                   << "The file is empty.";
+}
+
+// A file a profile cannot use fails with what is wrong with it, as the user sees it, rather than
+// with the encoder's words for what it met.
+void TestCli::failuresInTheUsersWords()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, input);
+    QFETCH(QString, why);
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    QString path;
+    if (input == QLatin1String("silent")) {
+        path = made(
+                QStringLiteral("silent.avi"),
+                {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-c:v", "mpeg4"});
+    } else if (input == QLatin1String("song")) {
+        path = made(QStringLiteral("song.wav"), {"-f", "lavfi", "-i", "sine=duration=1"});
+    } else {
+        path = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("empty.avi")));
+        QFile(path).open(QIODevice::WriteOnly);
+    }
+    const Result result = run({QStringLiteral("--profile"), profile, path});
+    QCOMPARE(result.code, 1);
+    const QString line = QStringLiteral("[1/1] Failed %1: %2").arg(QFileInfo(path).fileName(), why);
+    QVERIFY2(result.out.contains(line), qPrintable(result.out));
+    QVERIFY2(result.err.contains(why), qPrintable(result.err));
+}
+
+// The WMV profile's sound codec takes two channels and 48 kHz at most: 5.1 sound at 96 kHz is
+// mixed down and resampled rather than refused by the encoder.
+void TestCli::wmvFitsItsSound()
+{
+    if (!m_clipError.isEmpty())
+        QSKIP(qPrintable(m_clipError));
+    const QString surround = made(QStringLiteral("surround.mkv"),
+                                  {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1",
+                                   "-f", "lavfi", "-i", "sine=duration=1:sample_rate=96000", "-af",
+                                   "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0", "-c:v", "mpeg4",
+                                   "-c:a", "flac"});
+    const Result result = run({QStringLiteral("--profile"), QStringLiteral("7"), surround});
+    QCOMPARE(result.code, 0);
+    const QString report = QString::fromLocal8Bit([&] {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(systemFfmpeg(), {"-hide_banner", "-i", m_output.filePath("surround.wmv")});
+        probe.waitForFinished(30000);
+        return probe.readAll();
+    }());
+    QVERIFY2(QRegularExpression(QStringLiteral("Audio: wmav2 [^\n]*, (48000|44100) Hz, stereo"))
+                     .match(report)
+                     .hasMatch(),
+             qPrintable(report));
 }
 
 VANTREL_CORE_TEST_MAIN(TestCli)

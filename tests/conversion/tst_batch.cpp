@@ -97,6 +97,8 @@ void TestBatch::addTasks(int count)
         const QString path = m_media.filePath(QStringLiteral("clip%1.avi").arg(i));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        // Not empty: a failure on an empty input is told as that, not as the encoder's.
+        file.write("RIFF");
         m_batch->Tasks().Append(task(path));
     }
 }

@@ -4,6 +4,7 @@
 #include "childprocesses.h"
 #include "programfolder.h"
 #include "conversion/conversionrun.h"
+#include "conversion/encoder.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
@@ -85,6 +86,7 @@ private slots:
     void cutShortOutput();
     void encoderFailsToStart_data();
     void encoderFailsToStart();
+    void commandLineTooLong();
     void displayAtMostTenTimesASecond();
 
     void twoAtOnceStartInListOrder();
@@ -132,11 +134,14 @@ void TestConversionRun::initTestCase()
 {
     QVERIFY(m_media.isValid());
     for (const char *name : {"one.avi", "two.avi", "three.avi", "four.avi", "bad.avi", "good.avi",
-                             "a/same.avi", "b/same.avi"}) {
+                             "a/same.avi", "b/same.avi", "bad empty.avi"}) {
         const QString path = input(QString::fromLatin1(name));
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        // The fake encoder reads nothing of them, but a failure on an empty input says so.
+        if (!path.endsWith(QLatin1String("empty.avi")))
+            file.write("RIFF");
     }
 }
 
@@ -473,35 +478,46 @@ void TestConversionRun::outputNames()
 
 void TestConversionRun::failedTasks_data()
 {
+    QTest::addColumn<QString>("failing"); // the input of the task that fails
     QTest::addColumn<QString>("tail");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("withLines");
 
-    QTest::newRow("exit code") << QString() << QStringLiteral("ifinput bad exit 1\n")
+    const QString bad = QStringLiteral("bad.avi");
+    QTest::newRow("exit code") << bad << QString() << QStringLiteral("ifinput bad exit 1\n")
                                << "The encoder ended with exit code 1." << true;
-    QTest::newRow("crash after writing") << QString() << QStringLiteral("ifinput bad crash\n")
-                                         << "The encoder ended abnormally (signal 6)." << true;
-    QTest::newRow("no output file") << QStringLiteral("ifinput bad exit 0\n") << QString()
+    QTest::newRow("crash after writing")
+            << bad << QString() << QStringLiteral("ifinput bad crash\n")
+            << "The encoder ended abnormally (signal 6)." << true;
+    QTest::newRow("no output file") << bad << QStringLiteral("ifinput bad exit 0\n") << QString()
                                     << "The output file was not written." << false;
     QTest::newRow("empty output, exit 0")
-            << QStringLiteral("ifinput bad touch\nifinput bad exit 0\n") << QString()
+            << bad << QStringLiteral("ifinput bad touch\nifinput bad exit 0\n") << QString()
             << "The output file is empty." << false;
     QTest::newRow("short output, exit 0")
-            << QStringLiteral("ifinput bad write 3\nifinput bad exit 0\n") << QString()
+            << bad << QStringLiteral("ifinput bad write 3\nifinput bad exit 0\n") << QString()
             << "The output is 3.0 s long; 10.0 s were expected." << false;
     QTest::newRow("no video stream, exit 0")
-            << QStringLiteral("ifinput bad write 10 audio\nifinput bad exit 0\n") << QString()
-            << "The output has no video stream." << false;
+            << bad << QStringLiteral("ifinput bad write 10 audio\nifinput bad exit 0\n")
+            << QString() << "The output has no video stream." << false;
+    // What the user can see for himself, rather than the encoder's "Invalid data found".
+    QTest::newRow("empty input") << QStringLiteral("bad empty.avi") << QString()
+                                 << QStringLiteral("ifinput bad exit 1\n") << "The file is empty."
+                                 << true;
+    QTest::newRow("input gone") << QStringLiteral("bad gone.avi") << QString()
+                                << QStringLiteral("ifinput bad exit 1\n")
+                                << "The file does not exist." << true;
 }
 
 void TestConversionRun::failedTasks()
 {
+    QFETCH(QString, failing);
     QFETCH(QString, tail);
     QFETCH(QString, end);
     QFETCH(QString, reason);
     QFETCH(bool, withLines);
-    addTasks({QStringLiteral("bad.avi"), QStringLiteral("good.avi")});
+    addTasks({failing, QStringLiteral("good.avi")});
     // A good output of an earlier day under the failed task's name.
     {
         QFile old(m_output + QStringLiteral("bad.mp4"));
@@ -585,6 +601,7 @@ void TestConversionRun::faults()
     {
         QFile file(path);
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        file.write("RIFF");
     }
     addTask(path);
     m_rename = rename;
@@ -809,6 +826,28 @@ void TestConversionRun::encoderFailsToStart()
     QVERIFY(!run.Running());
 }
 
+// A task whose command line the system cannot pass is said to be that, not an encoder that could
+// not be started, and the tasks after it are still converted.
+void TestConversionRun::commandLineTooLong()
+{
+    const QString longName = input(QString(200000, QLatin1Char('x')) + QStringLiteral(".avi"));
+    QVERIFY(!CommandLineTooLong({QStringLiteral("-i"), longName}).isEmpty());
+    QVERIFY(CommandLineTooLong({QStringLiteral("-i"), input(QStringLiteral("one.avi"))}).isEmpty());
+    addTask(longName);
+    addTasks({QStringLiteral("good.avi")});
+    m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
+    makeRun(1);
+    runToEnd();
+
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+    QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
+    QVERIFY2(m_list->At(0).hint.startsWith(
+                     QStringLiteral("An argument of the encoder's command line is too long: it "
+                                    "holds ")),
+             qPrintable(m_list->At(0).hint.left(200)));
+    QCOMPARE(m_fake->conversions().size(), 1);
+}
+
 void TestConversionRun::displayAtMostTenTimesASecond()
 {
     addTask(input(QStringLiteral("one.avi")), QStringLiteral("00:01:40"));
@@ -975,7 +1014,14 @@ void TestConversionRun::endSteps()
     QTEST(steps.openFolder, "openFolder");
     if (!steps.message.isEmpty())
         QCOMPARE(steps.caption,
-                 how == RunEnd::Stopped ? QStringLiteral("Cancel") : QStringLiteral("Complete"));
+                 how == RunEnd::Stopped ? QStringLiteral("Cancel")
+                         : failed > 0   ? QStringLiteral("Failed tasks")
+                                        : QStringLiteral("Complete"));
+    // A failure is never told with the mark of a success.
+    QCOMPARE(steps.failure, failed > 0 && !steps.message.isEmpty());
+    if (steps.failure)
+        QCOMPARE(EndStepsFor(how, 1, 1, chosen).message,
+                 QStringLiteral("The conversion is finished, but 1 of 1 task failed."));
     QCOMPARE(steps.plainMessage,
              how == RunEnd::StartFailed ? QStringLiteral("Error on CreateProcess()") : QString());
 }

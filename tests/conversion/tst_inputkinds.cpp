@@ -126,7 +126,7 @@ bool storesLanguages(const QString &ext)
 
 bool holdsSubtitles(const QString &ext)
 {
-    return QStringList({".mp4", ".mkv", ".webm", ".mov"}).contains(ext);
+    return QStringList({".mp4", ".mkv", ".webm", ".mov", ".3gp"}).contains(ext);
 }
 
 bool carriesCover(const QString &ext)

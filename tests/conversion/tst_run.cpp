@@ -86,7 +86,11 @@ QList<Box> boxes()
 {
     QList<Box> result;
     for (const FakePlatform::Message &message : std::as_const(fakePlatform().messages)) {
-        if (message.owner != MainForm || message.icon != Platform::MessageIcon::Information
+        // Failures carry the warning mark, everything else the information mark.
+        const Platform::MessageIcon icon = message.caption == QLatin1String("Failed tasks")
+                ? Platform::MessageIcon::Warning
+                : Platform::MessageIcon::Information;
+        if (message.owner != MainForm || message.icon != icon
             || message.buttons != Platform::MessageButtons::Ok)
             result << Box {QStringLiteral("(wrong kind)"), message.text};
         else
@@ -438,7 +442,8 @@ void TestRun::failedTaskShowsWhy()
              QStringLiteral("No space left"));
     QVERIFY(MainForm->Tasks().At(1).hint.isEmpty());
     QCOMPARE(boxes().size(), 1);
-    QCOMPARE(boxes().at(0).caption, QStringLiteral("Complete"));
+    // A failure is not told as a success: its own caption, and the warning mark.
+    QCOMPARE(boxes().at(0).caption, QStringLiteral("Failed tasks"));
     QCOMPARE(boxes().at(0).text,
              QStringLiteral("The conversion is finished, but 1 of 2 tasks failed."));
     QVERIFY(idlePanelShown());

@@ -190,6 +190,45 @@ void TestStreamPlan::plan_data()
             << ""
             << ""
             << "";
+    QTest::newRow("3GP keeps text subtitles as timed text")
+            << input({Picture, English, EnglishText}) << Encode << ".3gp"
+            << " -map 0:0 -map 0:1 -map 0:3 -c:s:0 mov_text"
+            << ""
+            << "";
+    // An input that holds nothing the output can take is named for what it lacks.
+    QTest::newRow("a silent video into a sound type")
+            << input({Picture}) << " -c:a libmp3lame"
+            << ".mp3"
+            << ""
+            << ""
+            << "The file has no sound, and MP3 holds sound only.";
+    QTest::newRow("a silent video with sound left out of a sound type")
+            << input({Picture, English}) << " -an"
+            << ".wav"
+            << ""
+            << ""
+            << "The profile leaves out the sound, and WAV holds sound only.";
+    QTest::newRow("a song into a GIF") << input({English}) << " -c:v gif"
+                                       << ".gif"
+                                       << ""
+                                       << ""
+                                       << "The file has no picture, and GIF holds pictures only.";
+    QTest::newRow("a song with its cover into a GIF")
+            << mp3Cover << " -c:v gif"
+            << ".gif"
+            << ""
+            << ""
+            << "The file has no picture, and GIF holds pictures only.";
+    QTest::newRow("a silent video with the picture left out")
+            << input({Picture, EnglishText}) << " -vn -c:a aac"
+            << ".mp4"
+            << ""
+            << ""
+            << "The file has no sound, and the profile leaves out the picture.";
+    QTest::newRow("subtitles alone") << input({EnglishText}) << Encode << ".mkv"
+                                     << ""
+                                     << ""
+                                     << "The file has neither picture nor sound.";
     QTest::newRow("converted sound is no reason to refuse")
             << input({Picture, "  Stream #0:1: Audio: pcm_s16le, 48000 Hz, stereo"})
             << " -c:v copy -c:a aac"

@@ -498,11 +498,12 @@ void TestAddTasks::dropRefusedDuringARun()
 }
 
 // The command line's files come in after the window is made, probed beside it, with no
-// extension of a profile (none applies yet).
+// extension of a profile (none applies yet). What does not come in is told in one message.
 void TestAddTasks::commandLineComesInAfterCreation()
 {
     const QStringList files = {media(QStringLiteral("a.avi")), media(QStringLiteral("b.mpg"))};
-    start(files + QStringList({media(QStringLiteral("notes.txt"))}));
+    start(files
+          + QStringList({media(QStringLiteral("notes.txt")), media(QStringLiteral("gone.avi"))}));
     QVERIFY(settle());
     QCOMPARE(captions(), files);
     for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
@@ -511,6 +512,18 @@ void TestAddTasks::commandLineComesInAfterCreation()
     }
     QVERIFY(MainForm->panbg->isHidden());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
+    QVERIFY(QTest::qWaitFor([] { return !fakePlatform().messages.isEmpty(); }, 5000));
+    QCOMPARE(fakePlatform().messages.size(), 1);
+    const FakePlatform::Message told = fakePlatform().messages.first();
+    QCOMPARE(told.caption, QStringLiteral("Files not added"));
+    QCOMPARE(told.icon, Platform::MessageIcon::Warning);
+    QCOMPARE(told.owner.data(), static_cast<QWidget *>(MainForm));
+    QCOMPARE(told.text,
+             QStringLiteral("These files were not added to the task list:\n\n")
+                     + media(QStringLiteral("notes.txt"))
+                     + QStringLiteral(": It is not of a type the program converts.\n")
+                     + media(QStringLiteral("gone.avi"))
+                     + QStringLiteral(": The file does not exist."));
 }
 
 void TestAddTasks::commandLineFolderWithItsSubfolders_data()

@@ -11,9 +11,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +53,9 @@ private slots:
     void commandLine_data();
     void commandLine();
     void unreadableListFile();
+    void namesThatAreNoText();
+    void inputProblem_data();
+    void inputProblem();
     void orderKeptWithParallelProbes();
     void laterRequestGoesAheadOfWaitingFiles();
     void cancelLeavesNoProcess();
@@ -273,10 +279,11 @@ void TestIntake::hasInputExtension_data()
     QTest::newRow("ends in a dot") << "a.avi." << false;
     QTest::newRow("hidden file") << sep + ".avi" << true;
     QTest::newRow("not listed") << "a.srt" << false;
-    // The video containers and sound files of today, in lower case and in capitals.
+    // The video containers, animated pictures and sound files of today, in lower case and in
+    // capitals.
     for (const char *extension :
-         {".mkv", ".webm", ".m4v", ".ts", ".m2ts", ".mts", ".flv", ".3gp", ".ogv", ".dv", ".mp3",
-          ".m4a", ".aac", ".wav", ".flac", ".ogg", ".opus", ".wma"}) {
+         {".mkv", ".webm", ".m4v", ".ts", ".m2ts", ".mts", ".flv", ".3gp", ".ogv", ".dv", ".gif",
+          ".mp3", ".m4a", ".aac", ".wav", ".flac", ".ogg", ".opus", ".wma"}) {
         const QString name = QStringLiteral("clip") + QLatin1String(extension);
         QTest::newRow(qPrintable(name)) << name << true;
         QTest::newRow(qPrintable(name.toUpper())) << name.toUpper() << true;
@@ -417,27 +424,41 @@ void TestIntake::commandLine_data()
     QTest::addColumn<QStringList>("parameters");
     QTest::addColumn<QByteArray>("listFile"); // written to %m/list.TMP when not null
     QTest::addColumn<QStringList>("expected");
+    // Every other path given, with why it is no task.
+    QTest::addColumn<QStringList>("refused");
     const QString sep = QDir::separator();
+    const QString type = QStringLiteral(": It is not of a type the program converts.");
+    const QString missing = QStringLiteral(": The file does not exist.");
     QStringList folderFiles;
     for (const char *name : FolderFiles)
         folderFiles << "%m" + sep + "folder" + sep + QLatin1String(name);
-    QTest::newRow("none") << QStringList() << QByteArray() << QStringList();
-    QTest::newRow("files and folders") << QStringList(
-            {"%m" + sep + "a.avi", "%m" + sep + "notes.txt", "%m" + sep + "missing.avi",
-             "%m" + sep + "folder", "%m" + sep + "a.avi", "%m" + sep + "a.mkv.txt",
-             "%m" + sep + "c.M2TS", "%m" + sep + "song.wma"})
-                                       << QByteArray()
-                                       << QStringList({"%m" + sep + "a.avi"}) + folderFiles
-                    + QStringList({"%m" + sep + "c.M2TS", "%m" + sep + "song.wma"});
+    QTest::newRow("none") << QStringList() << QByteArray() << QStringList() << QStringList();
+    QTest::newRow("files and folders")
+            << QStringList({"%m" + sep + "a.avi", "%m" + sep + "notes.txt",
+                            "%m" + sep + "missing.avi", "%m" + sep + "folder", "%m" + sep + "a.avi",
+                            "%m" + sep + "a.mkv.txt", "%m" + sep + "c.M2TS",
+                            "%m" + sep + "song.wma"})
+            << QByteArray()
+            << QStringList({"%m" + sep + "a.avi"}) + folderFiles
+                    + QStringList({"%m" + sep + "c.M2TS", "%m" + sep + "song.wma"})
+            << QStringList({"%m" + sep + "notes.txt" + type, "%m" + sep + "missing.avi" + missing,
+                            "%m" + sep + "a.mkv.txt" + type});
     QTest::newRow("list file") << QStringList({"%m" + sep + "list.TMP", "%m" + sep + "b.mpg"})
                                << QString("%m" + sep + "a.avi\r\n\r\n%m" + sep + "folder\n\n%m"
                                           + sep + "b.mpg")
                                           .toUtf8()
                                << QStringList({"%m" + sep + "a.avi"}) + folderFiles
-                    + QStringList({"%m" + sep + "b.mpg"});
+                    + QStringList({"%m" + sep + "b.mpg"})
+                               << QStringList();
+    QTest::newRow("list file naming a missing file")
+            << QStringList({"%m" + sep + "list.tmp"})
+            << QString("%m" + sep + "gone.mkv\n%m" + sep + "b.mpg\n").toUtf8()
+            << QStringList({"%m" + sep + "b.mpg"})
+            << QStringList({"%m" + sep + "gone.mkv" + missing});
     QTest::newRow("list file not first")
             << QStringList({"%m" + sep + "b.mpg", "%m" + sep + "list.TMP"})
-            << QByteArray("whatever\n") << QStringList({"%m" + sep + "b.mpg"});
+            << QByteArray("whatever\n") << QStringList({"%m" + sep + "b.mpg"})
+            << QStringList({"%m" + sep + "list.TMP" + type});
 }
 
 void TestIntake::commandLine()
@@ -445,21 +466,30 @@ void TestIntake::commandLine()
     QFETCH(QStringList, parameters);
     QFETCH(QByteArray, listFile);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, refused);
     const QString root = media();
     if (!listFile.isNull()) {
-        QFile list(m_media->filePath(QStringLiteral("list.TMP")));
+        const QString name = parameters.filter(QStringLiteral(".tmp"), Qt::CaseInsensitive).first();
+        QFile list(m_media->filePath(QFileInfo(name).fileName()));
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write(QString::fromUtf8(listFile).replace(QStringLiteral("%m"), root).toUtf8());
     }
     parameters.replaceInStrings(QStringLiteral("%m"), root);
     expected.replaceInStrings(QStringLiteral("%m"), root);
+    refused.replaceInStrings(QStringLiteral("%m"), root);
 
     QStringList paths;
     QString error;
     QVERIFY(CommandLinePaths(parameters, paths, error));
+    QStringList told;
+    connect(m_intake.get(), &TTaskIntake::inputRefused, this,
+            [&told](const QString &path, const QString &reason) {
+                told << path + QStringLiteral(": ") + reason;
+            });
     m_intake->AddPaths(paths, QString());
     QVERIFY(settle());
     QCOMPARE(inputs(), expected);
+    QCOMPARE(told, refused);
     QCOMPARE(m_fake->runs().size(), expected.size());
 }
 
@@ -473,6 +503,67 @@ void TestIntake::unreadableListFile()
     QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ")
                                       .arg(media(QStringLiteral("missing.tmp")))),
              qPrintable(error));
+}
+
+// A name in bytes that are no UTF-8 text is read with replacement characters, and no file can be
+// opened under what is read. Found in a folder or given itself, it is named with why, not dropped
+// without a word nor probed as a file that is not there.
+void TestIntake::namesThatAreNoText()
+{
+    QVERIFY(QDir().mkpath(m_media->filePath(QStringLiteral("odd"))));
+    touch(QStringLiteral("odd/good.avi"));
+    // "café.avi" as an older system wrote it, in Latin-1.
+    const QByteArray raw
+            = QFile::encodeName(m_media->filePath(QStringLiteral("odd"))) + "/caf\xe9.avi";
+    const int made = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(made >= 0);
+    ::close(made);
+    // Nor can the temporary folder remove it by the name it reads.
+    const auto remove = qScopeGuard([&raw] { ::unlink(raw.constData()); });
+    const QString read = QFile::decodeName(raw);
+    QStringList told;
+    connect(m_intake.get(), &TTaskIntake::inputRefused, this,
+            [&told](const QString &path, const QString &reason) {
+                told << path + QStringLiteral(": ") + reason;
+            });
+    m_intake->AddPaths({media(QStringLiteral("odd")), read}, QString());
+    QVERIFY(settle());
+    if (QFileInfo::exists(read)) {
+        // A system whose names come back exactly takes the file as any other.
+        QCOMPARE(inputs(), QStringList({read, media(QStringLiteral("odd/good.avi"))}));
+        QVERIFY(told.isEmpty());
+        return;
+    }
+    QCOMPARE(inputs(), QStringList({media(QStringLiteral("odd/good.avi"))}));
+    const QString why = QStringLiteral(": Its name is not valid UTF-8 text, so it cannot be "
+                                       "opened; rename it to convert it.");
+    QCOMPARE(told, QStringList({QDir::toNativeSeparators(read) + why, read + why}));
+    QCOMPARE(m_fake->runs().size(), 1);
+}
+
+void TestIntake::inputProblem_data()
+{
+    QTest::addColumn<QString>("name"); // in the media folder
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("missing") << "gone.avi"
+                             << "The file does not exist.";
+    QTest::newRow("empty") << "a.avi"
+                           << "The file is empty.";
+    QTest::newRow("a folder") << "folder"
+                              << "It is a folder, not a file.";
+    QTest::newRow("a file with content") << "full.avi"
+                                         << "";
+}
+
+void TestIntake::inputProblem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    QFile full(m_media->filePath(QStringLiteral("full.avi")));
+    QVERIFY(full.open(QIODevice::WriteOnly));
+    full.write("RIFF");
+    full.close();
+    QCOMPARE(InputProblem(media(name)), problem);
 }
 
 // The first files take longest, so the later probes end first; the tasks still come in the

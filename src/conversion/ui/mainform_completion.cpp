@@ -22,7 +22,9 @@ void TMainForm::RunEnded(RunEnd how, int failed, int count)
     } else {
         if (!steps.message.isEmpty())
             Platform::MessageBox(this, steps.message, steps.caption,
-                                 Platform::MessageIcon::Information, Platform::MessageButtons::Ok);
+                                 steps.failure ? Platform::MessageIcon::Warning
+                                               : Platform::MessageIcon::Information,
+                                 Platform::MessageButtons::Ok);
         if (!steps.plainMessage.isEmpty())
             Platform::ShowMessage(steps.plainMessage);
         if (steps.openFolder)

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // The local files and folders a drag carries, as native paths.
@@ -63,6 +65,34 @@ void TMainForm::bindTaskHandlers()
     // Rows that come back without an add (a restored list, an undo) must not stay behind it.
     connect(&Tasks(), &TTaskList::rowsInserted, panbg, &QWidget::hide);
     connect(&Batch().Intake(), &TTaskIntake::busyChanged, this, &TMainForm::LockControlsForAdd);
+    // Told once the add in hand has said all it has to, in one message rather than one each.
+    connect(&Batch().Intake(), &TTaskIntake::inputRefused, this,
+            [this](const QString &path, const QString &reason) {
+                if (m_refusedInputs.isEmpty())
+                    QMetaObject::invokeMethod(this, &TMainForm::TellRefusedInputs,
+                                              Qt::QueuedConnection);
+                m_refusedInputs << QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+            });
+}
+
+void TMainForm::TellRefusedInputs()
+{
+    constexpr int MostNamed = 15;
+    QStringList lines = std::exchange(m_refusedInputs, {});
+    if (lines.isEmpty())
+        return;
+    const qsizetype more = lines.size() - MostNamed;
+    if (more > 0) {
+        lines.resize(MostNamed);
+        lines << QStringLiteral("... and %1 more.").arg(more);
+    }
+    Platform::MessageBox(this,
+                         (lines.size() == 1
+                                  ? QStringLiteral("This file was not added to the task list:")
+                                  : QStringLiteral("These files were not added to the task list:"))
+                                 + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')),
+                         QStringLiteral("Files not added"), Platform::MessageIcon::Warning,
+                         Platform::MessageButtons::Ok);
 }
 
 bool TMainForm::Adding() const
