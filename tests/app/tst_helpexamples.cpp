@@ -142,8 +142,11 @@ void TestHelpExamples::initTestCase()
     QProcess make;
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(ffmpeg,
-               {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=160x120:rate=10", "-f",
-                "lavfi", "-i", "sine=duration=1", "-c:v", "mpeg4", "-c:a", "aac", m_clip});
+               // A minute, at a frame a second: the examples cut clips up to 0:00:40, and a file
+               // the clip does not fit is rightly refused.
+               {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=60:size=160x120:rate=1", "-f",
+                "lavfi", "-i", "sine=duration=60:sample_rate=8000", "-c:v", "mpeg4", "-c:a", "aac",
+                m_clip});
     QVERIFY(make.waitForFinished(60000));
     QVERIFY2(make.exitCode() == 0, make.readAll().constData());
 }
@@ -220,10 +223,7 @@ void TestHelpExamples::commandsAreAccepted()
 
     ProgramFolder folder;
     const QString cli = folder.filePath(QStringLiteral("vantrel-cli"));
-    const QString built
-            = QString::fromLocal8Bit(qgetenv("VANTREL_BIN_DIR")) + QStringLiteral("/vantrel-cli");
-    QVERIFY2(QFile::copy(built, cli), qPrintable(built));
-    QVERIFY(QFile::setPermissions(cli, QFile::permissions(built)));
+    QVERIFY2(folder.installProgram(QStringLiteral("vantrel-cli")), "the converter is built");
     QVERIFY(folder.installRealEncoder());
     folder.installShippedProfiles();
     folder.writeFile(

@@ -134,15 +134,7 @@ void TestCli::initTestCase()
 void TestCli::init()
 {
     m_folder = std::make_unique<ProgramFolder>();
-    const QString built
-            = QString::fromLocal8Bit(qgetenv("VANTREL_BIN_DIR")) + QStringLiteral("/vantrel-cli");
-    // A copy, not a link: the converter finds its profiles and preferences beside its own file,
-    // and its libraries too.
-    QVERIFY2(QFile::copy(built, cli()), qPrintable(built));
-    QVERIFY(QFile::setPermissions(cli(), QFile::permissions(built)));
-    const QDir programs(QFileInfo(built).absolutePath());
-    for (const QString &library : programs.entryList({QStringLiteral("libvantrel*")}, QDir::Files))
-        QVERIFY(QFile::link(programs.filePath(library), m_folder->filePath(library)));
+    QVERIFY2(m_folder->installProgram(QStringLiteral("vantrel-cli")), "the converter is built");
     QVERIFY(m_folder->installRealEncoder() || !m_clipError.isEmpty());
     m_folder->installShippedProfiles();
     m_folder->writeFile(QStringLiteral("Preferences.ini"),

@@ -83,11 +83,7 @@ void TestCliLifecycle::init()
     m_media = std::make_unique<QTemporaryDir>();
     m_output = std::make_unique<QTemporaryDir>();
     m_data = std::make_unique<QTemporaryDir>();
-    const QString built
-            = QString::fromLocal8Bit(qgetenv("VANTREL_BIN_DIR")) + QStringLiteral("/vantrel-cli");
-    // A copy, not a link: the converter finds its profiles and preferences beside its own file.
-    QVERIFY2(QFile::copy(built, cli()), qPrintable(built));
-    QVERIFY(QFile::setPermissions(cli(), QFile::permissions(built)));
+    QVERIFY2(m_folder->installProgram(QStringLiteral("vantrel-cli")), "the converter is built");
     QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
     m_folder->writeFile(QStringLiteral("Profiles/Test.apf"), "[Main]\r\nType=mp4\r\nPara=0\r\n");
     m_folder->writeFile(QStringLiteral("Preferences.ini"),

@@ -29,6 +29,21 @@ QString ProgramFolder::filePath(const QString &relative) const
     return QDir::toNativeSeparators(m_dir.filePath(relative));
 }
 
+bool ProgramFolder::installProgram(const QString &name)
+{
+    const QDir programs(QString::fromLocal8Bit(qgetenv("VANTREL_BIN_DIR")));
+    const QString built = programs.filePath(name);
+    const QString target = filePath(name);
+    if (!QFile::copy(built, target) || !QFile::setPermissions(target, QFile::permissions(built)))
+        return false;
+    for (const QString &library : programs.entryList({QStringLiteral("libvantrel*")}, QDir::Files)) {
+        if (!QFile::exists(filePath(library))
+            && !QFile::link(programs.filePath(library), filePath(library)))
+            return false;
+    }
+    return true;
+}
+
 bool ProgramFolder::installRealEncoder()
 {
     const QString ffmpeg = systemFfmpeg();

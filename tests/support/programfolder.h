@@ -15,6 +15,9 @@ public:
     QString programFile() const; // the program file the window believes it runs as
     QString filePath(const QString &relative) const;
 
+    // A copy of the built program `name` (a copy, not a link: it finds its profiles and
+    // preferences beside its own file), with links to the libraries it finds beside itself.
+    bool installProgram(const QString &name);
     // vezizi.dll as a link to the system's ffmpeg, or to a program built with the tests.
     bool installRealEncoder();
     bool installEncoder(const QString &program);
