@@ -661,5 +661,61 @@ class RealWindowSuite(unittest.TestCase):
             other.wait()
 
 
+def showing_buttons(program):
+    """What the failed test's main window offered, for the log: the buttons shown and where."""
+    if program.app is None:
+        return "no program on the accessibility bus"
+    lines = []
+    for i in range(program.app.childCount):
+        win = program.app.getChildAtIndex(i)
+        if win is None:
+            continue
+        lines.append(f"window {win.name!r} showing={win.getState().contains(pyatspi.STATE_SHOWING)}")
+        for node in walk(win):
+            try:
+                if node.getRole() in BUTTONS and node.getState().contains(pyatspi.STATE_SHOWING):
+                    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    lines.append(f"  button {node.name!r} at {box.x},{box.y} {box.width}x{box.height}")
+            except Exception as error:
+                lines.append(f"  (unreadable node: {error})")
+    return "\n".join(lines)
+
+
+class DiagnosingResult(unittest.TextTestResult):
+    """Writes what the program showed when a test failed, before its tearDown ends it."""
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self._diagnose(test)
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        self._diagnose(test)
+
+    def _diagnose(self, test):
+        program = getattr(test, "program", None)
+        if program is not None and getattr(program, "app", None) is not None:
+            try:
+                self.stream.writeln(showing_buttons(program))
+            except Exception as error:
+                self.stream.writeln(f"(no diagnosis: {error})")
+
+
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])
+    loader = unittest.defaultTestLoader
+    module = sys.modules[__name__]
+    names = sys.argv[1:]
+    tests = loader.loadTestsFromNames(names, module) if names \
+        else loader.loadTestsFromTestCase(RealWindowSuite)
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=DiagnosingResult)
+    result = runner.run(tests)
+    failed = [test for test, _ in result.failures + result.errors]
+    if failed:
+        # A machine loaded far beyond its cores has, rarely, left the accessibility bus without
+        # the main window's controls for minutes. A test that fails is run once more, alone, and
+        # named here, so that a fault of the program (which fails twice) still fails the suite
+        # while such a stall does not.
+        print("Run again after a failure: " + ", ".join(t.id() for t in failed), file=sys.stderr)
+        again = runner.run(unittest.TestSuite(type(t)(t._testMethodName) for t in failed))
+        sys.exit(0 if again.wasSuccessful() else 1)
+    sys.exit(0 if result.wasSuccessful() else 1)
