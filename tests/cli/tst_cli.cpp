@@ -56,7 +56,10 @@ QStringList shellWords(const QString &line)
 }
 
 // An encoder's report for the fake: the heading a probe reads a second's length from, then one
-// progress line. A task whose input has "good" in its name gets its output.
+// progress line, after which a conversion waits for the file "%1" (ReleaseName): a test that
+// reads the progress lets it end once it has seen them. A task whose input has "good" in its
+// name gets its output.
+const char *const ReleaseName = "release";
 const char *const ReportWithSpeed
         = "print Input #0, avi, from '{input}':\\n  Duration: 00:00:01.00, start: 0.000000, "
           "bitrate: 1 kb/s\\n  Stream #0:0: Video: mpeg4, yuv420p, 160x120, 25 fps\\n\n"
@@ -65,7 +68,7 @@ const char *const ReportWithSpeed
           "sleep 100\n"
           "print frame=   12 fps=0.0 q=29.0 size=       1kB time=00:00:00.50 bitrate= "
           "1.0kbits/s speed=2.5x\\r\n"
-          "sleep 300\n"
+          "ifconverting waitfor %1\n"
           "ifinput good write 1\n";
 
 } // namespace
@@ -117,7 +120,12 @@ private:
     QStringList outputs() const { return QDir(m_output.path()).entryList(QDir::Files); }
     QString cli() const { return m_folder->filePath(QStringLiteral("vantrel-cli")); }
     // The fake encoder in the program folder, acting out ReportWithSpeed, and two inputs for it.
-    bool useFakeWithSpeed(FakeEncoderControl &fake, QString &good, QString &bad);
+    // Unless `held`, its conversions go on at once after the progress line.
+    bool useFakeWithSpeed(FakeEncoderControl &fake, QString &good, QString &bad, bool held = false);
+    QString release() const { return m_media.filePath(QLatin1String(ReleaseName)); }
+    // Runs the process to its end and returns its standard output; the held fake encoder goes
+    // on once that output shows `sign`.
+    QString outputReleasedOn(QProcess &process, const QString &sign);
 
     std::unique_ptr<ProgramFolder> m_folder;
     QTemporaryDir m_media;
@@ -625,11 +633,14 @@ void TestCli::dryRunLinesRunInAShell()
     QVERIFY(!QFileInfo::exists(output));
 }
 
-bool TestCli::useFakeWithSpeed(FakeEncoderControl &fake, QString &good, QString &bad)
+bool TestCli::useFakeWithSpeed(FakeEncoderControl &fake, QString &good, QString &bad, bool held)
 {
     if (!fake.isValid() || !m_folder->installEncoder(FakeEncoderControl::program()))
         return false;
-    fake.setScript(QString::fromLatin1(ReportWithSpeed));
+    QFile::remove(release());
+    if (!held && !QFile(release()).open(QIODevice::WriteOnly))
+        return false;
+    fake.setScript(QString::fromLatin1(ReportWithSpeed).arg(release()));
     good = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("good.avi")));
     bad = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("bad.avi")));
     for (const QString &path : {good, bad}) {
@@ -638,6 +649,24 @@ bool TestCli::useFakeWithSpeed(FakeEncoderControl &fake, QString &good, QString 
             return false;
     }
     return true;
+}
+
+QString TestCli::outputReleasedOn(QProcess &process, const QString &sign)
+{
+    QByteArray out;
+    const QMetaObject::Connection reading
+            = QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
+                  out += process.readAllStandardOutput();
+                  if (QString::fromLocal8Bit(out).contains(sign) && !QFileInfo::exists(release()))
+                      QFile(release()).open(QIODevice::WriteOnly);
+              });
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QObject::disconnect(reading);
+    out += process.readAllStandardOutput();
+    return QString::fromLocal8Bit(out);
 }
 
 // The output folder is settled before any file is probed: the program's own must be there, one
@@ -731,8 +760,13 @@ void TestCli::quietAndJsonProgress()
              qPrintable(lines.at(1)));
     QVERIFY2(lines.at(2).startsWith(QStringLiteral("Report: ")), qPrintable(lines.at(2)));
 
-    result = run({QStringLiteral("--progress=json"), good, bad});
-    QCOMPARE(result.code, 1);
+    // Held after its progress line until that line's object was seen.
+    QVERIFY(useFakeWithSpeed(fake, good, bad, true));
+    QProcess json;
+    json.start(cli(), {QStringLiteral("--progress=json"), good, bad});
+    result.out = outputReleasedOn(json, QStringLiteral("\"percent\":50"));
+    QCOMPARE(json.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(json.exitCode(), 1);
     QList<QJsonObject> objects;
     for (const QString &line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
@@ -865,14 +899,13 @@ void TestCli::progressBarOnlyOnATerminal()
     // The bar shows the file being converted, how far it is and the encoder's speed.
     FakeEncoderControl fake;
     QString good, bad;
-    QVERIFY(useFakeWithSpeed(fake, good, bad));
+    QVERIFY(useFakeWithSpeed(fake, good, bad, true));
     terminal.start(
             QStringLiteral("script"),
             {QStringLiteral("-qec"),
              QuoteArgument(cli()).trimmed() + QLatin1Char(' ') + QuoteArgument(good).trimmed(),
              QStringLiteral("/dev/null")});
-    QVERIFY(terminal.waitForFinished(120000));
-    const QString faked = QString::fromLocal8Bit(terminal.readAllStandardOutput());
+    const QString faked = outputReleasedOn(terminal, QStringLiteral("good.avi 50% 2.50x"));
     QVERIFY2(faked.contains(QStringLiteral("good.avi 50% 2.50x")), qPrintable(faked));
 }
 

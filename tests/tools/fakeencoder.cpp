@@ -43,6 +43,8 @@
 //   child <path>      start a process of its own that writes its id into that file and then
 //                     waits an hour, as a helper the encoder started and that hangs
 //   readstdin         read standard input to its end and print "stdin:<bytes read>"
+//   ifconverting <command>
+//                     carry out the command (with its text) only in a conversion, not in a probe
 //   ifinput <text> <command>
 //                     carry out the command (with its text) only when the input path
 //                     contains <text>, which has no blank; so one script acts differently per
@@ -244,6 +246,14 @@ int main(int argc, char *argv[])
         std::size_t blank = line.find(' ');
         std::string command = line.substr(0, blank);
         std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        if (command == "ifconverting") {
+            if (probe)
+                continue;
+            line = text;
+            blank = line.find(' ');
+            command = line.substr(0, blank);
+            text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        }
         if (command == "ifinput") {
             blank = text.find(' ');
             if (blank == std::string::npos
@@ -302,7 +312,8 @@ int main(int argc, char *argv[])
                 std::error_code error;
                 const auto size = std::filesystem::file_size(output, error);
                 if (!error)
-                    std::filesystem::resize_file(output, size * std::atol(text.c_str()) / 100, error);
+                    std::filesystem::resize_file(output, size * std::atol(text.c_str()) / 100,
+                                                 error);
             }
         } else if (command == "create") {
             std::ofstream(text, std::ios::binary) << "the user's";
