@@ -3,8 +3,8 @@
 #include "conversion/outputcheck.h"
 #include "conversion/outputfiles.h"
 #include "conversion/processhold.h"
-#include "conversion/runpause.h"
 #include "conversion/runend.h"
+#include "conversion/runpause.h"
 #include "settings/preferences.h"
 
 #include <QElapsedTimer>

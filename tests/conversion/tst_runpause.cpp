@@ -149,7 +149,8 @@ void TestRunPause::makeRun(int simultaneous)
 void TestRunPause::handlePosted()
 {
     bool handled = false;
-    QMetaObject::invokeMethod(m_run.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+            m_run.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(handled);
 }
 
@@ -300,12 +301,11 @@ void TestRunPause::stopAfterTheRunningFiles_data()
     QTest::addColumn<QStringList>("statuses");
     QTest::addColumn<QStringList>("outputs");
     // The next task is the one a Stop between two tasks marks.
-    QTest::newRow("one at a time")
-            << 1 << false << QStringList {"Complete", "Stop", "OK", "OK"}
-            << QStringList {"one.mp4"};
-    QTest::newRow("two at once")
-            << 2 << false << QStringList {"Complete", "Complete", "Stop", "Stop"}
-            << QStringList {"one.mp4", "two.mp4"};
+    QTest::newRow("one at a time") << 1 << false << QStringList {"Complete", "Stop", "OK", "OK"}
+                                   << QStringList {"one.mp4"};
+    QTest::newRow("two at once") << 2 << false
+                                 << QStringList {"Complete", "Complete", "Stop", "Stop"}
+                                 << QStringList {"one.mp4", "two.mp4"};
     QTest::newRow("asked while paused")
             << 2 << true << QStringList {"Complete", "Complete", "Stop", "Stop"}
             << QStringList {"one.mp4", "two.mp4"};
