@@ -41,6 +41,7 @@ private slots:
 
     void pauseHoldsTheEncoderAndResumeFinishes();
     void noTaskBeginsWhilePaused();
+    void aRunThatEndsPausedEndsAsUsual();
     void endingWhilePausedLetsTheEncoderGo_data();
     void endingWhilePausedLetsTheEncoderGo();
     void aRefusedHoldIsNoPause();
@@ -233,6 +234,25 @@ void TestRunPause::noTaskBeginsWhilePaused()
     QCOMPARE(m_started, QList<int>({0, 1}));
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+}
+
+// Paused while the last output is checked, the run still ends when the check does, as it would
+// unpaused, and is no longer paused.
+void TestRunPause::aRunThatEndsPausedEndsAsUsual()
+{
+    addTasks({QStringLiteral("one.avi")});
+    m_fake->setScript(QStringLiteral("probesleep 3000\nwrite 10\n"));
+    makeRun();
+    m_run->Start();
+    // The probe of the output has begun: the encoder has ended.
+    QTRY_COMPARE(m_fake->runs().size(), 2);
+    QVERIFY(m_run->Pause());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ends.isEmpty(), 20000);
+    QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
+    QCOMPARE(statuses(), QStringList({"Complete"}));
+    QVERIFY(!m_run->Paused());
+    // The check was not held: it holds no encoder.
+    QVERIFY(m_holds.isEmpty());
 }
 
 void TestRunPause::endingWhilePausedLetsTheEncoderGo_data()
