@@ -14,7 +14,8 @@ void TTimerHold::Hold()
     if (m_holding || !m_timer.isActive())
         return;
     m_holding = true;
-    m_left = std::max(0, m_timer.remainingTime());
+    // A coarse timer may be due a little after its interval; the rest of a tick is never more.
+    m_left = std::clamp(m_timer.remainingTime(), 0, m_timer.interval());
     m_timer.stop();
 }
 
