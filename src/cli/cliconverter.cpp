@@ -627,11 +627,13 @@ void TCliConverter::runEnded()
         summary += QStringLiteral(", %1 failed").arg(failed);
     if (stopped)
         summary += QStringLiteral(", %1 not converted").arg(stopped);
-    summary += QStringLiteral(" in %1; ").arg(SecondsToTimeCode(double(m_clock.elapsed() / 1000)));
+    summary += QStringLiteral(" in %1; ")
+                       .arg(SecondsToTimeCode(double((m_clock.elapsed() - m_pausedMs) / 1000)));
     summary += m_batch->Preferences().placement == OutputPlacement::BesideInput
             ? QStringLiteral("outputs beside their inputs")
             : QStringLiteral("output in %1").arg(QDir::toNativeSeparators(m_batch->OutputFolder()));
-    if (m_interrupted)
+    const bool interrupted = m_interrupted || m_stoppingAfterRunning;
+    if (interrupted)
         summary += QStringLiteral(" (stopped)");
     const QString report = QDir::toNativeSeparators(m_batch->LastRunFailures().report);
     if (m_options.jsonProgress) {
@@ -640,7 +642,7 @@ void TCliConverter::runEnded()
               {"failed", failed},
               {"not_converted", stopped},
               {"count", int(tasks.Count())},
-              {"stopped", m_interrupted},
+              {"stopped", interrupted},
               {"report", report.isEmpty() ? QJsonValue() : QJsonValue(report)}});
     } else {
         m_out << summary << '\n';
@@ -648,8 +650,8 @@ void TCliConverter::runEnded()
             m_out << "Report: " << report << '\n';
     }
     m_out.flush();
-    emit finished(complete == tasks.Count() && failed == 0 && !m_interrupted ? AllComplete
-                                                                             : SomeFailed);
+    emit finished(complete == tasks.Count() && failed == 0 && !interrupted ? AllComplete
+                                                                           : SomeFailed);
 }
 
 // A line above the bar: the bar is cleared first and drawn again after. With --progress json a

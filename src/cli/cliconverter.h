@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/clioptions.h"
+#include "conversion/timerhold.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -42,6 +43,13 @@ public:
     void SetTerminalColumns(int columns) { m_columns = std::max(columns, 20); }
     // Ctrl+C: the run stops as the window's Stop does; the program then ends with SomeFailed.
     void Interrupt();
+    // Ctrl+Z: the run's encoders held and its clock stopped, before the converter stops; and
+    // Continue once it has been continued (fg, bg). The time between is not counted as running.
+    void Suspend();
+    void Continue();
+    // SIGUSR1: the files being converted finish, no other begins, and the run ends as a stop;
+    // Ctrl+C still stops at once.
+    void StopAfterRunning();
 
 signals:
     void finished(int exitCode);
@@ -89,8 +97,12 @@ private:
     int m_total = 0;
     int m_notConverted = 0; // paths refused and tasks taken out before the run
     bool m_interrupted = false;
+    bool m_stoppingAfterRunning = false;
     bool m_barShown = false;
     int m_columns = 80;
     QElapsedTimer m_clock;
     QTimer m_ticker;
+    TTimerHold m_tickerHold {m_ticker};
+    QElapsedTimer m_pausedSince; // valid while the run is paused
+    qint64 m_pausedMs = 0;
 };

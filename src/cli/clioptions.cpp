@@ -269,8 +269,13 @@ QString CliUsage()
             "  -V, --version           print the version\n"
             "  --                      what follows are paths, even those beginning with -\n"
             "\n"
+            "Signals: Ctrl+C (SIGINT), SIGTERM or SIGHUP stop the run as the window's Stop\n"
+            "does. Ctrl+Z (SIGTSTP) pauses it, its encoders held with the converter, until fg\n"
+            "or bg (SIGCONT); the time paused is not counted. SIGUSR1 stops after the files\n"
+            "being converted: they finish, no other begins, and the run ends as stopped.\n"
+            "\n"
             "Exit codes: 0 every file converted; 1 a file failed or a path given was not\n"
-            "converted, or the run was stopped (Ctrl+C); 2 a usage error, an unknown profile\n"
-            "or no file to convert.\n"
+            "converted, or the run was stopped (Ctrl+C, SIGUSR1); 2 a usage error, an unknown\n"
+            "profile or no file to convert.\n"
             "Preferences.ini beside the program is read, never written.\n");
 }

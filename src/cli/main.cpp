@@ -1,5 +1,6 @@
 // vantrel-cli: the batch converter without a window.
 #include "cli/cliconverter.h"
+#include "cli/clijobsignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,6 +74,17 @@ int main(int argc, char *argv[])
             ::sigaction(number, &action, nullptr);
     }
 #endif
+
+    // Ctrl+Z holds the encoders with the converter, fg lets them go on; SIGUSR1 asks for a
+    // stop after the files being converted.
+    TCliJobSignals jobSignals;
+    QObject::connect(&jobSignals, &TCliJobSignals::suspendRequested, &converter, [&converter] {
+        converter.Suspend();
+        TCliJobSignals::SuspendNow();
+        converter.Continue();
+    });
+    QObject::connect(&jobSignals, &TCliJobSignals::stopAfterRunningRequested, &converter,
+                     &TCliConverter::StopAfterRunning);
 
     const int immediate = converter.Start(QCoreApplication::arguments().mid(1));
     out.flush();

@@ -173,6 +173,7 @@ TBatch::StartResult TBatch::Start(QString *message)
     connect(m_run, &TConversionRun::taskProgressChanged, this, &TBatch::taskProgressChanged);
     connect(m_run, &TConversionRun::convertingChanged, this, &TBatch::convertingChanged);
     connect(m_run, &TConversionRun::ended, this, &TBatch::runEnd);
+    connect(m_run, &TConversionRun::pausedChanged, this, &TBatch::pausedChanged);
     emit runStarted();
     m_run->Start();
     return StartResult::Started;
@@ -197,6 +198,36 @@ void TBatch::StopForClose()
     // Once the run has ended, closing is one of its end actions: nothing left to stop.
     if (m_run)
         m_run->Stop(RunEnd::Closed);
+}
+
+bool TBatch::Pause()
+{
+    return m_runState == 1 && m_run && m_run->Pause();
+}
+
+void TBatch::Resume()
+{
+    if (m_run)
+        m_run->Resume();
+}
+
+bool TBatch::Paused() const
+{
+    return m_run && m_run->Paused();
+}
+
+void TBatch::StopAfterRunning()
+{
+    if (m_runState != 1 || !m_run || m_run->StoppingAfterRunning())
+        return;
+    // Told first: the run may end at once, between two tasks.
+    emit stoppingAfterRunning();
+    m_run->StopAfterRunning();
+}
+
+bool TBatch::StoppingAfterRunning() const
+{
+    return m_run && m_run->StoppingAfterRunning();
 }
 
 EndSteps TBatch::EndStepsFor(RunEnd how, int failed, int count) const

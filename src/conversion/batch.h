@@ -96,6 +96,16 @@ public:
     void Stop();
     // A close while a run goes: the run ends at once, without a message.
     void StopForClose();
+    // Pause: the running encoders held still and no task begun until Resume (see
+    // TConversionRun::Pause). The run's clock is for its ticker to hold. False when no run goes,
+    // it is paused already, or its encoders could not be held.
+    bool Pause();
+    void Resume();
+    bool Paused() const;
+    // "Stop after the running files": they finish, no task begins, and the run ends as a Stop
+    // ends it. Stop still stops at once.
+    void StopAfterRunning();
+    bool StoppingAfterRunning() const;
     // 0 idle, 1 running, 2 stop requested. A run that ends by closing the program leaves 1.
     int RunState() const { return m_runState; }
     bool Running() const { return m_run != nullptr; }
@@ -124,6 +134,10 @@ signals:
     void convertingChanged(const QString &text);
     // The run is over; `failed` counts the tasks marked "Failed", `count` all tasks.
     void runEnded(RunEnd how, int failed, int count);
+    // A Pause or Resume took effect; a run that ends paused says nothing more (it is over).
+    void pausedChanged(bool paused);
+    // A Stop after the running files was asked for the run going.
+    void stoppingAfterRunning();
 
 private:
     void runEnd(RunEnd how, int failed, int count);

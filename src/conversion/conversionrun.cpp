@@ -76,6 +76,7 @@ TConversionRun::TConversionRun(const TTaskList &tasks, RunSettings settings, QOb
     , m_tasks(tasks)
     , m_settings(std::move(settings))
     , m_runNames(QStringList())
+    , m_pause(m_settings.holdProcess)
 {
     m_settings.simultaneous = std::max(1, m_settings.simultaneous);
     m_displayTimer.setSingleShot(true);
@@ -87,6 +88,7 @@ TConversionRun::TConversionRun(const TTaskList &tasks, RunSettings settings, QOb
 TConversionRun::~TConversionRun()
 {
     // An encoder must not outlive the run that reads it, nor a half file the run.
+    m_pause.Release();
     for (Task &task : m_running) {
         delete task.encoder;
         DiscardOutput(task.temporaryPath);
@@ -120,6 +122,8 @@ void TConversionRun::Stop(RunEnd reason)
     // From here on the run takes no more steps, whatever the listeners do meanwhile.
     m_state = State::Ended;
     m_displayTimer.stop();
+    // Ended from running: a stopped encoder would wait for its end signal for ever.
+    m_pause.Release();
     const bool betweenTasks = encoding() == 0;
     settleChecks();
     if (betweenTasks) {
@@ -130,6 +134,17 @@ void TConversionRun::Stop(RunEnd reason)
     }
     abandonRunning(QStringLiteral("Stop"));
     emit ended(reason, m_failed, m_count);
+}
+
+QList<TEncoderProcess *> TConversionRun::encoders() const
+{
+    // A task whose output is being checked holds its probe, not an encoder: the check ends.
+    QList<TEncoderProcess *> running;
+    for (const Task &task : m_running) {
+        if (!task.checking && task.encoder)
+            running << task.encoder;
+    }
+    return running;
 }
 
 QStringList TConversionRun::TemporaryFiles() const
@@ -147,11 +162,13 @@ void TConversionRun::startTasks()
     m_startQueued = false;
     if (m_state != State::Running)
         return;
-    while (encoding() < m_settings.simultaneous && m_next < m_count) {
+    // A Pause or a Stop after the running files may come from a listener of a task just begun.
+    while (!Paused() && !m_stopAfterRunning && encoding() < m_settings.simultaneous
+           && m_next < m_count) {
         if (!startTask(m_next++))
             return;
     }
-    if (m_running.empty())
+    if (m_running.empty() && m_next >= m_count)
         endRun(RunEnd::Completed); // no tasks at all
     else
         updateDisplay();
@@ -414,6 +431,10 @@ void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
     emit taskStatusChanged(row, status, hint);
     if (m_state != State::Running)
         return;
+    if (m_running.empty() && m_stopAfterRunning) {
+        Stop();
+        return;
+    }
     if (m_running.empty() && m_next >= m_count) {
         endRun(RunEnd::Completed);
         return;
@@ -464,6 +485,7 @@ void TConversionRun::settleChecks()
 void TConversionRun::endRun(RunEnd how)
 {
     m_state = State::Ended;
+    m_pause.Release();
     // The end shows the final values, whatever the display's pace.
     publishDisplay();
     emit ended(how, m_failed, m_count);

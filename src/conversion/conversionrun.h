@@ -2,7 +2,9 @@
 
 #include "conversion/outputcheck.h"
 #include "conversion/outputfiles.h"
+#include "conversion/processhold.h"
 #include "conversion/runend.h"
+#include "conversion/runpause.h"
 #include "settings/preferences.h"
 
 #include <QElapsedTimer>
@@ -31,6 +33,8 @@ struct RunSettings
     std::function<bool()> renameChosen;
     // A probe of an output still running after this long is ended; the check then fails.
     int probeTimeoutMs = 30000;
+    // How a pause holds the encoders still: the system's way, unless a test watches.
+    ProcessHoldFunction holdProcess = HoldProcessGroup;
 };
 
 // One conversion run: every task of the list converted by one run of the encoder each, started
@@ -71,6 +75,18 @@ public:
     void Stop(RunEnd reason = RunEnd::Stopped);
     // True from Start until `ended`.
     bool Running() const { return m_state == State::Running; }
+    // Holds every running encoder still and begins no task until Resume; an output whose
+    // encoder had ended is still checked. Stop, a close and the run's end let the encoders go
+    // on first, so none stays stopped. False when the run is not going, is paused already, or
+    // the system would not hold its encoders.
+    bool Pause();
+    // The held encoders go on, and tasks begin again as places are free.
+    void Resume();
+    bool Paused() const { return m_pause.Holding(); }
+    // The encoders running now finish and their outputs are checked, but no task begins; the
+    // run then ends as a Stop between two tasks ends it. Stop still stops at once.
+    void StopAfterRunning();
+    bool StoppingAfterRunning() const { return m_stopAfterRunning; }
     // The temporary outputs the running encoders are writing (or whose check is going).
     QStringList TemporaryFiles() const;
 
@@ -91,6 +107,8 @@ signals:
     void convertingChanged(const QString &text);
     // The run is over. `failed` counts the tasks marked "Failed", `count` all tasks.
     void ended(RunEnd how, int failed, int count);
+    // Pause or Resume took effect (a run that ends paused says nothing: it is over).
+    void pausedChanged(bool paused);
 
 private:
     enum class State { Idle, Running, Ended };
@@ -110,6 +128,8 @@ private:
     void queueStart();
     // How many tasks have an encoder running (tasks being checked have none).
     int encoding() const;
+    // Those encoders.
+    QList<TEncoderProcess *> encoders() const;
     // Finishes at once the checks of tasks whose encoder has ended.
     void settleChecks();
     // Takes the hint by value: it may be the task's own note, and the task goes here.
@@ -130,11 +150,13 @@ private:
     int m_next = 0; // the next task to begin
     int m_failed = 0;
     bool m_startQueued = false;
+    bool m_stopAfterRunning = false;
     double m_total = 0; // clip seconds of the whole run
     double m_done = 0; // clip seconds of the tasks that ended
     std::list<Task> m_running; // in list order
     TRunOutputNames m_runNames;
     QString m_runToken;
+    TRunPause m_pause;
 
     // What the bars and the text should show, and what they were last told.
     int m_current = 0;

@@ -149,6 +149,11 @@ bool TEncoderProcess::Finished() const
     return m_process && m_process->state() == QProcess::NotRunning;
 }
 
+qint64 TEncoderProcess::ProcessId() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning ? m_process->processId() : 0;
+}
+
 int TEncoderProcess::ExitCode() const
 {
     return m_process ? m_process->exitCode() : 0;

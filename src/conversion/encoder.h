@@ -63,6 +63,9 @@ public:
 
     // True once the process started last has ended; false while it runs and before a start.
     bool Finished() const;
+    // The system's id of the process while it runs (it leads its process group); 0 before a
+    // start and once it has ended and been waited for.
+    qint64 ProcessId() const;
     // The exit code of the ended process (meaningless when it crashed or was terminated).
     int ExitCode() const;
     // True when the ended process crashed or was terminated rather than exiting by itself.

@@ -265,6 +265,17 @@ void TestTextFit::mainWindowDuringARun()
     MainForm->labTotalProgress->setText(QStringLiteral("100%"));
     MainForm->labFileCount->setText(FileCountText({9998, 9999}, 10000));
     checkWindow(MainForm, QStringLiteral("run"));
+    // Paused, or stopping after the running files: the other caption and the panel's word.
+    auto *pause = MainForm->findChild<QToolButton *>(QStringLiteral("btnRunPause"));
+    auto *state = MainForm->findChild<QLabel *>(QStringLiteral("labRunState"));
+    QVERIFY(pause && state && pause->isVisibleTo(MainForm));
+    QVERIFY(MainForm->findChild<QToolButton *>(QStringLiteral("btnStopAfter")));
+    pause->setText(QStringLiteral("Resume"));
+    for (const QString &text :
+         {QStringLiteral("Paused"), QStringLiteral("Stopping after these files")}) {
+        state->setText(text);
+        checkWindow(MainForm, QStringLiteral("run: ") + text);
+    }
     MainForm->UnlockControls();
 }
 

@@ -45,3 +45,28 @@ inline qint64 ProcessIdIn(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
+
+// The fields of /proc/<pid>/stat after the name: [0] is the state, [11] and [12] the user and
+// system processor time in clock ticks. Empty when the process is gone.
+inline QList<QByteArray> ProcessStatFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// The process's state letter ('T' held by a stop signal, 'Z' a zombie), or 0 when it is gone.
+inline char ProcessState(qint64 pid)
+{
+    const QList<QByteArray> fields = ProcessStatFields(pid);
+    return fields.isEmpty() || fields.at(0).isEmpty() ? 0 : fields.at(0).at(0);
+}
+
+// The processor time the process has used, in clock ticks; -1 when it is gone.
+inline qint64 ProcessCpuTicks(qint64 pid)
+{
+    const QList<QByteArray> fields = ProcessStatFields(pid);
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}

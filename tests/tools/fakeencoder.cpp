@@ -40,6 +40,8 @@
 //   hang              wait an hour, as an encoder that never ends
 //   waitfor <path>    wait until that file exists (at most an hour): a test lets the encoder
 //                     go on once it has seen what it needs
+//   burn <path>       like waitfor, but busy all the while (at most an hour): an encoder at
+//                     work, whose processor time grows unless it is held still
 //   child <path>      start a process of its own that writes its id into that file and then
 //                     waits an hour, as a helper the encoder started and that hangs
 //   readstdin         read standard input to its end and print "stdin:<bytes read>"
@@ -343,6 +345,14 @@ int main(int argc, char *argv[])
             const auto until = std::chrono::steady_clock::now() + std::chrono::hours(1);
             while (!std::filesystem::exists(text) && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else if (command == "burn") {
+            // Busy the whole time, so that a process held still shows it by its processor time.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::hours(1);
+            volatile unsigned long spin = 0;
+            while (!std::filesystem::exists(text) && std::chrono::steady_clock::now() < until) {
+                for (int i = 0; i < 100000; ++i)
+                    spin = spin + 1;
+            }
         } else if (command == "hang") {
             std::this_thread::sleep_for(std::chrono::hours(1));
         } else if (command == "readstdin") {

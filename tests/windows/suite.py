@@ -329,6 +329,12 @@ def children_of(pid):
     return found
 
 
+def cpu_ticks(pid):
+    """The processor time the process has used (user and system), in clock ticks."""
+    fields = _stat_fields(pid)
+    return int(fields[11]) + int(fields[12]) if fields else -1
+
+
 def running(pid):
     fields = _stat_fields(pid)
     return fields is not None and fields[0] != b"Z"
@@ -384,6 +390,34 @@ class RealWindowSuite(unittest.TestCase):
         self.assertEqual(os.listdir(p.output), [])
         # The program goes on: the window closes normally.
         self.assertEqual(p.close_main_window(), 0)
+
+    def test_pause_and_resume(self):
+        # Long enough to be still converting when Pause arrives, short enough to finish after.
+        clip = os.path.join(self.root, "film.avi")
+        make_clip(clip, 120, "640x480")
+        p = self.program.start(clip)
+        p.click_text(p.main, "Start", BUTTONS)
+        wait_for("the encoder's first output", lambda: os.listdir(p.output))
+        encoders = children_of(p.process.pid)
+        self.assertEqual(len(encoders), 1)
+        encoder = encoders[0]
+        p.click_text(p.main, "Pause", BUTTONS)
+        wait_for("the encoder held", lambda: (_stat_fields(encoder) or [b""])[0] == b"T")
+        p.control(p.main, "Paused")
+        p.control(p.main, "Resume", BUTTONS)
+        p.screenshot("paused")
+        # Held, it uses no processor time while this process uses some of its own.
+        held = cpu_ticks(encoder)
+        until = time.process_time() + 0.3
+        while time.process_time() < until:
+            pass
+        self.assertEqual(cpu_ticks(encoder), held)
+        p.click_text(p.main, "Resume", BUTTONS)
+        wait_for("the encoder going on", lambda: (_stat_fields(encoder) or [b"T"])[0] != b"T")
+        box = p.wait_window("Complete")
+        p.click_text(box, "OK", BUTTONS)
+        self.assertAlmostEqual(media_seconds(os.path.join(p.output, "film.mp4")), 120.0,
+                               delta=0.2)
 
     def test_every_task_failing_with_exit_ticked(self):
         # Clips cut off after their first bytes: the encoder cannot convert them.

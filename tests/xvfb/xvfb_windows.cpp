@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -246,6 +247,16 @@ void TestXvfbWindows::mainWindowDuringARun()
         QVERIFY(MainForm->panBottomLeft->isVisible());
         QVERIFY(!MainForm->panBottomCenter->isVisible());
         helpPicture(screenShot(QStringLiteral("main-run")), MainForm, QStringLiteral("main-run"));
+        // Paused, the panel says so and the button reads Resume; the run then goes on.
+        auto *pause = MainForm->findChild<QToolButton *>(QStringLiteral("btnRunPause"));
+        QVERIFY(pause);
+        pause->click();
+        QVERIFY(MainForm->Batch().Paused());
+        QCOMPARE(pause->text(), QStringLiteral("Resume"));
+        helpPicture(screenShot(QStringLiteral("main-paused")), MainForm,
+                    QStringLiteral("main-paused"));
+        pause->click();
+        QVERIFY(!MainForm->Batch().Paused());
     });
     watch.start();
     MainForm->cmbProfile->setCurrentIndex(0);

@@ -5,6 +5,7 @@
 #include "tasks/tasklist.h"
 
 #include "conversion/batch.h"
+#include "conversion/ui/runpausecontrols.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -108,6 +109,8 @@ void TMainForm::bindConversionHandlers()
     // Ticks are counted as seconds, so they must not drift as coarse timers may.
     timerTime->setTimerType(Qt::PreciseTimer);
     connect(timerTime, &QTimer::timeout, this, &TMainForm::timerTimeTimer);
+    // Pause/Resume and Stop After Current, in the panel's lower right beside Stop.
+    new TRunPauseControls(Batch(), panBottomLeft, *timerTime, this);
     connect(&Batch(), &TBatch::runStarted, this, &TMainForm::RunConversion);
     connect(&Batch(), &TBatch::progressChanged, this, &TMainForm::RunProgress);
     connect(&Batch(), &TBatch::convertingChanged, this, &TMainForm::RunConverting);
