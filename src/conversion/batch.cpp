@@ -2,6 +2,7 @@
 
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
+#include "conversion/runfeed.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
@@ -121,12 +122,12 @@ TBatch::StartResult TBatch::Start(QString *message)
 {
     // The bars and the statuses are single: a second run cannot start inside the first, nor
     // while the list is still growing.
-    if (m_runState != 0 || m_run || m_intake->Busy())
+    if (m_runState != 0 || m_run)
         return StartResult::Busy;
     if (m_preferences.placement != OutputPlacement::BesideInput
         && !QFileInfo(m_outputFolder).isDir())
         return StartResult::NoOutputFolder;
-    if (m_tasks->IsEmpty())
+    if (m_tasks->IsEmpty() && !m_intake->Busy())
         return StartResult::NoTasks;
     // Without a profile every task would fail the same way.
     if (m_profileName.isEmpty())
@@ -157,6 +158,8 @@ TBatch::StartResult TBatch::Start(QString *message)
     settings.renameChosen = [this] { return !m_preferences.overwrite; };
     settings.probeTimeoutMs = m_intake->CurrentSettings().probeTimeoutMs;
     m_run = new TConversionRun(*m_tasks, settings, this);
+    // Files still coming in join the run as they come.
+    new TRunFeed(*m_intake, *m_run);
     connect(m_run, &TConversionRun::taskStatusChanged, this,
             [this](int row, const QString &status, const QString &hint) {
                 m_tasks->SetStatus(row, StatusFromText(status), hint);

@@ -71,6 +71,14 @@ public:
     void Stop(RunEnd reason = RunEnd::Stopped);
     // True from Start until `ended`.
     bool Running() const { return m_state == State::Running; }
+    // An open run also takes the rows appended to the list after it started (TakeAppended), and
+    // when it has converted every row it waits for more instead of ending, until Close. Set
+    // before Start.
+    void SetOpen(bool open) { m_open = open; }
+    // Takes the rows appended since Start or the last call into the run, after the rows it has.
+    void TakeAppended();
+    // No more rows will come: the run ends once those it has are done.
+    void Close();
     // The temporary outputs the running encoders are writing (or whose check is going).
     QStringList TemporaryFiles() const;
 
@@ -130,6 +138,7 @@ private:
     int m_next = 0; // the next task to begin
     int m_failed = 0;
     bool m_startQueued = false;
+    bool m_open = false; // see SetOpen
     double m_total = 0; // clip seconds of the whole run
     double m_done = 0; // clip seconds of the tasks that ended
     std::list<Task> m_running; // in list order
