@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 
@@ -75,6 +76,8 @@ public:
     // when it has converted every row it waits for more instead of ending, until Close. Set
     // before Start.
     void SetOpen(bool open) { m_open = open; }
+    // How many encoders run at once from now on (less than 1 counts as 1).
+    void SetSimultaneous(int count) { m_settings.simultaneous = std::max(1, count); }
     // Takes the rows appended since Start or the last call into the run, after the rows it has.
     void TakeAppended();
     // No more rows will come: the run ends once those it has are done.

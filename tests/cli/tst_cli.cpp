@@ -257,7 +257,7 @@ void TestCli::usage_data()
     QTest::newRow("flag with a value") << QStringList {"--quiet=yes", "a.avi"} << 2 << "err"
                                        << "--quiet takes no value.";
     QTest::newRow("bad number") << QStringList {"--simultaneous", "none", "a.avi"} << 2 << "err"
-                                << "--simultaneous takes a number";
+                                << "--simultaneous takes auto or a number";
     QTest::newRow("bad time") << QStringList {"--start", "soon", "a.avi"} << 2 << "err"
                               << "--start takes a time";
     QTest::newRow("bad placement") << QStringList {"--placement", "here", "a.avi"} << 2 << "err"
