@@ -5,8 +5,9 @@
 #
 # Usage: bench/run.sh [build folder]  (default: build)
 # BENCH_ROUNDS sets the rounds of every benchmark (an even number, default 4) but
-# bench_keepstreams, which always makes two. Each benchmark's own output is kept in
-# <build folder>/bench/logs/.
+# bench_keepstreams, which always makes two. BENCH_ONLY names the benchmarks to run (by their
+# log names, such as "bench_cli bench_run"), all of them when unset. Each benchmark's own output
+# is kept in <build folder>/bench/logs/.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -14,21 +15,37 @@ rounds=${BENCH_ROUNDS:-4}
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target benchmarks -j2 >/dev/null
+cmake --build "$build" --target benchmarks vantrel-cli -j2 >/dev/null
 export QT_QPA_PLATFORM=offscreen
 logs=$build/bench/logs
 mkdir -p "$logs"
 failed=
+# wanted <log name>: whether BENCH_ONLY leaves it in
+wanted() {
+    [ -z "${BENCH_ONLY:-}" ] && return 0
+    case " $BENCH_ONLY " in *" $1 "*) return 0 ;; esac
+    return 1
+}
 # run_bench <log name> <benchmark> [arguments...]
 run_bench() {
     log=$1
     name=$2
     shift 2
+    wanted "$log" || return 0
     echo "running $log..." >&2
     if ! "$build/bench/$name" "$@" >"$logs/$log.log" 2>&1; then
         failed="$failed $log"
     fi
 }
+# What a user pays from the converter's start to its exit, against the encoder alone: the
+# command lines without probes, a plain stream copy, HandBrakeCLI where it is installed, and
+# "Auto" against one at a time on a loaded machine.
+if wanted bench_cli; then
+    echo "running bench_cli..." >&2
+    if ! python3 "$root/bench/bench_cli.py" "$build/bin" "$rounds" >"$logs/bench_cli.log" 2>&1; then
+        failed="$failed bench_cli"
+    fi
+fi
 # The run's overhead with the default profile and with a sound-only one, whose encodes are
 # shortest, so that anything standing between two encodes weighs most.
 run_bench bench_run bench_run 8 3 "$rounds"
@@ -40,14 +57,17 @@ run_bench bench_simultaneous bench_simultaneous 8 4 "$rounds"
 # Converting 60 s of 1080p takes minutes a round; two rounds show a ratio this far from its goal.
 run_bench bench_keepstreams bench_keepstreams 2
 # A whole build from a fresh clone, some minutes: one round.
-echo "running firstwindow..." >&2
-if ! "$root/bench/firstwindow.sh" 1 >"$logs/firstwindow.log" 2>&1; then
-    failed="$failed firstwindow"
+if wanted firstwindow; then
+    echo "running firstwindow..." >&2
+    if ! "$root/bench/firstwindow.sh" 1 >"$logs/firstwindow.log" 2>&1; then
+        failed="$failed firstwindow"
+    fi
 fi
 
-cat "$logs/bench_run.log" "$logs/bench_run_mp3.log" "$logs/bench_addfolder.log" "$logs/bench_listcommands.log" \
-    "$logs/bench_clip.log" "$logs/bench_simultaneous.log" "$logs/bench_keepstreams.log" \
-    "$logs/firstwindow.log" | grep '^FIGURE	' | awk -F '\t' '
+for log in bench_cli bench_run bench_run_mp3 bench_addfolder bench_listcommands bench_clip \
+    bench_simultaneous bench_keepstreams firstwindow; do
+    if wanted "$log" && [ -f "$logs/$log.log" ]; then cat "$logs/$log.log"; fi
+done | grep '^FIGURE	' | awk -F '\t' '
 function meets(value, goal,    op, limit) {
     split(goal, part, " ")
     op = part[1]

@@ -36,7 +36,11 @@ _vantrel_cli()
             COMPREPLY=($(compgen -W "json" -- "$cur"))
             return
             ;;
-        --simultaneous | --set | --start | --end)
+        --simultaneous)
+            COMPREPLY=($(compgen -W "auto" -- "$cur"))
+            return
+            ;;
+        --set | --start | --end)
             return
             ;;
     esac

@@ -107,78 +107,101 @@ int TCliConverter::Start(const QStringList &arguments)
         m_err << "vantrel-cli: " << error << '\n';
         return UsageError;
     }
-    // On a terminal one count that overwrites itself shows a long intake moving; a line per
-    // file would push everything else out of sight.
-    connect(&m_batch->Intake(), &TTaskIntake::taskAdded, this, [this] {
-        if (!m_terminal || m_options.quiet || m_options.jsonProgress)
-            return;
-        m_out << ClearLine << "Reading files: " << ++m_added;
-        m_out.flush();
-        m_barShown = true;
-    });
+    if (m_options.dryRun) {
+        try {
+            m_dryArguments = m_batch->ProfileArguments();
+        } catch (const EIniFileError &error) {
+            m_err << "vantrel-cli: " << error.message() << '\n';
+            return UsageError;
+        }
+    }
     // No path given is passed over without a word: a script must not read "all converted".
-    connect(&m_batch->Intake(), &TTaskIntake::inputRefused, this,
+    TTaskIntake &intake = m_batch->Intake();
+    connect(&intake, &TTaskIntake::inputRefused, this,
             [this](const QString &path, const QString &reason) {
                 notConverted(QDir::toNativeSeparators(path), reason);
             });
-    m_batch->Intake().AddPaths(paths, m_batch->ProfileExt(), [this] {
-        if (m_barShown)
-            m_out << ClearLine;
-        m_barShown = false;
-        if (m_batch->Tasks().IsEmpty()) {
-            m_err << "vantrel-cli: no file to convert among the paths given.\n";
-            m_err.flush();
-            emit finished(UsageError);
-            return;
-        }
-        applyClip();
-        if (m_batch->Tasks().IsEmpty()) {
-            m_out << "0 of " << m_notConverted << " converted, " << m_notConverted << " failed\n";
-            m_out.flush();
-            emit finished(SomeFailed);
-            return;
-        }
-        if (m_options.dryRun) {
-            emit finished(dryRun());
-            return;
-        }
-        for (int row = 0; row < m_batch->Tasks().Count(); ++row) {
-            m_shownStatus << int(TaskStatus::Ok);
-            m_outputs << QString();
-        }
-        connect(m_batch.get(), &TBatch::outputWritten, this,
-                [this](int row, const QString &path) { m_outputs[row] = path; });
-        connect(&m_batch->Tasks(), &TTaskList::tasksChanged, this, [this](int first, int last) {
-            for (int row = first; row <= last; ++row)
-                taskChanged(row);
-        });
-        connect(m_batch.get(), &TBatch::progressChanged, this, [this](int, int total) {
-            m_total = total;
-            drawBar();
-        });
-        connect(m_batch.get(), &TBatch::taskProgressChanged, this, &TCliConverter::taskProgress);
-        connect(m_batch.get(), &TBatch::runEnded, this, &TCliConverter::runEnded);
-        m_temporaries
-                = std::make_unique<TCliTemporaries>(*m_batch, TCliTemporaries::DefaultFolder());
-        QString message;
-        const TBatch::StartResult result = m_batch->Start(&message);
-        if (result == TBatch::StartResult::Started) {
-            m_clock.start();
-            m_ticker.start();
-            drawBar();
-            return;
-        }
-        if (result == TBatch::StartResult::NoOutputFolder)
-            message = QFileInfo(m_batch->OutputFolder()).isFile()
-                    ? QStringLiteral("the output folder \"%1\" is a file, not a folder.")
-                              .arg(m_batch->OutputFolder())
-                    : QStringLiteral("the output folder \"%1\" does not exist.")
-                              .arg(m_batch->OutputFolder());
-        m_err << "vantrel-cli: " << message << '\n';
+    intake.SetTaskFilter([this](TTask &task) { return fitClip(task); });
+    connect(&intake, &TTaskIntake::taskAdded, this, &TCliConverter::taskAdded);
+    intake.AddPaths(paths, m_batch->ProfileExt(), [this] { intakeDone(); });
+    // The first file converts as soon as its own probe is read, while the others are probed.
+    if (intake.Busy() && !m_options.dryRun && !startRun()) {
+        intake.Cancel();
+        return UsageError;
+    }
+    return -1;
+}
+
+int TCliConverter::fileCount() const
+{
+    return m_batch->Tasks().Count() + m_batch->Intake().Pending();
+}
+
+void TCliConverter::taskAdded(int row)
+{
+    m_shownStatus << int(TaskStatus::Ok);
+    m_outputs << QString();
+    if (m_options.dryRun)
+        m_dryRefused = !dryRunLine(row) || m_dryRefused;
+}
+
+void TCliConverter::intakeDone()
+{
+    if (m_batch->Running() || m_ended)
+        return; // the run ends once its last task is done
+    m_out.flush();
+    if (m_batch->Tasks().IsEmpty() && m_clipRefused == 0) {
+        m_err << "vantrel-cli: no file to convert among the paths given.\n";
         m_err.flush();
         emit finished(UsageError);
+        return;
+    }
+    if (m_options.dryRun) {
+        m_err.flush();
+        // A file the run would fail, or one already left out, is as much a failure when only
+        // shown.
+        emit finished(m_dryRefused || m_notConverted > 0 ? SomeFailed : AllComplete);
+        return;
+    }
+    // Every file's clip was refused, before anything could start.
+    m_out << "0 of " << m_notConverted << " converted, " << m_notConverted << " failed\n";
+    m_out.flush();
+    emit finished(SomeFailed);
+}
+
+bool TCliConverter::startRun()
+{
+    connect(m_batch.get(), &TBatch::outputWritten, this,
+            [this](int row, const QString &path) { m_outputs[row] = path; });
+    connect(&m_batch->Tasks(), &TTaskList::tasksChanged, this, [this](int first, int last) {
+        for (int row = first; row <= last; ++row)
+            taskChanged(row);
     });
-    return -1;
+    connect(m_batch.get(), &TBatch::progressChanged, this, [this](int, int total) {
+        m_total = total;
+        drawBar();
+    });
+    connect(m_batch.get(), &TBatch::taskProgressChanged, this, &TCliConverter::taskProgress);
+    connect(m_batch.get(), &TBatch::runEnded, this, &TCliConverter::runEnded);
+    m_temporaries = std::make_unique<TCliTemporaries>(*m_batch, TCliTemporaries::DefaultFolder());
+    QString message;
+    const TBatch::StartResult result = m_batch->Start(&message);
+    if (result == TBatch::StartResult::Started) {
+        m_clock.start();
+        m_ticker.start();
+        drawBar();
+        return true;
+    }
+    m_temporaries.reset();
+    if (result == TBatch::StartResult::NoOutputFolder)
+        message = QFileInfo(m_batch->OutputFolder()).isFile()
+                ? QStringLiteral("the output folder \"%1\" is a file, not a folder.")
+                          .arg(m_batch->OutputFolder())
+                : QStringLiteral("the output folder \"%1\" does not exist.")
+                          .arg(m_batch->OutputFolder());
+    m_err << "vantrel-cli: " << message << '\n';
+    m_err.flush();
+    return false;
 }
 
 void TCliConverter::Interrupt()
@@ -186,11 +209,15 @@ void TCliConverter::Interrupt()
     if (m_interrupted)
         return;
     m_interrupted = true;
+    // The files not yet probed are not converted either; a run waiting only for them ends.
+    m_unprobed = m_batch->Intake().Pending();
+    m_batch->Intake().Cancel();
     if (m_batch->Running()) {
         m_batch->Stop(); // `runEnded` follows
         return;
     }
-    m_batch->Intake().Cancel();
+    if (m_ended)
+        return;
     line(QStringLiteral("Stopped before converting."));
     emit finished(SomeFailed);
 }
@@ -404,34 +431,33 @@ bool TCliConverter::applySettings()
     return true;
 }
 
-void TCliConverter::applyClip()
+bool TCliConverter::fitClip(TTask &task)
 {
     if (m_options.start.isEmpty() && m_options.end.isEmpty())
-        return;
+        return true;
     const double start = m_options.start.isEmpty() ? -1 : CliSeconds(m_options.start);
     const double end = m_options.end.isEmpty() ? -1 : CliSeconds(m_options.end);
-    TTaskList &tasks = m_batch->Tasks();
-    for (int row = 0; row < tasks.Count();) {
-        ltvItemData task = TaskRecord(tasks.At(row));
-        // Judged by the window's rules for a start and an end typed into the output grid.
-        const OutputRefusals refused = ApplyOutputSettings(
-                task, ShownFileName(task, task.OutputExt),
-                start < 0 ? task.ClipStartTime : SecondsToTimeCode(start),
-                end < 0 ? task.ClipEndTime : SecondsToTimeCode(end), task.OutputExt);
-        if (refused.Any()) {
-            // Converting some other part of the file instead would be a wrong result that
-            // looks right.
-            QString why = refused.startTime.isEmpty() ? refused.endTime : refused.startTime;
-            why[0] = why.at(0).toLower();
-            notConverted(taskName(row), QStringLiteral("The clip asked for does not fit: ") + why);
-            tasks.RemoveRows(row, row);
-            continue;
-        }
-        // Only what was asked for changes; an end left alone keeps its text to the hundredth.
-        for (const int field : {tfClipStartTime, tfClipEndTime, tfClipDuration})
-            WriteTask(tasks, row, field, task);
-        ++row;
+    ltvItemData record = TaskRecord(task);
+    // Judged by the window's rules for a start and an end typed into the output grid.
+    const OutputRefusals refused = ApplyOutputSettings(
+            record, ShownFileName(record, record.OutputExt),
+            start < 0 ? record.ClipStartTime : SecondsToTimeCode(start),
+            end < 0 ? record.ClipEndTime : SecondsToTimeCode(end), record.OutputExt);
+    if (refused.Any()) {
+        // Converting some other part of the file instead would be a wrong result that looks
+        // right.
+        QString why = refused.startTime.isEmpty() ? refused.endTime : refused.startTime;
+        why[0] = why.at(0).toLower();
+        ++m_clipRefused;
+        notConverted(QFileInfo(task.inputFile).fileName(),
+                     QStringLiteral("The clip asked for does not fit: ") + why);
+        return false;
     }
+    // Only what was asked for changes; an end left alone keeps its text to the hundredth.
+    task.clipStartTime = record.ClipStartTime;
+    task.clipEndTime = record.ClipEndTime;
+    task.clipDuration = record.ClipDuration;
+    return true;
 }
 
 void TCliConverter::notConverted(const QString &name, const QString &reason)
@@ -455,48 +481,38 @@ void TCliConverter::tellError(const QString &name, const QString &text)
     m_err.flush();
 }
 
-int TCliConverter::dryRun()
+bool TCliConverter::dryRunLine(int row)
 {
-    QString arguments;
-    try {
-        arguments = m_batch->ProfileArguments();
-    } catch (const EIniFileError &error) {
-        m_err << "vantrel-cli: " << error.message() << '\n';
-        return UsageError;
-    }
     const TTaskList &tasks = m_batch->Tasks();
-    QStringList planned;
-    bool refused = false;
-    for (int row = 0; row < tasks.Count(); ++row) {
-        const ltvItemData task = TaskRecord(tasks.At(row));
-        // The names a run would give, with the same rules: taken names get an index.
-        const QString output
-                = OutputPathFor(TaskOutputFolder(m_batch->OutputFolder(),
-                                                 m_batch->Preferences().placement, tasks.At(row)),
-                                task, m_batch->ProfileExt(), row, !m_batch->Preferences().overwrite,
-                                {}, [&](const QString &path) {
-                                    return planned.contains(path) || path == task.InputFile;
-                                });
-        // The streams the run would choose for this file, or why it would not convert it.
-        const TStreamPlan plan = PlanStreams(tasks.At(row).media, arguments, m_batch->ProfileExt());
-        if (!plan.refusal.isEmpty()) {
-            m_err << "vantrel-cli: " << taskName(row) << ": " << plan.refusal << '\n';
-            refused = true;
-            continue;
-        }
-        planned << output;
-        const QString line = BuildTaskCommandLine(task, arguments + plan.arguments, output);
-#ifdef Q_OS_WIN
-        m_out << QuoteArgument(m_batch->EncoderPath()) << line << '\n';
-#else
-        // Each argument as the encoder gets it, quoted for the shell the line is pasted into.
-        m_out << ShellCommandLine(QStringList {m_batch->EncoderPath()} + SplitCommandLine(line))
-              << '\n';
-#endif
+    const ltvItemData task = TaskRecord(tasks.At(row));
+    // The names a run would give, with the same rules: taken names get an index.
+    const QString output
+            = OutputPathFor(TaskOutputFolder(m_batch->OutputFolder(),
+                                             m_batch->Preferences().placement, tasks.At(row)),
+                            task, m_batch->ProfileExt(), row, !m_batch->Preferences().overwrite, {},
+                            [&](const QString &path) {
+                                return m_planned.contains(path) || path == task.InputFile;
+                            });
+    // The streams the run would choose for this file, or why it would not convert it.
+    const TStreamPlan plan
+            = PlanStreams(tasks.At(row).media, m_dryArguments, m_batch->ProfileExt());
+    if (!plan.refusal.isEmpty()) {
+        m_err << "vantrel-cli: " << taskName(row) << ": " << plan.refusal << '\n';
+        m_err.flush();
+        return false;
     }
-    m_err.flush();
-    // A file the run would fail, or one already left out, is as much a failure when only shown.
-    return refused || m_notConverted > 0 ? SomeFailed : AllComplete;
+    m_planned << output;
+    const QString line = BuildTaskCommandLine(task, m_dryArguments + plan.arguments, output);
+#ifdef Q_OS_WIN
+    m_out << QuoteArgument(m_batch->EncoderPath()) << line << '\n';
+#else
+    // Each argument as the encoder gets it, quoted for the shell the line is pasted into.
+    m_out << ShellCommandLine(QStringList {m_batch->EncoderPath()} + SplitCommandLine(line))
+          << '\n';
+#endif
+    // Printed as each probe is read, so a pipe reading the lines can start on the first.
+    m_out.flush();
+    return true;
 }
 
 QString TCliConverter::taskName(int row) const
@@ -531,7 +547,7 @@ void TCliConverter::taskChanged(int row)
     if (m_options.jsonProgress) {
         QJsonObject object {{"file", taskName(row)},
                             {"index", row + 1},
-                            {"count", int(m_shownStatus.size())},
+                            {"count", fileCount()},
                             {"status", statusWord(task.status)}};
         if (task.status == TaskStatus::Failed)
             object.insert(QStringLiteral("reason"), reasonOf(task.hint));
@@ -543,7 +559,7 @@ void TCliConverter::taskChanged(int row)
         json(object);
         return;
     }
-    const QString place = QStringLiteral("[%1/%2]").arg(row + 1).arg(m_shownStatus.size());
+    const QString place = QStringLiteral("[%1/%2]").arg(row + 1).arg(fileCount());
     QString text = QStringLiteral("%1 %2 %3").arg(place, statusWord(task.status), taskName(row));
     if (task.status == TaskStatus::Failed) {
         text += QStringLiteral(": ") + reasonOf(task.hint);
@@ -588,7 +604,7 @@ void TCliConverter::taskProgress(int row, int percent, double speed)
         totalLeft = m_batch->Clock().remaining;
     json({{"file", taskName(row)},
           {"index", row + 1},
-          {"count", int(m_shownStatus.size())},
+          {"count", fileCount()},
           {"status", statusWord(TaskStatus::Converting)},
           {"percent", percent},
           {"speed", speed >= 0 ? QJsonValue(speed) : QJsonValue()},
@@ -605,6 +621,7 @@ void TCliConverter::json(QJsonObject object)
 
 void TCliConverter::runEnded()
 {
+    m_ended = true;
     m_temporaries.reset();
     m_ticker.stop();
     if (m_barShown)
@@ -620,9 +637,10 @@ void TCliConverter::runEnded()
         failed += status == TaskStatus::Failed;
         stopped += status != TaskStatus::Complete && status != TaskStatus::Failed;
     }
+    stopped += m_unprobed;
     QString summary = QStringLiteral("%1 of %2 converted")
                               .arg(complete)
-                              .arg(tasks.Count() + m_notConverted);
+                              .arg(tasks.Count() + m_unprobed + m_notConverted);
     if (failed)
         summary += QStringLiteral(", %1 failed").arg(failed);
     if (stopped)
@@ -641,7 +659,7 @@ void TCliConverter::runEnded()
               {"converted", complete},
               {"failed", failed},
               {"not_converted", stopped},
-              {"count", int(tasks.Count())},
+              {"count", int(tasks.Count()) + m_unprobed},
               {"stopped", interrupted},
               {"report", report.isEmpty() ? QJsonValue() : QJsonValue(report)}});
     } else {
@@ -699,7 +717,7 @@ void TCliConverter::drawBar()
     QString text = QLatin1Char('[') + QString(filled, QLatin1Char('#'))
             + QString(BarWidth - filled, QLatin1Char('-')) + QStringLiteral("] ")
             + QString::number(m_total).rightJustified(3) + QStringLiteral("%  ")
-            + QStringLiteral("%1/%2 done  ").arg(done).arg(m_shownStatus.size())
+            + QStringLiteral("%1/%2 done  ").arg(done).arg(fileCount())
             + SecondsToTimeCode(m_batch->Clock().remaining) + QStringLiteral(" left");
     const QString current = currentFiles();
     if (!current.isEmpty())

@@ -16,6 +16,7 @@
 
 class TBatch;
 class TCliTemporaries;
+struct TTask;
 
 // The command-line converter: the window's batch, driven from a terminal or a script. It reads
 // the preferences and the profiles beside the program (never writing either), takes the paths in
@@ -60,14 +61,24 @@ private:
     bool chooseProfile();
     bool readyOutputFolder();
     bool applySettings();
-    // The clip of --start and --end for every task; a task it does not fit is taken out of
-    // the batch as failed, with the reason.
-    void applyClip();
+    // Gives a new task the clip of --start and --end; false, the file named as failed with
+    // the reason, when the clip does not fit it.
+    bool fitClip(TTask &task);
+    // A file's task is in the list: its line of a dry run, or its place among the lines.
+    void taskAdded(int row);
+    // Every path given is a task or was named: a dry run ends, as does one with nothing to do.
+    void intakeDone();
+    // Starts converting while the files are still being probed; false when it cannot start.
+    bool startRun();
+    // Files given so far: those in the list and those still being probed.
+    int fileCount() const;
     // A path or task that is not converted, and why: a line, and a failure of the batch.
     void notConverted(const QString &name, const QString &reason);
     // A problem or note about one file, for standard error.
     void tellError(const QString &name, const QString &text);
-    int dryRun();
+    // The encoder command line of a task, or false (said on standard error) when the run would
+    // not convert it.
+    bool dryRunLine(int row);
     void taskChanged(int row);
     void taskProgress(int row, int percent, double speed);
     void json(QJsonObject object);
@@ -93,11 +104,16 @@ private:
         double speed = -1; // -1 while the encoder has told none
     };
     QHash<int, FileProgress> m_converting; // the tasks being converted, by row
-    int m_added = 0; // files taken in so far, counted on a terminal while they are probed
     int m_total = 0;
     int m_notConverted = 0; // paths refused and tasks taken out before the run
+    int m_clipRefused = 0; // files whose clip did not fit
+    int m_unprobed = 0; // files still to be probed when the run was stopped
+    QString m_dryArguments; // the profile's, for a dry run
+    QStringList m_planned; // the outputs a dry run has named so far
+    bool m_dryRefused = false; // a dry run showed a file the run would fail
     bool m_interrupted = false;
     bool m_stoppingAfterRunning = false;
+    bool m_ended = false;
     bool m_barShown = false;
     int m_columns = 80;
     QElapsedTimer m_clock;

@@ -19,8 +19,13 @@ bool takeValue(const QString &name, const QString &value, CliOptions &options, Q
     } else if (name == QLatin1String("--simultaneous")) {
         bool ok = false;
         const int count = value.toInt(&ok);
+        if (value.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+            options.simultaneous = AutoSimultaneous;
+            return true;
+        }
         if (!ok || count < 1) {
-            error = QStringLiteral("--simultaneous takes a number of 1 or more, not \"%1\".")
+            error = QStringLiteral("--simultaneous takes auto or a number of 1 or more, not "
+                                   "\"%1\".")
                             .arg(value);
             return false;
         }
@@ -247,7 +252,9 @@ QString CliUsage()
             "                          (default: the one the program last used)\n"
             "  --output DIR            the output folder, made when missing (default: the\n"
             "                          program's)\n"
-            "  --simultaneous N        convert N files at once\n"
+            "  --simultaneous auto|N   convert N files at once, or as many as suit the\n"
+            "                          machine, the profile and the pictures (one while the\n"
+            "                          machine is busy)\n"
             "  --overwrite             replace existing output files\n"
             "  --rename                give an output of an existing file's name an index\n"
             "  --subfolders            take the files of folders' subfolders too\n"

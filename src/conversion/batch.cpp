@@ -2,6 +2,8 @@
 
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
+#include "conversion/encodercount.h"
+#include "conversion/runfeed.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
@@ -13,6 +15,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+// Width times height of the largest picture among the tasks; 0 when none is known.
+qint64 largestPicture(const TTaskList &tasks)
+{
+    qint64 largest = 0;
+    for (int row = 0; row < tasks.Count(); ++row) {
+        if (const TMediaStream *picture = tasks.At(row).media.Picture())
+            largest = std::max(largest, qint64(picture->width) * picture->height);
+    }
+    return largest;
+}
+
+} // namespace
 
 TBatch::TBatch(QObject *parent)
     : QObject(parent)
@@ -121,12 +138,12 @@ TBatch::StartResult TBatch::Start(QString *message)
 {
     // The bars and the statuses are single: a second run cannot start inside the first, nor
     // while the list is still growing.
-    if (m_runState != 0 || m_run || m_intake->Busy())
+    if (m_runState != 0 || m_run)
         return StartResult::Busy;
     if (m_preferences.placement != OutputPlacement::BesideInput
         && !QFileInfo(m_outputFolder).isDir())
         return StartResult::NoOutputFolder;
-    if (m_tasks->IsEmpty())
+    if (m_tasks->IsEmpty() && !m_intake->Busy())
         return StartResult::NoTasks;
     // Without a profile every task would fail the same way.
     if (m_profileName.isEmpty())
@@ -153,10 +170,28 @@ TBatch::StartResult TBatch::Start(QString *message)
     settings.placement = m_preferences.placement;
     settings.profileExt = ProfileExt();
     settings.simultaneous = m_preferences.simultaneous;
+    const bool autoCount = settings.simultaneous == AutoSimultaneous;
+    // The machine as it is before this run adds to its load.
+    const MachineLoad machine = CurrentMachineLoad();
+    if (autoCount)
+        settings.simultaneous
+                = AutoEncoderCount(machine, arguments, ProfileExt(), largestPicture(*m_tasks));
     // Asked as each task takes its name: a change made during the run counts from then on.
     settings.renameChosen = [this] { return !m_preferences.overwrite; };
     settings.probeTimeoutMs = m_intake->CurrentSettings().probeTimeoutMs;
     m_run = new TConversionRun(*m_tasks, settings, this);
+    // Files still coming in join the run as they come.
+    new TRunFeed(*m_intake, *m_run);
+    if (autoCount && m_tasks->IsEmpty()) {
+        // Nothing probed yet: the first file's picture decides, before its encoder starts.
+        connect(
+                m_intake.get(), &TTaskIntake::taskAdded, m_run,
+                [this, machine, arguments] {
+                    m_run->SetSimultaneous(AutoEncoderCount(machine, arguments, ProfileExt(),
+                                                            largestPicture(*m_tasks)));
+                },
+                Qt::SingleShotConnection);
+    }
     connect(m_run, &TConversionRun::taskStatusChanged, this,
             [this](int row, const QString &status, const QString &hint) {
                 m_tasks->SetStatus(row, StatusFromText(status), hint);

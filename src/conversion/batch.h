@@ -27,7 +27,7 @@ public:
     // Why a run did not start, in the order the checks are made.
     enum class StartResult {
         Started,
-        Busy, // a run is going, or files are still coming in
+        Busy, // a run is going
         NoOutputFolder, // the output folder does not exist
         NoTasks,
         NoProfile, // no profile chosen
@@ -87,10 +87,11 @@ public:
     // when the profile's file cannot be read.
     QString ProfileArguments() const;
 
-    // Starts converting every task in list order, or says why not. Every task first shows the
-    // waiting status "OK", so no row shows a result of an earlier run, and the undo history is
-    // forgotten. The run goes on through the event loop; its reports come as signals and the
-    // tasks' statuses in the list. `message` receives the reason for ProfileUnreadable.
+    // Starts converting every task in list order, or says why not. Files still coming in
+    // when it starts join the run as each comes into the list (see TRunFeed). Every task first
+    // shows the waiting status "OK", so no row shows a result of an earlier run, and the undo
+    // history is forgotten. The run goes on through the event loop; its reports come as signals and
+    // the tasks' statuses in the list. `message` receives the reason for ProfileUnreadable.
     StartResult Start(QString *message = nullptr);
     // The user's Stop: ends the running encoders; their tasks are marked "Stop".
     void Stop();

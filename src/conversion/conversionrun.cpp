@@ -147,6 +147,27 @@ QList<TEncoderProcess *> TConversionRun::encoders() const
     return running;
 }
 
+void TConversionRun::TakeAppended()
+{
+    if (m_state != State::Running)
+        return;
+    for (int row = m_count; row < m_tasks.Count(); ++row) {
+        ltvItemData task;
+        ReadTask(m_tasks, row, tfClipDuration, task);
+        m_total += clipLength(task);
+        m_runNames.Add(m_tasks.At(row).inputFile);
+    }
+    m_count = m_tasks.Count();
+    queueStart();
+}
+
+void TConversionRun::Close()
+{
+    m_open = false;
+    if (m_state == State::Running && m_running.empty() && m_next >= m_count && !m_startQueued)
+        endRun(RunEnd::Completed);
+}
+
 QStringList TConversionRun::TemporaryFiles() const
 {
     QStringList files;
@@ -168,7 +189,7 @@ void TConversionRun::startTasks()
         if (!startTask(m_next++))
             return;
     }
-    if (m_running.empty() && m_next >= m_count)
+    if (m_running.empty() && m_next >= m_count && !m_open)
         endRun(RunEnd::Completed); // no tasks at all
     else
         updateDisplay();
@@ -435,7 +456,7 @@ void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
         Stop();
         return;
     }
-    if (m_running.empty() && m_next >= m_count) {
+    if (m_running.empty() && m_next >= m_count && !m_open) {
         endRun(RunEnd::Completed);
         return;
     }

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 
@@ -87,6 +88,16 @@ public:
     // run then ends as a Stop between two tasks ends it. Stop still stops at once.
     void StopAfterRunning();
     bool StoppingAfterRunning() const { return m_stopAfterRunning; }
+    // An open run also takes the rows appended to the list after it started (TakeAppended), and
+    // when it has converted every row it waits for more instead of ending, until Close. Set
+    // before Start.
+    void SetOpen(bool open) { m_open = open; }
+    // How many encoders run at once from now on (less than 1 counts as 1).
+    void SetSimultaneous(int count) { m_settings.simultaneous = std::max(1, count); }
+    // Takes the rows appended since Start or the last call into the run, after the rows it has.
+    void TakeAppended();
+    // No more rows will come: the run ends once those it has are done.
+    void Close();
     // The temporary outputs the running encoders are writing (or whose check is going).
     QStringList TemporaryFiles() const;
 
@@ -151,6 +162,7 @@ private:
     int m_failed = 0;
     bool m_startQueued = false;
     bool m_stopAfterRunning = false;
+    bool m_open = false; // see SetOpen
     double m_total = 0; // clip seconds of the whole run
     double m_done = 0; // clip seconds of the tasks that ended
     std::list<Task> m_running; // in list order

@@ -18,6 +18,7 @@ const QString AutoExitKey = QStringLiteral("Auto Exit");
 const QString AutoTurnOffKey = QStringLiteral("Auto Turn Off");
 const QString OverwriteKey = QStringLiteral("Overwrite");
 const QString SimultaneousKey = QStringLiteral("Simultaneous Conversions");
+const QString AutoText = QStringLiteral("Auto");
 const QString SubfoldersKey = QStringLiteral("Include Subfolders");
 const QString PlacementKey = QStringLiteral("Output Placement");
 const QString ProfileKey = QStringLiteral("Profile");
@@ -56,6 +57,11 @@ GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSect
     const int simultaneous = ini.ReadInteger(name, SimultaneousKey, 1);
     result.simultaneous
             = simultaneous >= 1 && simultaneous <= MaxSimultaneousConversions() ? simultaneous : 1;
+    if (ini.ReadString(name, SimultaneousKey, QString())
+                .trimmed()
+                .compare(AutoText, Qt::CaseInsensitive)
+        == 0)
+        result.simultaneous = AutoSimultaneous;
     result.includeSubfolders = ini.ReadBool(name, SubfoldersKey, false);
     const int placement = ini.ReadInteger(name, PlacementKey, 0);
     if (placement >= 0 && placement <= int(OutputPlacement::OutputTree))
@@ -72,7 +78,11 @@ void WriteGeneralPreferences(TNewInifile &ini, const GeneralPreferences &prefere
     ini.WriteBool(name, AutoExitKey, preferences.autoExit);
     ini.WriteBool(name, AutoTurnOffKey, preferences.autoTurnOff);
     ini.WriteBool(name, OverwriteKey, preferences.overwrite);
-    ini.WriteInteger(name, SimultaneousKey, preferences.simultaneous);
+    // In words: an older program reads it as no number, and so converts one at a time.
+    if (preferences.simultaneous == AutoSimultaneous)
+        ini.WriteString(name, SimultaneousKey, AutoText);
+    else
+        ini.WriteInteger(name, SimultaneousKey, preferences.simultaneous);
     ini.WriteBool(name, SubfoldersKey, preferences.includeSubfolders);
     ini.WriteInteger(name, PlacementKey, int(preferences.placement));
 }

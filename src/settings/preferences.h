@@ -21,10 +21,15 @@ struct GeneralPreferences
     bool autoExit = false;
     bool autoTurnOff = false;
     bool overwrite = true; // false: an existing output file gets an indexed name
-    int simultaneous = 1; // encoders a run keeps going at once, 1 to MaxSimultaneousConversions()
+    // Encoders a run keeps going at once, 1 to MaxSimultaneousConversions(), or AutoSimultaneous.
+    int simultaneous = 1;
     bool includeSubfolders = false; // a folder added brings the files of its subfolders too
     OutputPlacement placement = OutputPlacement::OutputFolder;
 };
+
+// "Simultaneous Conversions" chosen by the run as it starts, from the machine, the profile and
+// the pictures (AutoEncoderCount); kept in the file as "Auto".
+constexpr int AutoSimultaneous = 0;
 
 // The most encoders a run may keep going at once: one for each processor core.
 int MaxSimultaneousConversions();
@@ -45,7 +50,8 @@ QString SettingsNotTextMessage(const QString &path);
 
 // Missing keys and values that do not convert give the defaults: DefaultOutputFolder(), "Auto",
 // no exit, no power-off, overwrite, one conversion at a time (also for a number outside 1 to
-// MaxSimultaneousConversions()), a folder's own files only, every output in the output folder
+// MaxSimultaneousConversions(); "Auto" in any letter case is AutoSimultaneous), a folder's own
+// files only, every output in the output folder
 // (also for a placement the program does not know). The open-folder tick defaults to on in "Main"
 // (a first start) and to off in "Default" (a file without factory settings).
 GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section);

@@ -438,9 +438,9 @@ void TTaskIntake::commitReady()
         Item &item = front.front();
         TTask task = NewTask(item.path, item.values, item.outputExt);
         task.subfolder = item.subfolder;
-        const int row = m_tasks.Append(std::move(task));
         const std::shared_ptr<Request> request = item.request;
-        emit taskAdded(row);
+        if (!m_filter || m_filter(task))
+            emit taskAdded(m_tasks.Append(std::move(task)));
         if (m_queue.empty())
             emit busyChanged(false);
         if (--request->remaining == 0 && request->done)

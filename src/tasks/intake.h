@@ -108,8 +108,12 @@ public:
     void AddPaths(const QStringList &paths, const QString &outputExt,
                   std::function<void()> done = {});
 
-    // Whether files are still coming in.
+    // Whether files are still coming in, and how many.
     bool Busy() const { return !m_queue.empty(); }
+    int Pending() const { return int(m_queue.size()); }
+    // Asked of each probed file's new task before it goes into the list: may change it, or
+    // return false to leave the file out (the filter tells why itself). None by default.
+    void SetTaskFilter(std::function<bool(TTask &)> filter) { m_filter = std::move(filter); }
     // Ends every probe at once and forgets the files still to come; no process stays behind.
     // The requests' functions are not called.
     void Cancel();
@@ -138,6 +142,7 @@ private:
 
     TTaskList &m_tasks;
     Settings m_settings;
+    std::function<bool(TTask &)> m_filter;
     std::list<Item> m_queue; // in the order the tasks come into the list
     bool m_pumping = false;
     bool m_pumpAgain = false;

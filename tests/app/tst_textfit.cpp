@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -111,6 +113,23 @@ QList<TextBox> textBoxes(QWidget *window)
             const QString text = shown(group->title());
             const QRect title(8, 0, metrics.horizontalAdvance(text) + 4, metrics.height());
             boxes << TextBox {group, text, inWindow(group, window, title), title.right() + 8};
+        } else if (auto *combo = qobject_cast<QComboBox *>(control);
+                   combo && combo->objectName() != QLatin1String("cmbProfile")) {
+            // Every choice, not only the one shown: the style's room for the text beside the
+            // arrow, as the box itself would ask for it. A profile's name is the user's, of any
+            // length: its box shows the start of it, and the open list all of it.
+            int widest = 0;
+            for (int i = 0; i < combo->count(); ++i)
+                widest = qMax(widest, metrics.horizontalAdvance(shown(combo->itemText(i))));
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            const int need = combo->style()
+                                     ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                        QSize(widest, metrics.height()), combo)
+                                     .width();
+            boxes << TextBox {combo, shown(combo->currentText()),
+                              inWindow(combo, window, combo->rect()), need};
         } else if (qobject_cast<QProgressBar *>(control)) {
             // No text of its own, but a caption beside it must keep clear of it.
             boxes << TextBox {control, QString(), inWindow(control, window, control->rect()), 0};

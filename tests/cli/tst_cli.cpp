@@ -55,6 +55,20 @@ QStringList shellWords(const QString &line)
     return words;
 }
 
+// Whether a child of `parent` probes `path` now: started with it as its input and no output.
+bool probeRuns(qint64 parent, const QString &path)
+{
+    for (const qint64 child : ChildProcesses(parent)) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(child));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (arguments.contains(QFile::encodeName(path)) && !arguments.contains("-y"))
+            return true;
+    }
+    return false;
+}
+
 // An encoder's report for the fake: the heading a probe reads a second's length from, then one
 // progress line, after which a conversion waits for the file "%1" (ReleaseName): a test that
 // reads the progress lets it end once it has seen them. A task whose input has "good" in its
@@ -89,6 +103,8 @@ private slots:
     void listProfiles();
     void helpPageNamesEveryOption();
     void batchOfThreeOneFailing();
+    void convertsWhileLaterFilesAreProbed_data();
+    void convertsWhileLaterFilesAreProbed();
     void setAndClipReachTheEncoder();
     void dryRunMatchesTheBatchsCommandLines();
     void dryRunChoosesTheStreams();
@@ -241,7 +257,7 @@ void TestCli::usage_data()
     QTest::newRow("flag with a value") << QStringList {"--quiet=yes", "a.avi"} << 2 << "err"
                                        << "--quiet takes no value.";
     QTest::newRow("bad number") << QStringList {"--simultaneous", "none", "a.avi"} << 2 << "err"
-                                << "--simultaneous takes a number";
+                                << "--simultaneous takes auto or a number";
     QTest::newRow("bad time") << QStringList {"--start", "soon", "a.avi"} << 2 << "err"
                               << "--start takes a time";
     QTest::newRow("bad placement") << QStringList {"--placement", "here", "a.avi"} << 2 << "err"
@@ -407,6 +423,77 @@ void TestCli::batchOfThreeOneFailing()
     for (const QString &name : {QStringLiteral("a.mp4"), QStringLiteral("c.mp4")}) {
         const ProbeValues probed = probeFile(systemFfmpeg(), m_output.filePath(name));
         QVERIFY2(probed.length.startsWith(QStringLiteral("00:00:01")), qPrintable(probed.length));
+    }
+}
+
+void TestCli::convertsWhileLaterFilesAreProbed_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<QString>("sign"); // shown while the second file's probe is held
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("run") << false << "Complete a.avi"
+                         << QStringList({"[1/3] Complete a.avi", "[2/3] Complete b.avi",
+                                         "[3/3] Failed c.avi: ", "2 of 3 converted, 1 failed"});
+    QTest::newRow("dry run") << true << "a.avi" << QStringList({"a.avi", "b.avi", "c.avi"});
+}
+
+// The first file converts (or has its line printed) while the probe of the second is held, the
+// files keep the order given, and one whose probe read nothing fails with the encoder's reason.
+void TestCli::convertsWhileLaterFilesAreProbed()
+{
+    QFETCH(bool, dryRun);
+    QFETCH(QString, sign);
+    QFETCH(QStringList, lines);
+    FakeEncoderControl fake;
+    QVERIFY(fake.isValid() && m_folder->installEncoder(FakeEncoderControl::program()));
+    QFile::remove(release());
+    // Of its own: the other tests' clips keep their names.
+    QVERIFY(QDir(m_media.path()).mkpath(QStringLiteral("overlap")));
+    QStringList inputs;
+    for (const QString name : {"a.avi", "b.avi", "c.avi"}) {
+        inputs << QDir::toNativeSeparators(m_media.filePath(QStringLiteral("overlap/") + name));
+        QFile file(inputs.constLast());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // The fake answers the probe of its own media at once; the others act out the script.
+        file.write(name == QLatin1String("a.avi") ? "FAKEMEDIA 10 video\n" : "RIFF");
+    }
+    fake.setScript(QStringLiteral("ifinput b.avi waitfor %1\n"
+                                  "ifinput b.avi stderr Input #0, avi, from '{input}':\\n  "
+                                  "Duration: 00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n  "
+                                  "Stream #0:0: Video: mpeg4, yuv420p, 160x120, 25 fps\\n\n"
+                                  "ifconverting ifinput c.avi stderr {input}: Invalid data found "
+                                  "when processing input\\n\n"
+                                  "ifconverting ifinput c.avi exit 1\n"
+                                  "ifconverting ifinput a.avi write 10\n"
+                                  "ifconverting ifinput b.avi write 5\n")
+                           .arg(release()));
+    QProcess process;
+    // Released once the first file's line is out, which must come while the second's probe is
+    // still held: a converter that waited for every probe would print it only after the probe
+    // was given up.
+    bool secondProbing = false;
+    connect(&process, &QProcess::readyReadStandardOutput, this, [&] {
+        if (!QFileInfo::exists(release())
+            && QString::fromLocal8Bit(process.peek(process.bytesAvailable())).contains(sign)) {
+            secondProbing = probeRuns(process.processId(), inputs.at(1));
+            QFile(release()).open(QIODevice::WriteOnly);
+        }
+    });
+    process.start(cli(),
+                  (dryRun ? QStringList {QStringLiteral("--dry-run")} : QStringList()) + inputs);
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(secondProbing, qPrintable(out));
+    QCOMPARE(process.exitCode(), dryRun ? 0 : 1);
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        at = out.indexOf(line, at);
+        QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" in order in:\n") + out));
+    }
+    if (!dryRun) {
+        QVERIFY2(out.contains(QStringLiteral("Invalid data")), qPrintable(out));
+        QCOMPARE(outputs().filter(QStringLiteral(".mp4")), QStringList({"a.mp4", "b.mp4"}));
     }
 }
 

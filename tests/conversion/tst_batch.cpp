@@ -50,6 +50,7 @@ private slots:
     void startRefused_data();
     void startRefused();
     void runMarksEveryTaskAndEnds();
+    void startWhileFilesComeInConvertsEachAsItsProbeEnds();
     void stopEndsTheRunWithoutAnOutput();
     void endStepsFollowThePreferencesInForce();
     void startShowsNoEarlierResult();
@@ -122,7 +123,6 @@ void TestBatch::startRefused_data()
     // Read as a profile of no parameters, either would convert without any of its settings.
     QTest::newRow("profile in UTF-16") << "UTF-16" << TBatch::StartResult::ProfileUnreadable;
     QTest::newRow("profile without Type") << "no Type" << TBatch::StartResult::ProfileUnreadable;
-    QTest::newRow("files still coming in") << "adding" << TBatch::StartResult::Busy;
 }
 
 void TestBatch::startRefused()
@@ -154,15 +154,6 @@ void TestBatch::startRefused()
         QVERIFY(!m_batch->SelectProfile(Profile, &error));
         QVERIFY2(error.contains(Profile), qPrintable(error));
     }
-    if (situation == QLatin1String("adding")) {
-        // A probe that takes its time keeps the intake busy.
-        m_fake->setScript(QStringLiteral("sleep 5000\n"));
-        const QString more = m_media.filePath(QStringLiteral("more.avi"));
-        QFile file(more);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        m_batch->Intake().AddFiles({more}, m_batch->ProfileExt());
-        QVERIFY(m_batch->Intake().Busy());
-    }
     QSignalSpy started(m_batch.get(), &TBatch::runStarted);
     QString message;
     QCOMPARE(m_batch->Start(&message), result);
@@ -174,7 +165,6 @@ void TestBatch::startRefused()
     // Only read: the file is as the user left it.
     if (!damaged.isNull())
         QCOMPARE(m_folder->readFile(profileFile), damaged);
-    m_batch->Intake().Cancel();
     // Nothing was converted and no task was marked.
     QVERIFY(m_fake->conversions().isEmpty());
     for (const QString &status : statuses())
@@ -209,6 +199,63 @@ void TestBatch::runMarksEveryTaskAndEnds()
     QVERIFY(m_fake->conversions().first().join(' ').contains(QStringLiteral("libx264")));
     QVERIFY(!m_batch->Running());
     QCOMPARE(m_batch->RunState(), 0);
+}
+
+// A run started while files are still being probed: the first converts while the probe of the
+// second is held, the rows and the conversions keep the order given, and a file whose probe
+// read nothing still becomes a task that fails with the encoder's reason.
+void TestBatch::startWhileFilesComeInConvertsEachAsItsProbeEnds()
+{
+    const QString release = m_media.filePath(QStringLiteral("release"));
+    const QString firstStarted = m_media.filePath(QStringLiteral("first started"));
+    QStringList inputs;
+    for (const QString name : {"a.avi", "b.avi", "c.avi"}) {
+        inputs << m_media.filePath(name);
+        QFile file(inputs.constLast());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // The fake answers the probe of its own media at once; the others act out the script.
+        file.write(name == QLatin1String("a.avi") ? "FAKEMEDIA 10 video\n" : "RIFF");
+    }
+    m_fake->setScript(
+            QStringLiteral("ifconverting ifinput a.avi create %1\n"
+                           "ifinput b.avi waitfor %2\n"
+                           "ifinput b.avi stderr Input #0, avi, from '{input}':\\n  Duration: "
+                           "00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n  Stream #0:0: "
+                           "Video: mpeg4, yuv420p, 160x120, 25 fps\\n\n"
+                           "ifconverting ifinput c.avi stderr {input}: Invalid data found when "
+                           "processing input\\n\n"
+                           "ifconverting ifinput c.avi exit 1\n"
+                           "ifconverting ifinput a.avi write 10\n"
+                           "ifconverting ifinput b.avi write 5\n")
+                    .arg(firstStarted, release));
+    QSignalSpy ended(m_batch.get(), &TBatch::runEnded);
+    m_batch->Intake().AddFiles(inputs, m_batch->ProfileExt());
+    QVERIFY(m_batch->Intake().Busy());
+    QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
+
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(firstStarted); }, 30000));
+    // The second file's probe is still held, so the first did not wait for it.
+    QVERIFY(m_batch->Intake().Busy());
+    QCOMPARE(m_batch->Tasks().Count(), 1);
+    QVERIFY(m_batch->Running());
+    QFile(release).open(QIODevice::WriteOnly);
+    QVERIFY(ended.wait(30000));
+
+    QCOMPARE(ended.at(0).at(0).value<RunEnd>(), RunEnd::Completed);
+    QCOMPARE(ended.at(0).at(1).toInt(), 1);
+    QCOMPARE(ended.at(0).at(2).toInt(), 3);
+    QStringList rows;
+    for (int row = 0; row < m_batch->Tasks().Count(); ++row)
+        rows << m_batch->Tasks().At(row).inputFile;
+    QCOMPARE(rows, inputs);
+    QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Failed"}));
+    QVERIFY2(m_batch->Tasks().At(2).hint.contains(QStringLiteral("Invalid data")),
+             qPrintable(m_batch->Tasks().At(2).hint));
+    QStringList converted;
+    for (const QStringList &run : m_fake->conversions())
+        converted << QFileInfo(run.value(run.indexOf(QStringLiteral("-i")) + 1)).fileName();
+    QCOMPARE(converted, QStringList({"a.avi", "b.avi", "c.avi"}));
+    QVERIFY(QFileInfo::exists(m_output.filePath(QStringLiteral("b.mp4"))));
 }
 
 void TestBatch::stopEndsTheRunWithoutAnOutput()

@@ -236,7 +236,8 @@ void TestRealRun::fourClipsTwoAtOnce()
     ProgramFolder folder;
     QTemporaryDir output;
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
-    SettingForm->cmbSimultaneous->setCurrentIndex(1);
+    SettingForm->cmbSimultaneous->setCurrentIndex(
+            SettingForm->cmbSimultaneous->findText(QStringLiteral("2")));
     QCOMPARE(SettingForm->GeneralPage().simultaneous, 2);
     const QStringList inputs = m_clips + QStringList(m_ten);
     for (const QString &input : inputs)

@@ -454,7 +454,8 @@ void TestRun::simultaneousConversionsFromTheSettings()
     if (MaxSimultaneousConversions() < 2)
         QSKIP("needs two processor cores");
     start();
-    SettingForm->cmbSimultaneous->setCurrentIndex(1);
+    SettingForm->cmbSimultaneous->setCurrentIndex(
+            SettingForm->cmbSimultaneous->findText(QStringLiteral("2")));
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
     // The encoders wait until the test has seen both at work.
     const QString release = m_fake->filePath(QStringLiteral("release"));

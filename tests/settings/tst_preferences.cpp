@@ -147,8 +147,9 @@ void TestPreferences::generalPageControls()
     const auto *simultaneous
             = SettingForm->findChild<QComboBox *>(QStringLiteral("cmbSimultaneous"));
     QVERIFY(simultaneous);
-    QCOMPARE(simultaneous->count(), MaxSimultaneousConversions());
-    QCOMPARE(simultaneous->itemText(0), QStringLiteral("1"));
+    QCOMPARE(simultaneous->count(), MaxSimultaneousConversions() + 1);
+    QCOMPARE(simultaneous->itemText(0), QStringLiteral("Auto"));
+    QCOMPARE(simultaneous->itemText(1), QStringLiteral("1"));
     QCOMPARE(simultaneous->itemText(simultaneous->count() - 1),
              QString::number(MaxSimultaneousConversions()));
     const auto *label = SettingForm->findChild<QLabel *>(QStringLiteral("labSimultaneous"));
@@ -193,6 +194,8 @@ void TestPreferences::shippedPreferences()
     AppDir = m_folder->path();
     GeneralPreferences first;
     first.outputPath = AppDir;
+    // A new installation chooses the number of encoders for each batch.
+    first.simultaneous = AutoSimultaneous;
     QCOMPARE(describe(ReadGeneralPreferences(ini, PreferenceSection::Default)), describe(first));
     QCOMPARE(describe(ReadGeneralPreferences(ini, PreferenceSection::Main)), describe(first));
 }
@@ -226,6 +229,10 @@ void TestPreferences::startLoadsThePreferences_data()
     QTest::newRow("simultaneous: one for each core")
             << QByteArray("[Main]\r\nSimultaneous Conversions=%n\r\n") << 0
             << "%1|0|1|0|0|1|%n|0|0";
+    for (const char *value : {"Auto", "auto ", "AUTO"})
+        QTest::addRow("simultaneous: \"%s\"", value)
+                << QByteArray("[Main]\r\nSimultaneous Conversions=") + value + "\r\n"
+                << 0 << "%1|0|1|0|0|1|0|0|0";
     // One at a time unless the value is a number of encoders this machine can run.
     for (const char *value : {"0", "-2", "two", "", "1.5"})
         QTest::addRow("simultaneous: \"%s\"", value)
@@ -378,13 +385,16 @@ void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
     MainForm->cmbProfile->setCurrentIndex(1);
     SettingForm->rdbRename->setChecked(true);
     SettingForm->chkExit->setChecked(false);
+    // "Auto" is kept as the word, which an older program reads as one at a time.
+    SettingForm->cmbSimultaneous->setCurrentIndex(0);
     MainForm->close();
-    QCOMPARE(preferences(),
-             withMost("[Main]\r\nProfile Name=p1\r\nProfile=1\r\nOutput Placement=2\r\n"
-                      "Include Subfolders=1\r\nSimultaneous Conversions=%n\r\nOverwrite=0\r\nAuto "
-                      "Turn Off=0\r\n"
-                      "Auto Exit=0\r\nAuto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\n"
-                      "Version=3.0\r\n[Default]\r\nSyn Mode=1\r\n"));
+    QCOMPARE(
+            preferences(),
+            withMost("[Main]\r\nProfile Name=p1\r\nProfile=1\r\nOutput Placement=2\r\n"
+                     "Include Subfolders=1\r\nSimultaneous Conversions=Auto\r\nOverwrite=0\r\nAuto "
+                     "Turn Off=0\r\n"
+                     "Auto Exit=0\r\nAuto Open Dir=1\r\nSyn Mode=2\r\nOutput Path=/out/\r\n"
+                     "Version=3.0\r\n[Default]\r\nSyn Mode=1\r\n"));
 }
 
 void TestPreferences::preferredProfileAfterOneIsAddedBeforeIt()

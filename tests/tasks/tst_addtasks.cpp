@@ -64,7 +64,8 @@ private slots:
     void addDirAsksForAFolder();
     void windowServedWhileFilesComeIn();
     void closingDuringAnAddEndsItAndTheProgram();
-    void startSettingsAndListCommandsWaitForAnAdd();
+    void settingsAndListCommandsWaitForAnAdd();
+    void startDuringAnAddConvertsTheFilesAsTheyComeIn();
     void dropOfFilesAndFolders();
     void dropRefusedDuringARun();
     void commandLineComesInAfterCreation();
@@ -351,7 +352,7 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QCOMPARE(MainForm->Tasks().Count(), 2);
 }
 
-void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
+void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
 {
     for (int i = 0; i < 3; ++i)
         touch(QStringLiteral("many/clip%1.avi").arg(i));
@@ -360,9 +361,9 @@ void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
     start();
     // Everything Start needs is there, so only the add can hold it back.
     MainForm->edtOutputdir->setText(media());
-    const QList<QWidget *> locked = {
-            MainForm->sbtnUp,      MainForm->sbtnDown,    MainForm->sbtnDelete, MainForm->sbtnClear,
-            MainForm->sbtnOptions, MainForm->bbtnSetting, MainForm->imgStart};
+    const QList<QWidget *> locked
+            = {MainForm->sbtnUp,    MainForm->sbtnDown,    MainForm->sbtnDelete,
+               MainForm->sbtnClear, MainForm->sbtnOptions, MainForm->bbtnSetting};
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
@@ -373,7 +374,6 @@ void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
         // Between the first and the second file: every command the lock covers, the way the
         // keys and the menu reach them too.
         MainForm->Tasks().SetSelected(0, true);
-        MainForm->tbtnStartClick();
         MainForm->tbtnSettingClick();
         MainForm->bbtnSettingClick();
         MainForm->tbtnDownClick();
@@ -398,6 +398,51 @@ void TestAddTasks::startSettingsAndListCommandsWaitForAnAdd()
     for (const QStringList &run : m_fake->runs())
         QVERIFY2(!run.contains(QStringLiteral("-y")), qPrintable(run.join(QLatin1Char(' '))));
     for (QWidget *control : locked)
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+}
+
+// Start pressed while a folder's files are still being probed: the first converts while the
+// second's probe is held, every file joins the run in its row, and once the run ends the list's
+// commands are the user's again.
+void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
+{
+    for (int i = 0; i < 3; ++i)
+        touch(QStringLiteral("many/clip%1.avi").arg(i));
+    const QString release = media(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("ifinput clip1 waitfor %1\n").arg(release) + Report
+                      + QStringLiteral("ifconverting write 5\n"));
+    m_folder->installShippedProfiles();
+    start();
+    MainForm->edtOutputdir->setText(media());
+    MainForm->cmbProfile->setCurrentIndex(0);
+    MainForm->cmbProfileChange();
+    bool startEnabled = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, MainForm, [&] {
+        if (MainForm->Batch().RunState() != 0 || MainForm->Tasks().Count() != 1)
+            return;
+        startEnabled = MainForm->imgStart->isEnabled();
+        MainForm->imgStartClick();
+    });
+    user.start(0);
+    MainForm->AddFolder(media(QStringLiteral("many")));
+    QVERIFY(QTest::qWaitFor([&] { return !m_fake->conversions().isEmpty(); }, 20000));
+    user.stop();
+    QVERIFY(startEnabled);
+    // The second file's probe is still held.
+    QVERIFY(MainForm->Adding());
+    QCOMPARE(MainForm->Tasks().Count(), 1);
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QVERIFY(QTest::qWaitFor([] { return MainForm->Batch().RunState() == 0; }, 30000));
+
+    QStringList converted;
+    for (const QStringList &run : m_fake->conversions())
+        converted << QFileInfo(run.value(run.indexOf(QStringLiteral("-i")) + 1)).fileName();
+    QCOMPARE(converted, QStringList({"clip0.avi", "clip1.avi", "clip2.avi"}));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(MainForm->Tasks().At(row).status, TaskStatus::Complete);
+    for (QWidget *control : std::initializer_list<QWidget *> {
+                 MainForm->sbtnUp, MainForm->sbtnDelete, MainForm->bbtnSetting, MainForm->imgStart})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 }
 

@@ -30,7 +30,7 @@
 
 void TMainForm::imgStartClick()
 {
-    if (Tasks().Count() > 0)
+    if (Tasks().Count() > 0 || Adding())
         tbtnStartClick();
 }
 
@@ -43,8 +43,8 @@ void TMainForm::imgStopClick()
 
 void TMainForm::tbtnStartClick()
 {
-    // A second run cannot start inside the first, nor while files are still coming in.
-    if (Batch().RunState() != 0 || Adding())
+    // A second run cannot start inside the first; files still coming in join the run.
+    if (Batch().RunState() != 0)
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();
@@ -104,6 +104,9 @@ void TMainForm::UnlockControls()
     ltvTask->SetLocked(false);
     imgStart->show();
     imgStop->hide();
+    // A run stopped while files still come in leaves the list locked for them.
+    if (Adding())
+        LockControlsForAdd(true);
 }
 
 void TMainForm::RunConversion()

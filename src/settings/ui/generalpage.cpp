@@ -22,7 +22,8 @@ GeneralPreferences TSettingForm::GeneralPage() const
     page.autoExit = chkExit->isChecked();
     page.autoTurnOff = chkTurnoff->isChecked();
     page.overwrite = rdbOverWrite->isChecked();
-    page.simultaneous = std::max(1, cmbSimultaneous->currentIndex() + 1);
+    // "Auto" first, then the numbers from 1.
+    page.simultaneous = std::max(AutoSimultaneous, cmbSimultaneous->currentIndex());
     page.includeSubfolders = chkSubfolders->isChecked();
     page.placement = OutputPlacement(std::max(0, cmbPlacement->currentIndex()));
     return page;
@@ -41,7 +42,7 @@ void TSettingForm::SetGeneralPage(const GeneralPreferences &preferences)
         rdbOverWrite->setChecked(true);
     else
         rdbRename->setChecked(true);
-    cmbSimultaneous->setCurrentIndex(preferences.simultaneous - 1);
+    cmbSimultaneous->setCurrentIndex(preferences.simultaneous);
     chkSubfolders->setChecked(preferences.includeSubfolders);
     cmbPlacement->setCurrentIndex(int(preferences.placement));
 }

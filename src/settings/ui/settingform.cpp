@@ -112,6 +112,7 @@ void TSettingForm::createGeneralPage()
     cmbSimultaneous = MakePlaced<QComboBox>(tabGeneral, QStringLiteral("cmbSimultaneous"),
                                             QRect(186, 292, 60, 21));
     cmbSimultaneous->setEditable(false);
+    cmbSimultaneous->addItem(QStringLiteral("Auto"));
     for (int count = 1; count <= MaxSimultaneousConversions(); ++count)
         cmbSimultaneous->addItem(QString::number(count));
     simultaneousLabel->setBuddy(cmbSimultaneous);
@@ -133,7 +134,7 @@ void TSettingForm::createGeneralPage()
     // The design-time states are the first start's, should the preferences be unreadable.
     chkOpenDir->setChecked(true);
     rdbOverWrite->setChecked(true);
-    cmbSimultaneous->setCurrentIndex(0);
+    cmbSimultaneous->setCurrentIndex(1);
     cmbPlacement->setCurrentIndex(0);
 
     // The page's controls are where the user changes the preferences, even when the dialog is

@@ -112,11 +112,16 @@ void TMainForm::AddFolder(const QString &folder)
 
 void TMainForm::LockControlsForAdd(bool locked)
 {
-    // A run starting, the list changing order under the add, or the settings dialog taking the
-    // window would each work on a list that is still growing.
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions, bbtnSetting, imgStart})
-        control->setEnabled(!locked);
+    // The list changing order under the add, or the settings dialog taking the window, would
+    // each work on a list that is still growing. A run may start: the files join it as they come.
+    // A run going keeps the list's commands locked until it ends.
+    const bool running = Batch().RunState() != 0;
+    for (QWidget *control :
+         std::initializer_list<QWidget *> {sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions}) {
+        if (locked || !running)
+            control->setEnabled(!locked);
+    }
+    bbtnSetting->setEnabled(!locked);
     // The command line is taken in before the list's menu exists.
     if (mniUndo)
         mniUndo->setEnabled(!locked && Batch().History().CanUndo());
