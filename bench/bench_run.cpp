@@ -12,9 +12,9 @@
 #include "benchservices.h"
 
 #include "app/application.h"
+#include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/batch.h"
-#include "conversion/commandline.h"
 #include "conversion/outputname.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"

@@ -1,8 +1,9 @@
 #include "conversion/batch.h"
 
+#include "base/filenames.h"
+#include "base/newinifiles.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "tasks/inputtypes.h"

@@ -1,8 +1,8 @@
 #include "conversion/conversionrun.h"
 
+#include "base/commandline.h"
+#include "base/encoder.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
-#include "conversion/encoder.h"
 #include "conversion/outputname.h"
 #include "conversion/outputreadback.h"
 #include "conversion/progressreport.h"

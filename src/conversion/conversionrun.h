@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/outputfiles.h"
 #include "conversion/outputcheck.h"
-#include "conversion/outputfiles.h"
 #include "conversion/runend.h"
 #include "settings/preferences.h"
 

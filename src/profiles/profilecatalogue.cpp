@@ -1,24 +1,13 @@
 #include "profiles/profilecatalogue.h"
 
+#include "base/filenames.h"
 #include "settings/appglobals.h"
 #include "settings/settingsplace.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
-
-// Listed by name, letter case ignored, so positions in the list stay the same from one start to
-// the next.
-void SortFileNames(QStringList &names)
-{
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int byName = a.compare(b, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a < b;
-    });
-}
 
 // The file of a display name in one folder: display name + ".apf", or the listed file of that
 // display name whose extension differs only in letter case; empty when the folder has none.
@@ -37,32 +26,6 @@ QString ProfileFileIn(const QString &folder, const QString &displayName)
 }
 
 } // namespace
-
-QStringList FindFilesByExt(const QString &folder, const QString &extension)
-{
-    const QDir dir(WithTrailingBackslash(folder));
-    if (!dir.exists())
-        return {};
-    const QString wanted = extension.toLower();
-    QStringList names;
-    const QFileInfoList entries
-            = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString ext = dot >= 0 ? name.mid(dot).toLower() : QString();
-        if (ext == wanted)
-            names << name;
-    }
-    SortFileNames(names);
-    return names;
-}
-
-QString RemoveFileExt(const QString &fileName)
-{
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 ? fileName.left(dot) : fileName;
-}
 
 QStringList SplitList(const QString &text)
 {

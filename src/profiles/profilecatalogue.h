@@ -3,12 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-// File names (no folder) of the files in `folder` whose extension equals `extension` in any
-// letter case; hidden files included, folders never. Listed by name, letter case ignored, so
-// positions in the list stay the same from one start to the next.
-QStringList FindFilesByExt(const QString &folder, const QString &extension);
-// Everything before the last "."; a name without "." whole.
-QString RemoveFileExt(const QString &fileName);
 // The items of a "a,b,c," list: each item ends at a comma; text after the last comma is dropped.
 QStringList SplitList(const QString &text);
 // The folder where the user's profiles are saved: Profiles/ in the program folder, or in the

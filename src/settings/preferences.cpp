@@ -1,6 +1,6 @@
 #include "settings/preferences.h"
 
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 #include "settings/appglobals.h"
 #include "settings/settingsplace.h"
 

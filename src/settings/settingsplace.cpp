@@ -1,5 +1,6 @@
 #include "settings/settingsplace.h"
 
+#include "base/filenames.h"
 #include "settings/appglobals.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
+#include "base/filenames.h"
 #include "testmain.h"
 
 #include "app/application.h"
-#include "profiles/profilecatalogue.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/inputtypes.h"

@@ -1,3 +1,4 @@
+#include "base/filenames.h"
 #include "testmain.h"
 
 #include "app/aboutform.h"

@@ -1,9 +1,9 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "base/commandline.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
-#include "conversion/commandline.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "programfolder.h"

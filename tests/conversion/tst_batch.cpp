@@ -1,8 +1,8 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
-#include "profiles/newinifiles.h"
 #include "programfolder.h"
 #include "settings/appglobals.h"
 #include "tasks/intake.h"

@@ -1,10 +1,10 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "base/encoder.h"
 #include "childprocesses.h"
-#include "programfolder.h"
 #include "conversion/conversionrun.h"
-#include "conversion/encoder.h"
+#include "programfolder.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"

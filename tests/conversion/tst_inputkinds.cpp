@@ -4,8 +4,8 @@
 // each output probed back.
 #include "coretestmain.h"
 
+#include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
 #include "conversion/conversionrun.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"

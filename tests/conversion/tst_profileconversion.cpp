@@ -1,10 +1,10 @@
+#include "base/filenames.h"
 #include "coretestmain.h"
 
+#include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
 #include "conversion/streamplan.h"
 #include "profiles/profile.h"
-#include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "programfolder.h"
 #include "tasks/mediainfo.h"

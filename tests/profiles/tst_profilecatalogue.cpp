@@ -1,3 +1,4 @@
+#include "base/filenames.h"
 #include "coretestmain.h"
 
 #include "profiles/profilecatalogue.h"

@@ -1,7 +1,8 @@
+#include "base/filenames.h"
 #include "testmain.h"
 
 #include "app/application.h"
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"

@@ -1,8 +1,8 @@
 #include "testmain.h"
 
 #include "app/application.h"
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
-#include "profiles/newinifiles.h"
 #include "programfolder.h"
 #include "settings/appglobals.h"
 #include "settings/preferences.h"

@@ -1,6 +1,6 @@
 #include "coretestmain.h"
 
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
 #include "settings/appglobals.h"

@@ -7,11 +7,11 @@
 
 #include "tasks/tasklist.h"
 
+#include "base/newinifiles.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "settings/appglobals.h"
 #include "tasks/taskrecord.h"

@@ -2,10 +2,10 @@
 // at the next start with the offer to open the run's report.
 #include "app/mainform.h"
 
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "conversion/runreport.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingsfile.h"
 

@@ -3,8 +3,8 @@
 
 #include "conversion/batch.h"
 
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilegrids.h"

@@ -2,8 +2,8 @@
 
 #include "app/dialogwindow.h"
 #include "app/mainform.h"
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profileloader.h"
 
 #include <QHideEvent>

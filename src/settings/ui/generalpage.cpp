@@ -1,9 +1,9 @@
 // The settings dialog's "General" page: the preferences, "Load Default" and the folder button.
+#include "base/filenames.h"
 #include "settings/ui/settingform.h"
 
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
-#include "settings/appglobals.h"
 #include "settings/ui/settingsfile.h"
 
 #include <QCheckBox>

@@ -8,8 +8,8 @@
 
 #include "app/dialogwindow.h"
 #include "app/keptqueue.h"
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"

@@ -2,13 +2,13 @@
 // into the profile (OK) or into a copy of it ("Save as...").
 #include "settings/ui/settingform.h"
 
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
+#include "profiles/profilesaver.h"
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/profilegrids.h"
-#include "settings/profilesaver.h"
 #include "settings/ui/settingsfile.h"
 
 #include <QComboBox>

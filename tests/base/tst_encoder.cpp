@@ -2,8 +2,8 @@
 
 #include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
-#include "conversion/commandline.h"
-#include "conversion/encoder.h"
+#include "base/commandline.h"
+#include "base/encoder.h"
 
 #include <QElapsedTimer>
 
