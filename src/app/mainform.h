@@ -4,6 +4,7 @@
 #include "conversion/runend.h"
 #include "profiles/profile.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -26,11 +27,14 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
+class TAboutForm;
 class TAdvListView;
 class TBatch;
 class TKeptQueue;
 class TPreviewGraph;
 class TProfileGrids;
+class TSettingForm;
+class TSizeForm;
 class TTaskList;
 class TTaskListModel;
 class TValueListEditor;
@@ -57,6 +61,13 @@ public:
     // What the window shows and edits.
     TBatch &Batch() const { return *m_batch; }
     TTaskList &Tasks() const;
+
+    // The window's dialogs, made after it by ProgramWindows; the window owns them from then on
+    // and shows them.
+    void AdoptDialogs(TAboutForm *about, TSettingForm *settings, TSizeForm *size);
+    TAboutForm *AboutBox() const;
+    TSettingForm *SettingsDialog() const;
+    TSizeForm *SizeDialog() const;
 
     // --- Application shell ---------------------------------------------------------------
     void FormCreate();
@@ -315,6 +326,7 @@ private:
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     std::unique_ptr<TBatch> m_batch;
+    QPointer<TAboutForm> m_about;
+    QPointer<TSettingForm> m_settings;
+    QPointer<TSizeForm> m_size;
 };
-
-extern TMainForm *MainForm;

@@ -34,9 +34,9 @@ TBatch::~TBatch()
     m_intake.reset();
 }
 
-void TBatch::SetProgramFolder(const QString &appDir)
+void TBatch::SetPlace(const SettingsPlace &place)
 {
-    m_appDir = appDir;
+    m_place = place;
     TTaskIntake::Settings intake = m_intake->CurrentSettings();
     intake.encoderPath = EncoderPath();
     m_intake->SetSettings(intake);
@@ -44,7 +44,7 @@ void TBatch::SetProgramFolder(const QString &appDir)
 
 QString TBatch::EncoderPath() const
 {
-    return m_appDir + QStringLiteral("vezizi.dll");
+    return m_place.programFolder + QStringLiteral("vezizi.dll");
 }
 
 QString TBatch::InputMask() const
@@ -75,7 +75,7 @@ QString TBatch::FolderToOpen() const
 QStringList TBatch::ProfileNames() const
 {
     QStringList names;
-    for (const QString &file : ProfileFileNames())
+    for (const QString &file : ProfileFileNames(m_place))
         names << RemoveFileExt(file);
     return names;
 }
@@ -89,7 +89,7 @@ bool TBatch::SelectProfile(const QString &name, QString *error)
         return false;
     };
     try {
-        if (!ReadProfile(ProfilePath(name), m_profile))
+        if (!ReadProfile(ProfilePath(m_place, name), m_profile))
             return fail(QStringLiteral("The profile \"%1\" does not exist.").arg(name));
     } catch (const EListError &listError) {
         return fail(listError.message());
@@ -108,7 +108,7 @@ QString TBatch::ProfileArguments() const
 {
     // A profile whose file went away since it was chosen would convert with none of its
     // settings and be called complete.
-    const QString path = ProfilePath(m_profileName);
+    const QString path = ProfilePath(m_place, m_profileName);
     if (!QFileInfo(path).isFile()) {
         throw EIniFileError(QStringLiteral("The profile \"%1\" cannot be read: %2 does not exist.")
                                     .arg(m_profileName, QDir::toNativeSeparators(path)));
@@ -242,6 +242,6 @@ void TBatch::writeRunReport()
                          .absolutePath();
     const QDateTime now = QDateTime::currentDateTime();
     m_lastFailures.report = WriteRunReport(folder, tasks, now);
-    if (m_lastFailures.report.isEmpty() && !m_appDir.isEmpty())
-        m_lastFailures.report = WriteRunReport(m_appDir, tasks, now);
+    if (m_lastFailures.report.isEmpty() && !m_place.programFolder.isEmpty())
+        m_lastFailures.report = WriteRunReport(m_place.programFolder, tasks, now);
 }

@@ -5,6 +5,7 @@
 #include "conversion/runreport.h"
 #include "profiles/profile.h"
 #include "settings/preferences.h"
+#include "settings/settingsplace.h"
 
 #include <QObject>
 #include <QString>
@@ -37,10 +38,12 @@ public:
     explicit TBatch(QObject *parent = nullptr);
     ~TBatch() override;
 
-    // The program's folder (ending in a separator): the encoder, the profiles and the
-    // preferences are found there.
-    void SetProgramFolder(const QString &appDir);
-    QString ProgramFolder() const { return m_appDir; }
+    // The program's folder, version and settings place, decided once by whoever starts the
+    // program: the encoder and the shipped profiles are found beside the program, the user's
+    // profiles and preferences where the place says.
+    void SetPlace(const SettingsPlace &place);
+    const SettingsPlace &Place() const { return m_place; }
+    QString ProgramFolder() const { return m_place.programFolder; }
     // The encoder beside the program, "vezizi.dll".
     QString EncoderPath() const;
     // The accepted input types, lower case with their dot, and what follows from them: the
@@ -129,7 +132,7 @@ private:
     void runEnd(RunEnd how, int failed, int count);
     void writeRunReport();
 
-    QString m_appDir;
+    SettingsPlace m_place;
     QStringList m_extensions;
     std::unique_ptr<TTaskList> m_tasks;
     std::unique_ptr<TTaskIntake> m_intake;

@@ -1,7 +1,6 @@
 #include "profiles/profilecatalogue.h"
 
 #include "base/filenames.h"
-#include "settings/appglobals.h"
 #include "settings/settingsplace.h"
 
 #include <QDir>
@@ -39,24 +38,24 @@ QStringList SplitList(const QString &text)
     return items;
 }
 
-QString ProfileFolder()
+QString ProfileFolder(const SettingsPlace &place)
 {
-    return CurrentSettingsPlace().profileFolder;
+    return place.profileFolder;
 }
 
-QString ShippedProfileFolder()
+QString ShippedProfileFolder(const SettingsPlace &place)
 {
-    return AppDir + QStringLiteral("Profiles") + QDir::separator();
+    return place.programFolder + QStringLiteral("Profiles") + QDir::separator();
 }
 
-QStringList ProfileFileNames()
+QStringList ProfileFileNames(const SettingsPlace &place)
 {
-    QStringList names = FindFilesByExt(ShippedProfileFolder(), QStringLiteral(".apf"));
-    if (ProfileFolder() == ShippedProfileFolder())
+    QStringList names = FindFilesByExt(ShippedProfileFolder(place), QStringLiteral(".apf"));
+    if (ProfileFolder(place) == ShippedProfileFolder(place))
         return names;
     // The user's copy of a shipped profile stands in for it under the same name.
     bool added = false;
-    for (const QString &name : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf"))) {
+    for (const QString &name : FindFilesByExt(ProfileFolder(place), QStringLiteral(".apf"))) {
         if (!names.contains(name)) {
             names << name;
             added = true;
@@ -67,29 +66,29 @@ QStringList ProfileFileNames()
     return names;
 }
 
-QString ProfilePath(const QString &displayName)
+QString ProfilePath(const SettingsPlace &place, const QString &displayName)
 {
-    QString path = ProfileFileIn(ProfileFolder(), displayName);
-    if (path.isEmpty() && ProfileFolder() != ShippedProfileFolder())
-        path = ProfileFileIn(ShippedProfileFolder(), displayName);
-    return path.isEmpty() ? ProfileFolder() + displayName + QStringLiteral(".apf") : path;
+    QString path = ProfileFileIn(ProfileFolder(place), displayName);
+    if (path.isEmpty() && ProfileFolder(place) != ShippedProfileFolder(place))
+        path = ProfileFileIn(ShippedProfileFolder(place), displayName);
+    return path.isEmpty() ? ProfileFolder(place) + displayName + QStringLiteral(".apf") : path;
 }
 
-QString ProfileSavePath(const QString &displayName)
+QString ProfileSavePath(const SettingsPlace &place, const QString &displayName)
 {
-    return ProfileFolder() + QFileInfo(ProfilePath(displayName)).fileName();
+    return ProfileFolder(place) + QFileInfo(ProfilePath(place, displayName)).fileName();
 }
 
-QString OriginalProfileFolder()
+QString OriginalProfileFolder(const SettingsPlace &place)
 {
-    return AppDir + QStringLiteral("Original Profiles") + QDir::separator();
+    return place.programFolder + QStringLiteral("Original Profiles") + QDir::separator();
 }
 
-QString OriginalProfilePath(const QString &displayName)
+QString OriginalProfilePath(const SettingsPlace &place, const QString &displayName)
 {
     if (displayName.isEmpty())
         return {};
     const QString original
-            = OriginalProfileFolder() + QFileInfo(ProfilePath(displayName)).fileName();
+            = OriginalProfileFolder(place) + QFileInfo(ProfilePath(place, displayName)).fileName();
     return QFileInfo(original).isFile() ? original : QString();
 }

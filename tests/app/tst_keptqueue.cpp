@@ -1,11 +1,11 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/queuefile.h"
 #include "tasks/tasklist.h"
+#include "testwindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,7 +59,7 @@ private:
     QString m_long;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 namespace {
@@ -116,7 +116,7 @@ int runUntilKilled()
     StartupInfo startup {qEnvironmentVariable("KEPT_QUEUE_PROGRAM"),
                          {qEnvironmentVariable("KEPT_QUEUE_INPUT")},
                          qEnvironmentVariable("KEPT_QUEUE_FOLDER")};
-    ProgramWindows windows(startup);
+    TestWindows windows(startup);
     MainForm->show();
     if (!QTest::qWaitFor([] { return !MainForm->Adding() && MainForm->Tasks().Count() == 1; },
                          60000))
@@ -165,7 +165,7 @@ void TestKeptQueue::cleanup()
 
 void TestKeptQueue::start(const QStringList &parameters, const QString &folder)
 {
-    m_windows = std::make_unique<ProgramWindows>(
+    m_windows = std::make_unique<TestWindows>(
             StartupInfo {m_folder->programFile(), parameters, folder});
     MainForm->show();
 }

@@ -7,7 +7,6 @@
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "settings/settingsplace.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
@@ -450,8 +449,7 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
                                   "00:00:01.00, start: 0.000000, bitrate: 1 kb/s\\n  Stream "
                                   "#0:0: Video: mpeg4, yuv420p, 160x120, 25 fps\\n\n"));
     TBatch batch;
-    AppDir = m_folder->path();
-    batch.SetProgramFolder(AppDir);
+    batch.SetPlace(SettingsPlaceFor(m_folder->path()));
     batch.SetOutputFolder(QDir::toNativeSeparators(m_output.path()));
     QString error;
     QVERIFY2(batch.SelectProfile(QString::fromLatin1(DefaultProfile), &error), qPrintable(error));

@@ -4,7 +4,6 @@
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "tasks/intake.h"
 #include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
@@ -75,9 +74,8 @@ void TestBatch::init()
     QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
     QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
     m_folder->installShippedProfiles();
-    AppDir = m_folder->path();
     m_batch = std::make_unique<TBatch>();
-    m_batch->SetProgramFolder(AppDir);
+    m_batch->SetPlace(SettingsPlaceFor(m_folder->path()));
     m_batch->SetOutputFolder(m_output.path());
     QVERIFY(m_batch->SelectProfile(Profile));
     for (const QString &name : QDir(m_output.path()).entryList(QDir::Files))

@@ -1,7 +1,7 @@
-#include "base/filenames.h"
 #include "coretestmain.h"
 
 #include "base/commandline.h"
+#include "base/filenames.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/streamplan.h"
 #include "profiles/profile.h"

@@ -1,7 +1,6 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "profiles/ui/valuelisteditor.h"
@@ -12,6 +11,7 @@
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,7 +171,7 @@ private:
     QTemporaryDir m_media;
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
     QString m_output;
 };
 
@@ -205,7 +205,7 @@ void TestRun::cleanup()
 
 void TestRun::start()
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();

@@ -3,7 +3,6 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "programfolder.h"
@@ -14,6 +13,7 @@
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +69,7 @@ private:
 
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestRunOutputs::init()
@@ -96,7 +96,7 @@ void TestRunOutputs::cleanup()
 
 void TestRunOutputs::start(bool rename)
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();

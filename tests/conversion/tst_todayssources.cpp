@@ -1,12 +1,12 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,7 +117,7 @@ void TestTodaysSources::convert()
     QVERIFY(outputDir.isValid());
     const QString input = QDir::toNativeSeparators(m_media.filePath(source));
     // Taken in from the command line, as a file manager's "Open with" passes it.
-    ProgramWindows windows(StartupInfo {folder.programFile(), {input}});
+    TestWindows windows(StartupInfo {folder.programFile(), {input}});
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     MainForm->show();
     QCOMPARE(MainForm->Tasks().Count(), 1);

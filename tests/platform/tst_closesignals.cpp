@@ -1,7 +1,6 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "platform/closesignals.h"
@@ -9,6 +8,7 @@
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +77,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
 
     QTemporaryDir queue;
     QVERIFY(queue.isValid());
-    auto windows = std::make_unique<ProgramWindows>(
+    auto windows = std::make_unique<TestWindows>(
             StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
@@ -129,7 +129,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     // The list stays on disk, and the next start offers it back.
     windows.reset();
     fakePlatform().messageAnswers.enqueue(Platform::IdYes);
-    windows = std::make_unique<ProgramWindows>(
+    windows = std::make_unique<TestWindows>(
             StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     QTRY_COMPARE(fakePlatform().messages.size(), 1);

@@ -1,11 +1,11 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "preview/previewplayer.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -101,7 +101,7 @@ private:
     QString makeClip(const QString &name, double seconds);
     QTemporaryDir m_clips;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
     RecordingGraph *m_graph = nullptr;
 };
 
@@ -109,7 +109,7 @@ void TestPreview::init()
 {
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     delete MainForm->FilterGraph;
     m_graph = new RecordingGraph(MainForm);
     MainForm->FilterGraph = m_graph;
@@ -134,7 +134,7 @@ void TestPreview::nothingPlaysAtStart()
 {
     // A fresh window, with the real graph in place.
     m_windows.reset();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     QVERIFY(!MainForm->FilterGraph->IsActive());
     QCOMPARE(MainForm->FilterGraph->State(), gsUninitialized);
     QVERIFY(!MainForm->findChild<QVideoWidget *>());
@@ -358,7 +358,7 @@ QString TestPreview::makeClip(const QString &name, double seconds)
 bool TestPreview::startWithRealGraph(const QStringList &paths)
 {
     m_windows.reset();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     m_graph = nullptr;
     for (const QString &path : paths) {
         if (path.isEmpty())

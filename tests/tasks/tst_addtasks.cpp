@@ -3,7 +3,6 @@
 #include "profiles/ui/valuelisteditor.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
@@ -11,6 +10,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<QTemporaryDir> m_media;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestAddTasks::initTestCase()
@@ -136,7 +136,7 @@ void TestAddTasks::cleanup()
 
 void TestAddTasks::start(const QStringList &parameters)
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), parameters});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), parameters});
 }
 
 QString TestAddTasks::media(const QString &relative) const

@@ -5,7 +5,6 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/application.h"
 #include "app/artwork.h"
 #include "conversion/batch.h"
 #include "profiles/ui/sizeform.h"
@@ -14,6 +13,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 #include "windowinputs.h"
 
 #include <QCheckBox>
@@ -143,7 +143,7 @@ private:
     QTemporaryDir m_media;
     QTemporaryDir m_output;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestXvfbWindows::initTestCase()
@@ -174,7 +174,7 @@ void TestXvfbWindows::initTestCase()
     m_folder = std::make_unique<ProgramFolder>();
     QVERIFY(m_folder->installRealEncoder());
     m_folder->installShippedProfiles();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), clips});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), clips});
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));

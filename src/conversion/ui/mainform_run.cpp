@@ -13,7 +13,6 @@
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
-#include "settings/appglobals.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"

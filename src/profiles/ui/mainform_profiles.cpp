@@ -51,7 +51,7 @@ void TMainForm::bindProfileHandlers()
 
 void TMainForm::cmbProfileChange()
 {
-    const QString path = ProfilePath(cmbProfile->currentText());
+    const QString path = ProfilePath(Batch().Place(), cmbProfile->currentText());
     if (!QFileInfo(path).isFile())
         return;
     // Nothing above this handler reports errors, so it shows them as the standard error box.
@@ -120,7 +120,7 @@ void TMainForm::vleAdvancedMouseDown(Qt::MouseButton button, const QPoint &pos)
 void TMainForm::vleVideoStringsChange()
 {
     const QString videoSize = QStringLiteral("Video Size");
-    if (SizeForm && vleVideo->Key(vleVideo->Row()) == videoSize
+    if (m_size && vleVideo->Key(vleVideo->Row()) == videoSize
         && vleVideo->Values(videoSize) == QLatin1String("Custom Size"))
-        SizeForm->show();
+        m_size->show();
 }

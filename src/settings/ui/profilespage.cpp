@@ -2,7 +2,9 @@
 // into the profile (OK) or into a copy of it ("Save as...").
 #include "settings/ui/settingform.h"
 
+#include "app/mainform.h"
 #include "base/newinifiles.h"
+#include "conversion/batch.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
@@ -27,7 +29,7 @@ void TSettingForm::bindProfileHandlers()
     connect(btnRestore, &QPushButton::clicked, this, &TSettingForm::btnRestoreClick);
     // Only a profile the program shipped has values to bring back; the user's own have none.
     connect(cmbProfile, &QComboBox::currentIndexChanged, this, [this] {
-        btnRestore->setEnabled(!OriginalProfilePath(cmbProfile->currentText()).isEmpty());
+        btnRestore->setEnabled(!OriginalProfilePath(m_main.Batch().Place(), cmbProfile->currentText()).isEmpty());
     });
     connect(btnVideo, &QToolButton::clicked, this, &TSettingForm::btnVideoClick);
     connect(btnAudio, &QToolButton::clicked, this, &TSettingForm::btnAudioClick);
@@ -50,7 +52,7 @@ void TSettingForm::repaintGrids()
 
 QString TSettingForm::ChosenProfilePath() const
 {
-    return ProfilePath(cmbProfile->currentText());
+    return ProfilePath(m_main.Batch().Place(), cmbProfile->currentText());
 }
 
 void TSettingForm::cmbProfileChange()
@@ -121,7 +123,7 @@ void TSettingForm::btnSaveAsClick()
     // No overwrite question: an existing file is replaced.
     const QString destination = Platform::services().getSaveFileName(
             this, QStringLiteral(".apf"), QStringLiteral("Profiles (*.apf)|*.apf"),
-            ProfileFolder());
+            ProfileFolder(m_main.Batch().Place()));
     if (destination.isEmpty())
         return;
     CopyProfileAs(ChosenProfilePath(), destination);
@@ -129,7 +131,7 @@ void TSettingForm::btnSaveAsClick()
 
 void TSettingForm::btnRestoreClick()
 {
-    const QString original = OriginalProfilePath(cmbProfile->currentText());
+    const QString original = OriginalProfilePath(m_main.Batch().Place(), cmbProfile->currentText());
     if (original.isEmpty())
         return;
     try {

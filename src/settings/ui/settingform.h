@@ -18,6 +18,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
+class TMainForm;
 class TProfileGrids;
 
 // The settings dialog: the "General" page (preferences) and the "Profiles" page (profile
@@ -27,7 +28,8 @@ class TSettingForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSettingForm(QWidget *parent = nullptr);
+    // A dialog of `mainWindow`: it edits that window's batch, output folder and profile.
+    explicit TSettingForm(TMainForm &mainWindow);
     ~TSettingForm() override;
 
     // --- Dialog (settingform.cpp) -----------------------------------------------------------
@@ -119,9 +121,8 @@ private:
     void bindProfileHandlers();
     void repaintGrids();
 
+    TMainForm &m_main;
     TProfile m_profile;
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
 };
-
-extern TSettingForm *SettingForm;

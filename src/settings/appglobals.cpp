@@ -1,4 +1,0 @@
-#include "settings/appglobals.h"
-
-QString AppDir;
-QString VersionText;
