@@ -122,7 +122,7 @@ TBatch::StartResult TBatch::Start(QString *message)
 {
     // The bars and the statuses are single: a second run cannot start inside the first, nor
     // while the list is still growing.
-    if (m_runState != 0 || m_run || m_intake->Busy())
+    if (m_runState != RunState::Idle || m_run || m_intake->Busy())
         return StartResult::Busy;
     if (m_preferences.placement != OutputPlacement::BesideInput
         && !QFileInfo(m_outputFolder).isDir())
@@ -142,7 +142,7 @@ TBatch::StartResult TBatch::Start(QString *message)
         return StartResult::ProfileUnreadable;
     }
 
-    m_runState = 1;
+    m_runState = RunState::Running;
     m_clock = TRunClock();
     // The statuses of an earlier run would read as this one's until it reaches their rows.
     m_tasks->SetAllStatuses(TaskStatus::Ok);
@@ -159,8 +159,8 @@ TBatch::StartResult TBatch::Start(QString *message)
     settings.probeTimeoutMs = m_intake->CurrentSettings().probeTimeoutMs;
     m_run = new TConversionRun(*m_tasks, settings, this);
     connect(m_run, &TConversionRun::taskStatusChanged, this,
-            [this](int row, const QString &status, const QString &hint) {
-                m_tasks->SetStatus(row, StatusFromText(status), hint);
+            [this](int row, TaskStatus status, const QString &hint) {
+                m_tasks->SetStatus(row, status, hint);
             });
     m_firstOutput.clear();
     m_lastFailures = UnreportedFailures();
@@ -186,9 +186,9 @@ QStringList TBatch::RunTemporaryFiles() const
 
 void TBatch::Stop()
 {
-    if (m_runState != 1)
+    if (m_runState != RunState::Running)
         return;
-    m_runState = 2;
+    m_runState = RunState::Stopping;
     if (m_run)
         m_run->Stop();
 }
@@ -217,7 +217,7 @@ void TBatch::runEnd(RunEnd how, int failed, int count)
     writeRunReport();
     // A run that closes the program stays "running" while the window goes.
     if (!EndStepsFor(how, failed, count).close)
-        m_runState = 0;
+        m_runState = RunState::Idle;
     emit runEnded(how, failed, count);
 }
 

@@ -14,6 +14,13 @@
 #include <memory>
 
 class TConversionRun;
+
+// Where a batch's run stands.
+enum class RunState {
+    Idle,
+    Running, // also after a run whose end step closes the program
+    Stopping, // the user's Stop was asked, the encoders are ending
+};
 class TTaskHistory;
 class TTaskIntake;
 class TTaskList;
@@ -99,8 +106,8 @@ public:
     void Stop();
     // A close while a run goes: the run ends at once, without a message.
     void StopForClose();
-    // 0 idle, 1 running, 2 stop requested. A run that ends by closing the program leaves 1.
-    int RunState() const { return m_runState; }
+    // A run that ends by closing the program leaves it Running.
+    RunState State() const { return m_runState; }
     bool Running() const { return m_run != nullptr; }
     // The temporary outputs the run is writing now; none between runs.
     QStringList RunTemporaryFiles() const;
@@ -146,6 +153,6 @@ private:
     QString m_firstOutput;
     TConversionRun *m_run = nullptr;
     UnreportedFailures m_lastFailures;
-    int m_runState = 0;
+    RunState m_runState = RunState::Idle;
     TRunClock m_clock;
 };

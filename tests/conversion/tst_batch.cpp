@@ -166,7 +166,7 @@ void TestBatch::startRefused()
     QCOMPARE(m_batch->Start(&message), result);
     QCOMPARE(started.count(), 0);
     QVERIFY(!m_batch->Running());
-    QCOMPARE(m_batch->RunState(), 0);
+    QCOMPARE(m_batch->State(), RunState::Idle);
     if (result == TBatch::StartResult::ProfileUnreadable)
         QVERIFY2(message.contains(Profile), qPrintable(message));
     // Only read: the file is as the user left it.
@@ -206,7 +206,7 @@ void TestBatch::runMarksEveryTaskAndEnds()
     // The profile's own arguments reached the encoder.
     QVERIFY(m_fake->conversions().first().join(' ').contains(QStringLiteral("libx264")));
     QVERIFY(!m_batch->Running());
-    QCOMPARE(m_batch->RunState(), 0);
+    QCOMPARE(m_batch->State(), RunState::Idle);
 }
 
 void TestBatch::stopEndsTheRunWithoutAnOutput()
@@ -221,7 +221,7 @@ void TestBatch::stopEndsTheRunWithoutAnOutput()
     QCOMPARE(ended.at(0).at(0).value<RunEnd>(), RunEnd::Stopped);
     QCOMPARE(statuses(), QStringList({"Stop", "OK"}));
     QVERIFY(QDir(m_output.path()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(m_batch->RunState(), 0);
+    QCOMPARE(m_batch->State(), RunState::Idle);
 }
 
 void TestBatch::endStepsFollowThePreferencesInForce()

@@ -324,8 +324,8 @@ void TestInputKinds::convert()
     TConversionRun conversion(tasks, settings);
     QHash<int, QPair<QString, QString>> ends;
     connect(&conversion, &TConversionRun::taskStatusChanged, this,
-            [&ends](int row, const QString &status, const QString &hint) {
-                ends.insert(row, {status, hint});
+            [&ends](int row, TaskStatus status, const QString &hint) {
+                ends.insert(row, {StatusText(status), hint});
             });
     QSignalSpy ended(&conversion, &TConversionRun::ended);
     conversion.Start();

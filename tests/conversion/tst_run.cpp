@@ -311,7 +311,7 @@ void TestRun::fullRun()
     QCOMPARE(MainForm->labCurProgress->text(), QStringLiteral("100%"));
     QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(MainForm->labTotalProgress->text(), QStringLiteral("100%"));
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
@@ -348,7 +348,7 @@ void TestRun::stopDuringTheSecondOfThree()
     QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QVERIFY(!MainForm->timerTime->isActive());
@@ -389,7 +389,7 @@ void TestRun::startRefused()
 
     QVERIFY(m_fake->conversions().isEmpty());
     QCOMPARE(statuses(), QStringList(withTask ? QStringList({"OK"}) : QStringList()));
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QCOMPARE(boxes().size(), message ? 1 : 0);
@@ -493,7 +493,7 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
     QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->Batch().EncoderPath()),
              "the tooltip names the file that could not be started");
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
@@ -553,7 +553,7 @@ void TestRun::endActions()
     QCOMPARE(fakePlatform().shellOpens,
              openDir && !closes ? QStringList({m_output}) : QStringList());
     // Closing leaves the run's state as it was; the program ends anyway.
-    QCOMPARE(MainForm->Batch().RunState(), closes ? 1 : 0);
+    QCOMPARE(MainForm->Batch().State(), closes ? RunState::Running : RunState::Idle);
     QCOMPARE(idlePanelShown(), !closes);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(controlsUnlocked());
@@ -608,7 +608,7 @@ void TestRun::closeDuringRun()
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     if (closes) {
         QCOMPARE(fakePlatform().messages.size(), 1);

@@ -246,7 +246,7 @@ void TestRunOutputs::startWithoutAProfile()
     QCOMPARE(fakePlatform().messages.at(0).owner, MainForm);
     QVERIFY(m_fake->runs().isEmpty());
     QCOMPARE(statuses(), QStringList {"OK"});
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->ltvTask->Locked());
 }
 

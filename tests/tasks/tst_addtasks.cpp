@@ -477,7 +477,7 @@ void TestAddTasks::dropRefusedDuringARun()
 
     m_fake->setScript(QStringLiteral("hang\n"));
     MainForm->tbtnStartClick();
-    QCOMPARE(MainForm->Batch().RunState(), 1);
+    QCOMPARE(MainForm->Batch().State(), RunState::Running);
     QVERIFY(QTest::qWaitFor([this] { return !m_fake->conversions().isEmpty(); }, 10000));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(media(QStringLiteral("b.mpg")))});
@@ -494,7 +494,7 @@ void TestAddTasks::dropRefusedDuringARun()
     QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
     QCOMPARE(m_fake->runs().size(), 2); // the probe of a.avi and its conversion
     MainForm->tbtnStopClick();
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
 }
 
 // The command line's files come in after the window is made, probed beside it, with no

@@ -43,7 +43,7 @@ void TMainForm::imgStopClick()
 void TMainForm::tbtnStartClick()
 {
     // A second run cannot start inside the first, nor while files are still coming in.
-    if (Batch().RunState() != 0 || Adding())
+    if (Batch().State() != RunState::Idle || Adding())
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();
