@@ -155,9 +155,6 @@ public:
     // Loads the profile chosen in cmbProfile. Bound to the user's pick; preferences and the
     // settings dialog call it directly after setting the list's position.
     void cmbProfileChange();
-    // Reads the profile into the working profile and shows it, which sets ProfileExt. Throws
-    // EListError for an "Index" outside its list and EIniFileError for file access.
-    void LoadProfile(const QString &path);
     void vleVideoDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
     void vleAudioDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
     void vleAdvancedDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
@@ -170,8 +167,8 @@ public:
     void bindPreferencesHandlers();
     // Shown: the output folder and the preferred profile from Preferences.ini.
     void FormShow();
-    // Closing: the preferred profile, the output folder and the settings dialog's general page
-    // into Preferences.ini. A file that cannot be written is reported; the close goes on.
+    // Closing: the preferred profile, and the batch's output folder and general preferences, into
+    // Preferences.ini. A file that cannot be written is reported; the close goes on.
     void FormClose();
     // The close the system asks for (a logout, a shutdown, a kill): no question, a run in
     // progress stops as Stop does, and the task list stays on disk for the next start.

@@ -37,6 +37,7 @@ TBatch::~TBatch()
 void TBatch::SetPlace(const SettingsPlace &place)
 {
     m_place = place;
+    m_profiles = TProfileRepository(place);
     TTaskIntake::Settings intake = m_intake->CurrentSettings();
     intake.encoderPath = EncoderPath();
     m_intake->SetSettings(intake);
@@ -72,14 +73,6 @@ QString TBatch::FolderToOpen() const
     return m_outputFolder;
 }
 
-QStringList TBatch::ProfileNames() const
-{
-    QStringList names;
-    for (const QString &file : ProfileFileNames(m_place))
-        names << RemoveFileExt(file);
-    return names;
-}
-
 bool TBatch::SelectProfile(const QString &name, QString *error)
 {
     m_profileName = name;
@@ -89,13 +82,16 @@ bool TBatch::SelectProfile(const QString &name, QString *error)
         return false;
     };
     try {
-        if (!ReadProfile(ProfilePath(m_place, name), m_profile))
+        if (!m_profiles.Read(name, m_profile))
             return fail(QStringLiteral("The profile \"%1\" does not exist.").arg(name));
     } catch (const EListError &listError) {
+        emit profileChanged(false);
         return fail(listError.message());
     } catch (const EIniFileError &fileError) {
+        emit profileChanged(false);
         return fail(fileError.message());
     }
+    emit profileChanged(true);
     return true;
 }
 
@@ -108,7 +104,7 @@ QString TBatch::ProfileArguments() const
 {
     // A profile whose file went away since it was chosen would convert with none of its
     // settings and be called complete.
-    const QString path = ProfilePath(m_place, m_profileName);
+    const QString path = m_profiles.PathOf(m_profileName);
     if (!QFileInfo(path).isFile()) {
         throw EIniFileError(QStringLiteral("The profile \"%1\" cannot be read: %2 does not exist.")
                                     .arg(m_profileName, QDir::toNativeSeparators(path)));

@@ -4,6 +4,7 @@
 #include "conversion/runend.h"
 #include "conversion/runreport.h"
 #include "profiles/profile.h"
+#include "profiles/profilerepository.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
 
@@ -77,8 +78,9 @@ public:
     // it wrote none).
     QString FolderToOpen() const;
 
-    // The profiles beside the program, by display name, in the order they are listed.
-    QStringList ProfileNames() const;
+    // The profiles of the program's place, and their display names in the order they are listed.
+    const TProfileRepository &Profiles() const { return m_profiles; }
+    QStringList ProfileNames() const { return m_profiles.Names(); }
     // The chosen profile's display name (empty for none) and its working values: what the
     // parameter grids show and edit, and what the encoder arguments are built from.
     QString ProfileName() const { return m_profileName; }
@@ -87,9 +89,9 @@ public:
     TProfile &EditableProfile() { return m_profile; }
     // "." and the working profile's type: the extension of the outputs.
     QString ProfileExt() const { return m_profile.Ext(); }
-    // Chooses the profile of that display name and reads its file into the working values.
-    // False, with `error` saying why, when it is missing or cannot be read (what was read of it
-    // stays, as the grids would show it).
+    // Chooses the profile of that display name and reads its file into the working values: the
+    // one way a profile is loaded, announced by profileChanged. False, with `error` saying why,
+    // when it is missing or cannot be read (what was read of it stays, and is announced too).
     bool SelectProfile(const QString &name, QString *error = nullptr);
     // Changes a working value, as a pick or a typed value in a grid does.
     void SetProfileValue(int grid, const QString &key, const QString &value);
@@ -123,6 +125,8 @@ public:
     TRunClock &Clock() { return m_clock; }
 
 signals:
+    // The working profile was read anew; `whole` is false when the read stopped part-way.
+    void profileChanged(bool whole);
     void runStarted();
     // A task's output is written under its name, just before the task is "Complete".
     void outputWritten(int row, const QString &path);
@@ -140,6 +144,7 @@ private:
     void writeRunReport();
 
     SettingsPlace m_place;
+    TProfileRepository m_profiles;
     QStringList m_extensions;
     std::unique_ptr<TTaskList> m_tasks;
     std::unique_ptr<TTaskIntake> m_intake;

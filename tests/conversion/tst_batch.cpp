@@ -46,6 +46,7 @@ private slots:
     void init();
     void cleanup();
 
+    void selectProfileAnnouncesWhatItRead();
     void startRefused_data();
     void startRefused();
     void runMarksEveryTaskAndEnds();
@@ -107,6 +108,29 @@ QStringList TestBatch::statuses() const
     for (int row = 0; row < m_batch->Tasks().Count(); ++row)
         result << StatusText(m_batch->Tasks().At(row).status);
     return result;
+}
+
+// The grids follow profileChanged: every read is announced, a read that stopped part-way as
+// such, and a profile that is not there changes nothing.
+void TestBatch::selectProfileAnnouncesWhatItRead()
+{
+    QSignalSpy changed(m_batch.get(), &TBatch::profileChanged);
+    QVERIFY(m_batch->SelectProfile(Profile));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    QVERIFY(!m_batch->Profile().rows.isEmpty());
+
+    QString error;
+    QVERIFY(!m_batch->SelectProfile(QStringLiteral("nobody's"), &error));
+    QVERIFY2(error.contains(QStringLiteral("nobody's")), qPrintable(error));
+    QCOMPARE(changed.size(), 1);
+
+    const QString profileFile = QStringLiteral("Profiles/") + Profile + QStringLiteral(".apf");
+    m_folder->writeFile(profileFile,
+                        QByteArray(m_folder->readFile(profileFile)).replace("\nType=", "\nKind="));
+    QVERIFY(!m_batch->SelectProfile(Profile, &error));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
 }
 
 void TestBatch::startRefused_data()

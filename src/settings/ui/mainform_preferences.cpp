@@ -117,12 +117,11 @@ void TMainForm::FormClose()
             this, PreferencesPath(Batch().Place()),
             [this](TNewInifile &ini) {
                 WritePreferredProfile(ini, cmbProfile->currentIndex(), cmbProfile->currentText());
-                // The dialog holds the live general preferences from start to end.
-                if (m_settings) {
-                    GeneralPreferences general = m_settings->GeneralPage();
-                    general.outputPath = edtOutputdir->text();
-                    WriteGeneralPreferences(ini, general);
-                }
+                // The batch holds the general preferences in force (the settings dialog gives it
+                // every change) and the output folder the box shows.
+                GeneralPreferences general = Batch().Preferences();
+                general.outputPath = Batch().OutputFolder();
+                WriteGeneralPreferences(ini, general);
             },
             WriteBack::Report);
 }

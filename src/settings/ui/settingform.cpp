@@ -242,7 +242,7 @@ void TSettingForm::btnOKClick()
 
     const QString profile = ChosenProfilePath();
     // An installed program saves a shipped profile into the user's copy of it, made now.
-    const QString target = ProfileSavePath(m_main.Batch().Place(), cmbProfile->currentText());
+    const QString target = m_main.Batch().Profiles().SavePathOf(cmbProfile->currentText());
     const bool profileSaved = !QFileInfo(profile).isFile()
             || (target == profile ? SaveGridsToProfile(profile) : CopyProfileAs(profile, target));
     // The main window shows what was saved; after a failed save there is nothing new to show.
