@@ -262,7 +262,8 @@ void TestChrome::help()
     QFETCH(QString, opened);
     QFETCH(QString, window);
     QCOMPARE(ProgramInfo::HelpFile, m_folder->path() + QStringLiteral("Vantrel.chm"));
-    QCOMPARE(HelpHtmlFile(ProgramInfo::HelpFile), m_folder->path() + QStringLiteral("help/index.html"));
+    QCOMPARE(HelpHtmlFile(ProgramInfo::HelpFile),
+             m_folder->path() + QStringLiteral("help/index.html"));
     if (chm)
         m_folder->writeFile(QStringLiteral("Vantrel.chm"), "ITSF");
     if (html) {

@@ -77,7 +77,8 @@ void TestStartup::programFolderAndEncoder()
     QCOMPARE(MainForm->Batch().ProgramFolder(), m_folder->path());
     QVERIFY(MainForm->Batch().ProgramFolder().endsWith(QDir::separator()));
     QCOMPARE(MainForm->Batch().EncoderPath(), m_folder->path() + QStringLiteral("vezizi.dll"));
-    QCOMPARE(MainForm->findChild<QLineEdit *>(QStringLiteral("edtOutputdir"))->text(), m_folder->path());
+    QCOMPARE(MainForm->findChild<QLineEdit *>(QStringLiteral("edtOutputdir"))->text(),
+             m_folder->path());
     // The store's release writes the preferences back: the file exists after the first start.
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("Preferences.ini"))));
     QCOMPARE(ProgramFolderOf(QStringLiteral("/vantrel")), QStringLiteral("/"));

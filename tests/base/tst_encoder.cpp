@@ -1,9 +1,9 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "childprocesses.h"
 #include "base/commandline.h"
 #include "base/encoder.h"
+#include "childprocesses.h"
 
 #include <QElapsedTimer>
 

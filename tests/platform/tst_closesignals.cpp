@@ -77,8 +77,8 @@ void TestCloseSignals::closeMidRunLeavesNothing()
 
     QTemporaryDir queue;
     QVERIFY(queue.isValid());
-    auto windows = std::make_unique<TestWindows>(
-            StartupInfo {folder.programFile(), {}, queue.path()});
+    auto windows
+            = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();
@@ -129,8 +129,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     // The list stays on disk, and the next start offers it back.
     windows.reset();
     fakePlatform().messageAnswers.enqueue(Platform::IdYes);
-    windows = std::make_unique<TestWindows>(
-            StartupInfo {folder.programFile(), {}, queue.path()});
+    windows = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     QTRY_COMPARE(fakePlatform().messages.size(), 1);
     QVERIFY2(fakePlatform().messages.first().text.startsWith(
