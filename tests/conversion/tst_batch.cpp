@@ -7,6 +7,7 @@
 #include "tasks/intake.h"
 #include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
+#include "testtasks.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -22,15 +23,7 @@ const QString Profile = QStringLiteral("01 MP4 - H264 AAC");
 
 TTask task(const QString &path)
 {
-    TTask t;
-    t.inputFile = path;
-    t.duration = QStringLiteral("00:00:10.0");
-    t.frameSize = QStringLiteral("160x120");
-    t.newFileName = QFileInfo(path).completeBaseName();
-    t.outputExt = QStringLiteral(".mp4");
-    t.fileStartTime = t.clipStartTime = QStringLiteral("00:00:00.0");
-    t.fileEndTime = t.clipEndTime = t.clipDuration = t.duration;
-    return t;
+    return wholeFileTask(path, QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"));
 }
 
 } // namespace

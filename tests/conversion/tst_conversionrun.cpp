@@ -8,6 +8,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "testtasks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,19 +171,7 @@ void TestConversionRun::cleanup()
 
 void TestConversionRun::addTask(const QString &path, const QString &length)
 {
-    ltvItemData task;
-    task.InputFile = path;
-    task.Duration = length;
-    task.FrameSize = QStringLiteral("160x120");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = QStringLiteral(".mp4");
-    task.FileStartTime = QStringLiteral("00:00:00.0");
-    task.FileEndTime = length;
-    task.ClipDuration = length;
-    task.ClipStartTime = QStringLiteral("00:00:00.0");
-    task.ClipEndTime = length;
-    m_list->Append(TaskFromRecord(task));
+    m_list->Append(wholeFileTask(path, length, QStringLiteral(".mp4")));
 }
 
 void TestConversionRun::addTasks(const QStringList &names)

@@ -11,6 +11,7 @@
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "tasks/ui/tasklistview.h"
+#include "testtasks.h"
 #include "testwindows.h"
 
 #include <QCheckBox>
@@ -220,19 +221,7 @@ void TestRun::start()
 
 void TestRun::addTask(const QString &path, const QString &length)
 {
-    ltvItemData task;
-    task.InputFile = path;
-    task.Duration = length;
-    task.FrameSize = QStringLiteral("160x120");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = MainForm->ProfileExt();
-    task.FileStartTime = QStringLiteral("00:00:00.0");
-    task.FileEndTime = length;
-    task.ClipDuration = length;
-    task.ClipStartTime = QStringLiteral("00:00:00.0");
-    task.ClipEndTime = length;
-    MainForm->Tasks().Append(TaskFromRecord(task));
+    MainForm->Tasks().Append(wholeFileTask(path, length, MainForm->ProfileExt()));
 }
 
 void TestRun::addTasks(const QStringList &names)

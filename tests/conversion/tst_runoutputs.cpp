@@ -13,6 +13,7 @@
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "tasks/ui/tasklistview.h"
+#include "testtasks.h"
 #include "testwindows.h"
 
 #include <QCheckBox>
@@ -110,19 +111,12 @@ void TestRunOutputs::start(bool rename)
 
 void TestRunOutputs::addTask(const QString &path, double clipStart, double clipEnd)
 {
-    ltvItemData task;
-    task.InputFile = QDir::toNativeSeparators(path);
-    task.Duration = QStringLiteral("00:00:10");
-    task.FrameSize = QStringLiteral("160x120");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = MainForm->ProfileExt();
-    task.FileStartTime = QStringLiteral("00:00:00.0");
-    task.FileEndTime = task.Duration;
-    task.ClipStartTime = SecondsToTimeCode(clipStart);
-    task.ClipEndTime = SecondsToTimeCode(clipEnd);
-    task.ClipDuration = SecondsToTimeCode(clipEnd - clipStart);
-    MainForm->Tasks().Append(TaskFromRecord(task));
+    TTask task = wholeFileTask(QDir::toNativeSeparators(path), QStringLiteral("00:00:10"),
+                               MainForm->ProfileExt());
+    task.clipStartTime = SecondsToTimeCode(clipStart);
+    task.clipEndTime = SecondsToTimeCode(clipEnd);
+    task.clipDuration = SecondsToTimeCode(clipEnd - clipStart);
+    MainForm->Tasks().Append(task);
 }
 
 void TestRunOutputs::run()

@@ -8,6 +8,7 @@
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "testtasks.h"
 #include "testwindows.h"
 
 #include <QCheckBox>
@@ -84,15 +85,9 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     MainForm->cmbProfileChange();
     MainForm->edtOutputdir->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
-    ltvItemData task;
-    task.InputFile = folder.filePath(QStringLiteral("clip.avi"));
-    task.Duration = task.FileEndTime = task.ClipDuration = task.ClipEndTime
-            = QStringLiteral("00:00:10.0");
-    task.FileStartTime = task.ClipStartTime = QStringLiteral("00:00:00.0");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QStringLiteral("clip");
-    task.OutputExt = QStringLiteral(".mp4");
-    MainForm->Tasks().Append(TaskFromRecord(task));
+    MainForm->Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),
+                                           QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),
+                                           QString()));
 
     TCloseSignals closeSignals;
     QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm,
