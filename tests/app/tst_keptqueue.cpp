@@ -5,6 +5,7 @@
 #include "settings/ui/settingform.h"
 #include "tasks/queuefile.h"
 #include "tasks/tasklist.h"
+#include "testclips.h"
 #include "testwindows.h"
 
 #include <QApplication>
@@ -66,13 +67,11 @@ namespace {
 
 bool makeClip(const QString &path, int seconds)
 {
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(systemFfmpeg(),
-               {"-v", "error", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds), "-c:v",
-                "mpeg4", "-q:v", "5", path});
-    return make.waitForFinished(60000) && make.exitCode() == 0;
+    TestClip clip;
+    clip.seconds = seconds;
+    clip.size = QStringLiteral("320x240");
+    clip.videoOptions << QStringLiteral("-q:v") << QStringLiteral("5");
+    return makeTestClip(path, clip);
 }
 
 TTask leftTask(const QString &file, TaskStatus status, const QString &hint = {})

@@ -14,6 +14,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "testclips.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,13 +179,11 @@ QString TestCli::clip(const QString &name, double seconds)
     const QString path = QDir::toNativeSeparators(m_media.filePath(name));
     if (QFileInfo::exists(path))
         return path;
-    QProcess make;
-    make.start(systemFfmpeg(),
-               {"-v", "error", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc=duration=%1:size=160x120:rate=25").arg(seconds), "-f",
-                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v", "mpeg4",
-                "-c:a", "mp2", "-shortest", path});
-    make.waitForFinished(60000);
+    TestClip clip;
+    clip.seconds = seconds;
+    clip.audioCodec = QStringLiteral("mp2");
+    clip.shortest = true;
+    makeTestClip(path, clip);
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testclips.h"
 #include "testwindows.h"
 
 #include <QAction>
@@ -346,13 +347,11 @@ void TestPreview::realGraphPlaysAClip()
 
 QString TestPreview::makeClip(const QString &name, double seconds)
 {
-    const QString clip = m_clips.filePath(name);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("testsrc=size=160x120:rate=10:duration=%1").arg(seconds), "-c:v",
-                  "mpeg4", clip});
-    return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 ? clip : QString();
+    const QString path = m_clips.filePath(name);
+    TestClip clip;
+    clip.seconds = seconds;
+    clip.rate = 10;
+    return makeTestClip(path, clip) ? path : QString();
 }
 
 bool TestPreview::startWithRealGraph(const QStringList &paths)

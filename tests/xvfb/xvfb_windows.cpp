@@ -13,6 +13,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testclips.h"
 #include "testwindows.h"
 #include "windowinputs.h"
 
@@ -159,16 +160,13 @@ void TestXvfbWindows::initTestCase()
     QStringList clips;
     for (const Clip &clip : Clips) {
         const QString path = QDir(videos).filePath(QString::fromUtf8(clip.name));
-        QProcess make;
-        make.setProcessChannelMode(QProcess::MergedChannels);
-        const QString length = QString::number(clip.seconds);
-        make.start(ffmpeg,
-                   {"-v", "error", "-y", "-f", "lavfi", "-i",
-                    QStringLiteral("testsrc=duration=%1:size=%2:rate=25").arg(length, clip.size),
-                    "-f", "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(length), "-c:v",
-                    "mpeg4", "-q:v", "5", "-c:a", "aac", path});
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+        TestClip made;
+        made.seconds = clip.seconds;
+        made.size = QString::fromLatin1(clip.size);
+        made.videoOptions << QStringLiteral("-q:v") << QStringLiteral("5");
+        made.audioCodec = QStringLiteral("aac");
+        QString error;
+        QVERIFY2(makeTestClip(path, made, &error), qPrintable(error));
         clips << path;
     }
     m_folder = std::make_unique<ProgramFolder>();
