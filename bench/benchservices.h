@@ -40,6 +40,7 @@ public:
     }
     bool shellOpen(QWidget *, const QString &) override { return ++unexpected, false; }
     bool canShellOpen(const QString &) override { return false; }
+    void showHelpPages(QWidget *, const QString &) override { ++unexpected; }
     bool browseForFolder(QWidget *, const QString &, const QString &, QString &) override
     {
         return ++unexpected, false;
