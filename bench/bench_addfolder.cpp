@@ -98,14 +98,15 @@ int main(int argc, char *argv[])
 
     ProgramWindows windows(
             StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
-    MainForm->show();
+    TMainForm &main = windows.Main();
+    main.show();
     // The encoder loads its libraries once before anything is timed.
     perFile(encoder, {"-i"}, files.mid(0, 3));
 
     int failures = 0;
     // Each way goes first in turn, so a drift of the machine's load weighs on both alike.
     for (int round = 0; round < rounds; ++round) {
-        MainForm->Tasks().Clear();
+        main.Tasks().Clear();
         QApplication::processEvents();
         double addMs = 0;
         double straightMs = 0;
@@ -117,15 +118,15 @@ int main(int argc, char *argv[])
                 QElapsedTimer timer;
                 watch.start();
                 timer.start();
-                MainForm->AddFolder(mediaDir.path());
-                Bench::waitUntil([] { return !MainForm->Adding(); });
+                main.AddFolder(mediaDir.path());
+                Bench::waitUntil([&main] { return !main.Adding(); });
                 addMs = double(timer.nsecsElapsed()) / 1e6 / count;
                 stallMs = watch.stop();
             } else {
                 straightMs = perFile(encoder, {"-i"}, files, &longestProbeMs);
             }
         }
-        const int added = MainForm->Tasks().Count();
+        const int added = main.Tasks().Count();
         if (added != count)
             ++failures;
         std::printf("round %d: %d tasks added, %.2f ms per file; straight probe %.2f ms per file,"
@@ -137,8 +138,8 @@ int main(int argc, char *argv[])
         Bench::figure("add.2stall", "<= 50", "ms", stallMs,
                       QStringLiteral("longest event-loop stall during a folder add"));
     }
-    const QString length = count ? TaskText(MainForm->Tasks().At(0), 0) : QString();
-    const QString size = count ? TaskText(MainForm->Tasks().At(0), 1) : QString();
+    const QString length = count ? TaskText(main.Tasks().At(0), 0) : QString();
+    const QString size = count ? TaskText(main.Tasks().At(0), 1) : QString();
     std::printf("first task: length \"%s\", size \"%s\"\n", qPrintable(length), qPrintable(size));
     const int asked = noDialogs.messageBoxes + noDialogs.unexpected;
     if (asked)

@@ -5,9 +5,9 @@
 // Usage: bench_clip [rounds, an even number, default 4]
 #include "benchfigures.h"
 
+#include "base/commandline.h"
+#include "base/encoder.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
-#include "conversion/encoder.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 

@@ -6,8 +6,8 @@
 // Usage: bench_keepstreams [rounds, an even number, default 4]
 #include "benchfigures.h"
 
+#include "base/encoder.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/encoder.h"
 #include "conversion/streamplan.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"

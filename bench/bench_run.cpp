@@ -12,9 +12,9 @@
 #include "benchservices.h"
 
 #include "app/application.h"
+#include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/batch.h"
-#include "conversion/commandline.h"
 #include "conversion/outputname.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -80,12 +80,12 @@ bool runStraight(const QString &program, const QString &arguments)
 
 // Converts the list as a user does, with Start, and comes back when the run has said it is
 // over. Whether Start returns at once or only after the run, the run ends with its message.
-void startAndWait(Bench::Services &answers)
+void startAndWait(TMainForm &main, Bench::Services &answers)
 {
     const int before = answers.messageBoxes;
     QEventLoop loop;
     answers.onMessageBox = [&] { loop.quit(); };
-    MainForm->tbtnStartClick();
+    main.tbtnStartClick();
     if (answers.messageBoxes == before)
         loop.exec();
     answers.onMessageBox = nullptr;
@@ -140,37 +140,38 @@ int main(int argc, char *argv[])
 
     ProgramWindows windows(
             StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
-    MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
-    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
-    SettingForm->chkOpenDir->setChecked(false);
-    SettingForm->chkExit->setChecked(false);
-    SettingForm->chkTurnoff->setChecked(false);
-    SettingForm->rdbOverWrite->setChecked(true);
+    TMainForm &main = windows.Main();
+    main.show();
+    main.cmbProfile->setCurrentIndex(0);
+    main.cmbProfileChange();
+    main.edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
+    main.SettingsDialog()->chkOpenDir->setChecked(false);
+    main.SettingsDialog()->chkExit->setChecked(false);
+    main.SettingsDialog()->chkTurnoff->setChecked(false);
+    main.SettingsDialog()->rdbOverWrite->setChecked(true);
     for (int i = 0; i < count; ++i) {
         const QString file = QDir::toNativeSeparators(
                 mediaDir.filePath(QStringLiteral("clip%1.avi").arg(i, 2, 10, QLatin1Char('0'))));
         QFile::copy(clip, file);
-        MainForm->AddTask(file);
+        main.AddTask(file);
     }
     // The files are probed as they come in; the list is read and Start taken only after.
-    Bench::waitUntil([] { return !MainForm->Adding(); });
-    if (MainForm->Tasks().Count() != count) {
-        std::fprintf(stderr, "%d of %d clips were added\n", MainForm->Tasks().Count(), count);
+    Bench::waitUntil([&main] { return !main.Adding(); });
+    if (main.Tasks().Count() != count) {
+        std::fprintf(stderr, "%d of %d clips were added\n", main.Tasks().Count(), count);
         return 1;
     }
 
     // The command lines the run gives the encoder, built as it builds them.
-    const QString profileArguments = MainForm->Batch().ProfileArguments();
+    const QString profileArguments = main.Batch().ProfileArguments();
     QStringList commandLines;
     QStringList outputs;
     for (int i = 0; i < count; ++i) {
         ltvItemData task;
-        ReadTask(MainForm->Tasks(), i, tfAll, task);
+        ReadTask(main.Tasks(), i, tfAll, task);
         const QString output
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
-                                task, MainForm->ProfileExt(), i, false);
+                                task, main.ProfileExt(), i, false);
         commandLines << BuildTaskCommandLine(task, profileArguments, output);
         outputs << output;
     }
@@ -184,7 +185,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     const auto countFailures = [&] {
         for (int i = 0; i < count; ++i) {
-            if (TaskText(MainForm->Tasks().At(i), tfStatus) != QLatin1String("Complete"))
+            if (TaskText(main.Tasks().At(i), tfStatus) != QLatin1String("Complete"))
                 ++failures;
         }
     };
@@ -202,7 +203,7 @@ int main(int argc, char *argv[])
                 const double gui = threadCpu();
                 const double children = childrenCpu();
                 timer.start();
-                startAndWait(answers);
+                startAndWait(main, answers);
                 runWall = double(timer.nsecsElapsed()) / 1e9;
                 guiCpu = threadCpu() - gui;
                 encoderCpu = childrenCpu() - children;
@@ -241,7 +242,7 @@ int main(int argc, char *argv[])
     for (int round = 0; round < rounds; ++round) {
         Bench::StallWatch watch;
         watch.start();
-        startAndWait(answers);
+        startAndWait(main, answers);
         const double stall = watch.stop();
         countFailures();
         std::printf("round %d: longest stall %.1f ms over %d timeouts\n", round + 1, stall,

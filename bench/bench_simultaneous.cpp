@@ -43,21 +43,21 @@ struct Profile
 };
 
 // Seconds for one batch with `simultaneous` encoders; failed conversions are counted.
-double convert(int simultaneous, int &failures)
+double convert(TMainForm &main, int simultaneous, int &failures)
 {
-    SettingForm->cmbSimultaneous->setCurrentIndex(simultaneous - 1);
+    main.SettingsDialog()->cmbSimultaneous->setCurrentIndex(simultaneous - 1);
     QElapsedTimer timer;
     timer.start();
-    MainForm->tbtnStartClick();
-    if (MainForm->Batch().Running()) {
+    main.tbtnStartClick();
+    if (main.Batch().Running()) {
         QEventLoop loop;
-        QObject::connect(&MainForm->Batch(), &TBatch::runEnded, &loop, &QEventLoop::quit,
+        QObject::connect(&main.Batch(), &TBatch::runEnded, &loop, &QEventLoop::quit,
                          Qt::QueuedConnection);
         loop.exec();
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
-        if (TaskText(MainForm->Tasks().At(row), tfStatus) != QLatin1String("Complete"))
+    for (int row = 0; row < main.Tasks().Count(); ++row) {
+        if (TaskText(main.Tasks().At(row), tfStatus) != QLatin1String("Complete"))
             ++failures;
     }
     return seconds;
@@ -119,19 +119,20 @@ int main(int argc, char *argv[])
 
     ProgramWindows windows(
             StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
-    MainForm->show();
-    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
-    SettingForm->chkOpenDir->setChecked(false);
-    SettingForm->chkExit->setChecked(false);
-    SettingForm->chkTurnoff->setChecked(false);
-    SettingForm->rdbOverWrite->setChecked(true);
+    TMainForm &main = windows.Main();
+    main.show();
+    main.edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
+    main.SettingsDialog()->chkOpenDir->setChecked(false);
+    main.SettingsDialog()->chkExit->setChecked(false);
+    main.SettingsDialog()->chkTurnoff->setChecked(false);
+    main.SettingsDialog()->rdbOverWrite->setChecked(true);
     for (int i = 0; i < count; ++i) {
         const QString file = QDir::toNativeSeparators(
                 mediaDir.filePath(QStringLiteral("clip%1.avi").arg(i, 2, 10, QLatin1Char('0'))));
         QFile::copy(clip, file);
-        MainForm->AddTask(file);
+        main.AddTask(file);
     }
-    Bench::waitUntil([] { return !MainForm->Adding(); });
+    Bench::waitUntil([&main] { return !main.Adding(); });
 
     std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, %d rounds, %d cores; the "
                 "machine may be shared, so the figures carry its load\n",
@@ -141,11 +142,11 @@ int main(int argc, char *argv[])
     int failures = 0;
     bool allMet = true;
     for (const Profile &profile : profiles) {
-        MainForm->cmbProfile->setCurrentIndex(
-                MainForm->cmbProfile->findText(QString::fromLatin1(profile.name)));
-        MainForm->cmbProfileChange();
+        main.cmbProfile->setCurrentIndex(
+                main.cmbProfile->findText(QString::fromLatin1(profile.name)));
+        main.cmbProfileChange();
         // The encoder loads its libraries once before anything is timed.
-        convert(1, failures);
+        convert(main, 1, failures);
         double one = 0;
         double two = 0;
         std::vector<double> ratios;
@@ -154,7 +155,7 @@ int main(int argc, char *argv[])
             double times[2] = {0, 0};
             for (int step = 0; step < 2; ++step) {
                 const int way = (round + step) % 2;
-                times[way] = convert(way + 1, failures);
+                times[way] = convert(main, way + 1, failures);
             }
             one += times[0];
             two += times[1];

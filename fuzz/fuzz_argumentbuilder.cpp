@@ -1,10 +1,10 @@
 // The argument builder: any profile and any shown values build in bounded time (the fuzzer's
 // timeout), and whatever they add, the task's command line still splits into the input right
 // after "-i" and the output as the last argument.
+#include "base/commandline.h"
+#include "base/newinifiles.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
 #include "fuzzinput.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profile.h"
 #include "tasks/taskrecord.h"
 

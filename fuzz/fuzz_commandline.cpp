@@ -1,6 +1,6 @@
 // Command lines: any argument list, quoted and joined as the program joins it, splits back
 // exactly; and whatever text is split, quoting its pieces again gives the same pieces.
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 #include "fuzzinput.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // from the file, wherever the section's first header stands (also with text after it on its
 // line, "[S][" or "[S] [note]"); and writing it again changes nothing, so a file saved over and
 // over does not grow.
+#include "base/newinifiles.h"
 #include "fuzzinput.h"
-#include "profiles/newinifiles.h"
 
 #include <memory>
 

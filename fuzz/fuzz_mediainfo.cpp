@@ -1,7 +1,7 @@
 // What a file holds, read from any report, and the streams chosen from it: the "Size" column
 // shows a size, "Audio" or nothing, and the choice maps only streams the file has, a cover
 // only into a type that carries one.
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 #include "conversion/streamplan.h"
 #include "fuzzinput.h"
 #include "tasks/mediainfo.h"

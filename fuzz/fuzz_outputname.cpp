@@ -1,6 +1,6 @@
 // Output names: whatever the names and the files already there, the run never writes over its
 // input, nor over a file the user chose to keep.
-#include "settings/appglobals.h"
+#include "base/filenames.h"
 #include "conversion/outputname.h"
 #include "fuzzinput.h"
 #include "tasks/taskrecord.h"

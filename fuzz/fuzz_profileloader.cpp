@@ -2,8 +2,8 @@
 // stopped by a bad list index, and never holds more parameters than the file has lines, since
 // every parameter needs a numbered key line of its own; and reading a profile, whole, stopped or
 // refused, never changes its file.
+#include "base/newinifiles.h"
 #include "fuzzinput.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 

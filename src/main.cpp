@@ -1,5 +1,5 @@
 #include "app/application.h"
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,16 +2,12 @@
 
 #include "app/artwork.h"
 #include "app/dialogwindow.h"
-#include "app/mainform.h"
 #include "app/programinfo.h"
 #include "platform/platform.h"
-#include "settings/appglobals.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-
-TAboutForm *AboutForm = nullptr;
 
 namespace {
 
@@ -28,11 +24,12 @@ QLabel *link(QWidget *parent, const QString &name, const QRect &geometry, QObjec
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TAboutForm::TAboutForm(QWidget &mainWindow, const QString &version)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_mainWindow(mainWindow)
+    , m_version(version)
 {
     setObjectName(QStringLiteral("AboutForm"));
-    AboutForm = this;
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(476, 330);
     // The whole client area is a picture; the texts lie over it.
@@ -76,8 +73,8 @@ TAboutForm::TAboutForm(QWidget *parent)
     btnOK->setGeometry(376, 288, 80, 26);
     connect(btnOK, &QPushButton::clicked, this, &TAboutForm::btnOKClick);
     // Nothing to cancel: Escape closes as OK does.
-    BindDialogKeys(this, btnOK, [this] { btnOKClick(); });
-    MakeMainWindowDialog(this);
+    BindDialogKeys(this, &m_mainWindow, btnOK, [this] { btnOKClick(); });
+    MakeMainWindowDialog(this, &m_mainWindow);
     FormCreate();
 }
 
@@ -85,7 +82,7 @@ void TAboutForm::FormCreate()
 {
     using namespace ProgramInfo;
     labProgramName->setText(ProductName);
-    labVersion->setText(QStringLiteral("Version ") + VersionText);
+    labVersion->setText(QStringLiteral("Version ") + m_version);
     labCopyright->setText(QStringLiteral("Copyright (C) %1 %2").arg(ProductYear, CompanyName));
     labWebsite->setText(WebsiteUrl);
     QLabel *products[] = {Label8, Label9, Label10};
@@ -125,18 +122,15 @@ void TAboutForm::Label10Click()
 
 void TAboutForm::showEvent(QShowEvent *event)
 {
-    if (MainForm) {
-        MainForm->setEnabled(false);
-        CentreOnMainWindow(this);
-    }
+    m_mainWindow.setEnabled(false);
+    CentreOnMainWindow(this, &m_mainWindow);
     QWidget::showEvent(event);
 }
 
 void TAboutForm::hideEvent(QHideEvent *event)
 {
     // Hiding by any means gives the main window back.
-    if (MainForm)
-        MainForm->setEnabled(true);
+    m_mainWindow.setEnabled(true);
     QWidget::hideEvent(event);
 }
 

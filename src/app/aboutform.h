@@ -10,7 +10,9 @@ class TAboutForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget *parent = nullptr);
+    // A dialog of `mainWindow`, which takes no input while the box is up; `version` as the
+    // program shows it.
+    TAboutForm(QWidget &mainWindow, const QString &version);
 
     void FormCreate();
     void btnOKClick();
@@ -36,6 +38,8 @@ protected:
     void showEvent(QShowEvent *event) override; // FormShow
     void hideEvent(QHideEvent *event) override; // FormClose, however it closes
     bool eventFilter(QObject *watched, QEvent *event) override;
-};
 
-extern TAboutForm *AboutForm;
+private:
+    QWidget &m_mainWindow;
+    QString m_version;
+};

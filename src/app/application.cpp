@@ -4,6 +4,7 @@
 #include "app/dialogwindow.h"
 #include "app/keptqueue.h"
 #include "app/programlook.h"
+#include "conversion/batch.h"
 #include "platform/closesignals.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/ui/settingform.h"
@@ -13,21 +14,15 @@
 ProgramWindows::ProgramWindows(const StartupInfo &startup)
 {
     ApplyProgramLook();
-    new TMainForm(startup);
-    new TAboutForm;
-    new TSettingForm;
-    new TSizeForm;
+    m_main = new TMainForm(startup);
+    auto *about = new TAboutForm(*m_main, m_main->Batch().Place().version);
+    auto *settings = new TSettingForm(*m_main);
+    m_main->AdoptDialogs(about, settings, new TSizeForm(*m_main));
 }
 
 ProgramWindows::~ProgramWindows()
 {
-    delete SizeForm;
-    SizeForm = nullptr;
-    delete SettingForm;
-    SettingForm = nullptr;
-    delete AboutForm;
-    AboutForm = nullptr;
-    delete MainForm; // clears MainForm itself
+    delete m_main;
 }
 
 int RunApplication(int argc, char *argv[])
@@ -41,13 +36,14 @@ int RunApplication(int argc, char *argv[])
     // A kill, a logout or Ctrl+C in the terminal closes without a question, and keeps the task
     // list for the next start.
     TCloseSignals closeSignals;
-    QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm, [] {
-        MainForm->CloseForSignal();
+    TMainForm &mainForm = windows.Main();
+    QObject::connect(&closeSignals, &TCloseSignals::closeRequested, &mainForm, [&mainForm] {
+        mainForm.CloseForSignal();
         // Before the window is first shown there is no last window to close.
         QCoreApplication::quit();
     });
     // Where the window manager would put it depends on the windows already open.
-    CentreOnScreen(MainForm);
-    MainForm->show();
+    CentreOnScreen(&mainForm);
+    mainForm.show();
     return app.exec();
 }

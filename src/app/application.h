@@ -3,7 +3,8 @@
 #include "app/mainform.h"
 
 // The program's four windows, created in their fixed order (main window, About box, settings
-// dialog, size dialog) and destroyed together. Tests create them the same way.
+// dialog, size dialog) and destroyed together: the dialogs belong to the main window, which
+// destroys them first. Tests create them the same way.
 class ProgramWindows
 {
 public:
@@ -11,6 +12,11 @@ public:
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
+
+    TMainForm &Main() const { return *m_main; }
+
+private:
+    TMainForm *m_main;
 };
 
 // Program entry: creates the windows and runs the message loop until the main window closes.

@@ -1,9 +1,6 @@
 #include "app/dialogwindow.h"
 
-#include "app/aboutform.h"
-#include "app/mainform.h"
-#include "profiles/ui/sizeform.h"
-#include "settings/ui/settingform.h"
+#include "app/helpfile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,9 +79,11 @@ private:
 class DialogKeys : public QObject
 {
 public:
-    DialogKeys(QWidget *dialog, QPushButton *defaultButton, std::function<void()> escape)
+    DialogKeys(QWidget *dialog, QWidget *mainWindow, QPushButton *defaultButton,
+               std::function<void()> escape)
         : QObject(dialog)
         , m_dialog(dialog)
+        , m_mainWindow(mainWindow)
         , m_default(defaultButton)
         , m_escape(std::move(escape))
     {
@@ -114,8 +113,7 @@ protected:
             return true;
         }
         case Qt::Key_F1:
-            if (MainForm)
-                MainForm->tbtnHelpClick();
+            ShowProgramHelp(m_mainWindow);
             return true;
         default:
             return false;
@@ -124,35 +122,33 @@ protected:
 
 private:
     QWidget *m_dialog;
+    QWidget *m_mainWindow;
     QPushButton *m_default;
     std::function<void()> m_escape;
 };
 
 } // namespace
 
-void BindDialogKeys(QWidget *dialog, QPushButton *defaultButton, std::function<void()> escape)
+void BindDialogKeys(QWidget *dialog, QWidget *mainWindow, QPushButton *defaultButton,
+                    std::function<void()> escape)
 {
-    new DialogKeys(dialog, defaultButton, std::move(escape));
+    new DialogKeys(dialog, mainWindow, defaultButton, std::move(escape));
 }
 
-void MakeMainWindowDialog(QWidget *dialog)
+void MakeMainWindowDialog(QWidget *dialog, QWidget *mainWindow)
 {
     dialog->setAttribute(Qt::WA_QuitOnClose, false);
-    if (!MainForm)
-        return;
     // Both platform windows are made now; a transient parent set after the first map is
     // ignored by some window managers.
-    MainForm->winId();
+    mainWindow->winId();
     dialog->winId();
-    dialog->windowHandle()->setTransientParent(MainForm->windowHandle());
+    dialog->windowHandle()->setTransientParent(mainWindow->windowHandle());
 }
 
-void CentreOnMainWindow(QWidget *dialog)
+void CentreOnMainWindow(QWidget *dialog, QWidget *mainWindow)
 {
-    if (!MainForm)
-        return;
     const QPoint frame
-            = centredAt(MainForm->frameGeometry().center(), framedSize(dialog, MainForm));
+            = centredAt(mainWindow->frameGeometry().center(), framedSize(dialog, mainWindow));
     if (dialog->frameGeometry().size() != dialog->size()) {
         // A framed window's position is its frame's.
         dialog->move(frame);
@@ -160,8 +156,8 @@ void CentreOnMainWindow(QWidget *dialog)
     }
     // Before its first showing a window is placed by its client area: inside the frame it will
     // get, as far in as the main window's frame reaches.
-    const QRect main = MainForm->frameGeometry();
-    dialog->move(frame + MainForm->geometry().topLeft() - main.topLeft());
+    const QRect main = mainWindow->frameGeometry();
+    dialog->move(frame + mainWindow->geometry().topLeft() - main.topLeft());
 }
 
 void CentreOnScreen(QWidget *window)
@@ -174,10 +170,9 @@ void CentreOnScreen(QWidget *window)
         new CentreWhenFramed(window);
 }
 
-void CloseMainWindowDialogs()
+void CloseMainWindowDialogs(std::initializer_list<QWidget *> dialogs)
 {
-    for (QWidget *dialog : {static_cast<QWidget *>(SizeForm), static_cast<QWidget *>(SettingForm),
-                            static_cast<QWidget *>(AboutForm)}) {
+    for (QWidget *dialog : dialogs) {
         if (dialog && dialog->isVisible())
             dialog->close();
     }

@@ -1,5 +1,6 @@
 #include "app/helpfile.h"
 
+#include "app/programinfo.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -18,4 +19,22 @@ QString HelpTarget(const QString &helpFile)
     if (QFileInfo(html).isFile() && Platform::CanShellOpen(html))
         return html;
     return {};
+}
+
+void ShowProgramHelp(QWidget *owner)
+{
+    const QString target = HelpTarget(ProgramInfo::HelpFile);
+    if (!target.isEmpty() && Platform::ShellOpen(owner, target))
+        return;
+    // A desktop without a program for the help still shows it: in a window of our own.
+    const QString html = HelpHtmlFile(ProgramInfo::HelpFile);
+    if (QFileInfo(html).isFile()) {
+        Platform::ShowHelpPages(owner, html);
+        return;
+    }
+    Platform::MessageBox(owner,
+                         QStringLiteral("The help cannot be shown: \"%1\" is missing.")
+                                 .arg(QDir::toNativeSeparators(html)),
+                         QStringLiteral("Help"), Platform::MessageIcon::Warning,
+                         Platform::MessageButtons::Ok);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The HTML form of the help document, shipped beside the compiled one: "help/index.html" in the
 // help file's folder.
 QString HelpHtmlFile(const QString &helpFile);
@@ -11,3 +13,7 @@ QString HelpHtmlFile(const QString &helpFile);
 // program for it; empty when the shell can open neither (the program then shows the HTML form
 // in its own window).
 QString HelpTarget(const QString &helpFile);
+
+// The Help command: the help through the shell, or in the program's own window where the shell
+// cannot show it; a message owned by `owner` when the help is missing.
+void ShowProgramHelp(QWidget *owner);

@@ -1,25 +1,26 @@
 #include "app/mainform.h"
 
+#include "app/aboutform.h"
 #include "app/keptqueue.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
+#include "base/filenames.h"
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/profilegrids.h"
+#include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
-#include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
+#include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-
-TMainForm *MainForm = nullptr;
 
 TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
     : QWidget(parent,
@@ -30,7 +31,6 @@ TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
     , m_batch(std::make_unique<TBatch>())
 {
     setObjectName(QStringLiteral("MainForm"));
-    MainForm = this;
     createControls();
     // The run's output folder is what the box shows, from the first text it is given.
     connect(edtOutputdir, &QLineEdit::textChanged, &Batch(), &TBatch::SetOutputFolder);
@@ -55,51 +55,68 @@ TTaskList &TMainForm::Tasks() const
 
 TMainForm::~TMainForm()
 {
+    // The dialogs go before the window they belong to, last made first.
+    delete m_size;
+    delete m_settings;
+    delete m_about;
     // The controls show the batch, so they go first: the batch is a member and would otherwise
     // be gone before the toolkit deletes the children.
     qDeleteAll(findChildren<QObject *>(Qt::FindDirectChildrenOnly));
-    if (MainForm == this)
-        MainForm = nullptr;
+}
+
+void TMainForm::AdoptDialogs(TAboutForm *about, TSettingForm *settings, TSizeForm *size)
+{
+    m_about = about;
+    m_settings = settings;
+    m_size = size;
+}
+
+TAboutForm *TMainForm::AboutBox() const
+{
+    return m_about;
+}
+
+TSettingForm *TMainForm::SettingsDialog() const
+{
+    return m_settings;
+}
+
+TSizeForm *TMainForm::SizeDialog() const
+{
+    return m_size;
 }
 
 void TMainForm::FormCreate()
 {
-    AppDir = ProgramFolderOf(m_startup.programFile);
-    UseSettingsPlace();
-    edtOutputdir->setText(DefaultOutputFolder());
-    Batch().SetProgramFolder(AppDir);
+    SettingsPlace place = SettingsPlaceFor(ProgramFolderOf(m_startup.programFile));
+    PrepareSettingsPlace(place);
+    edtOutputdir->setText(place.defaultOutputFolder);
 
     // Reading the version creates the file when there is none, so it exists after the first
     // start (a file that is there is only read); in a folder the user may only read, that
     // creation fails without a word.
     try {
-        auto ini = std::make_unique<TNewInifile>(PreferencesPath());
+        auto ini = std::make_unique<TNewInifile>(PreferencesPath(place));
         // A file that is no text is used for nothing and left as it is; the window tells so
         // once it is shown.
         if (ini->HoldsText()) {
-            VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                          QStringLiteral("3.0"));
+            place.version = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
+                                            QStringLiteral("3.0"));
             // The settings dialog, made later, brings the rest; the folders named on the
             // command line need to know now whether their subfolders come along.
-            Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main));
-        } else {
-            VersionText = QStringLiteral("3.0");
+            Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main,
+                                                          place.defaultOutputFolder));
         }
         WriteBackAndFree(ini);
-        if (PreferencesPath() != ProgramPreferencesPath()) {
-            const TNewInifile shipped(ProgramPreferencesPath());
-            if (shipped.HoldsText())
-                VersionText = shipped.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                                 VersionText);
-        }
+        if (PreferencesPath(place) != ProgramPreferencesPath(place))
+            place.version = ReadProgramVersion(place, place.version);
     } catch (const EIniFileError &error) {
-        if (VersionText.isEmpty())
-            VersionText = QStringLiteral("3.0");
         Platform::ShowMessage(error.message());
     }
+    Batch().SetPlace(place);
     SetProductInfo(*this);
 
-    for (const QString &name : ProfileFileNames())
+    for (const QString &name : ProfileFileNames(Batch().Place()))
         cmbProfile->addItem(RemoveFileExt(name));
     cmbProfile->setCurrentIndex(-1);
 

@@ -4,6 +4,7 @@
 #include "conversion/runend.h"
 #include "profiles/profile.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -26,11 +27,14 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
+class TAboutForm;
 class TAdvListView;
 class TBatch;
 class TKeptQueue;
 class TPreviewGraph;
 class TProfileGrids;
+class TSettingForm;
+class TSizeForm;
 class TTaskList;
 class TTaskListModel;
 class TValueListEditor;
@@ -57,6 +61,13 @@ public:
     // What the window shows and edits.
     TBatch &Batch() const { return *m_batch; }
     TTaskList &Tasks() const;
+
+    // The window's dialogs, made after it by ProgramWindows; the window owns them from then on
+    // and shows them.
+    void AdoptDialogs(TAboutForm *about, TSettingForm *settings, TSizeForm *size);
+    TAboutForm *AboutBox() const;
+    TSettingForm *SettingsDialog() const;
+    TSizeForm *SizeDialog() const;
 
     // --- Application shell ---------------------------------------------------------------
     void FormCreate();
@@ -144,9 +155,6 @@ public:
     // Loads the profile chosen in cmbProfile. Bound to the user's pick; preferences and the
     // settings dialog call it directly after setting the list's position.
     void cmbProfileChange();
-    // Reads the profile into the working profile and shows it, which sets ProfileExt. Throws
-    // EListError for an "Index" outside its list and EIniFileError for file access.
-    void LoadProfile(const QString &path);
     void vleVideoDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
     void vleAudioDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
     void vleAdvancedDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
@@ -159,8 +167,8 @@ public:
     void bindPreferencesHandlers();
     // Shown: the output folder and the preferred profile from Preferences.ini.
     void FormShow();
-    // Closing: the preferred profile, the output folder and the settings dialog's general page
-    // into Preferences.ini. A file that cannot be written is reported; the close goes on.
+    // Closing: the preferred profile, and the batch's output folder and general preferences, into
+    // Preferences.ini. A file that cannot be written is reported; the close goes on.
     void FormClose();
     // The close the system asks for (a logout, a shutdown, a kill): no question, a run in
     // progress stops as Stop does, and the task list stays on disk for the next start.
@@ -315,6 +323,7 @@ private:
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     std::unique_ptr<TBatch> m_batch;
+    QPointer<TAboutForm> m_about;
+    QPointer<TSettingForm> m_settings;
+    QPointer<TSizeForm> m_size;
 };
-
-extern TMainForm *MainForm;

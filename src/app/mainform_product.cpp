@@ -3,11 +3,8 @@
 
 #include "app/aboutform.h"
 #include "app/helpfile.h"
-#include "app/programinfo.h"
-#include "platform/platform.h"
+#include "conversion/batch.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -21,27 +18,14 @@ void TMainForm::bindProductHandlers()
 
 void TMainForm::tbtnAboutClick()
 {
-    if (!AboutForm)
-        new TAboutForm;
-    AboutForm->show();
-    AboutForm->raise();
-    AboutForm->activateWindow();
+    if (!m_about)
+        m_about = new TAboutForm(*this, Batch().Place().version);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void TMainForm::tbtnHelpClick()
 {
-    const QString target = HelpTarget(ProgramInfo::HelpFile);
-    if (!target.isEmpty() && Platform::ShellOpen(this, target))
-        return;
-    // A desktop without a program for the help still shows it: in a window of our own.
-    const QString html = HelpHtmlFile(ProgramInfo::HelpFile);
-    if (QFileInfo(html).isFile()) {
-        Platform::ShowHelpPages(this, html);
-        return;
-    }
-    Platform::MessageBox(this,
-                         QStringLiteral("The help cannot be shown: \"%1\" is missing.")
-                                 .arg(QDir::toNativeSeparators(html)),
-                         QStringLiteral("Help"), Platform::MessageIcon::Warning,
-                         Platform::MessageButtons::Ok);
+    ShowProgramHelp(this);
 }

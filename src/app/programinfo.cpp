@@ -1,7 +1,7 @@
 #include "app/programinfo.h"
 
-#include "settings/appglobals.h"
 #include "app/mainform.h"
+#include "conversion/batch.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,12 +31,12 @@ void SetProductInfo(TMainForm &mainForm)
                         QStringLiteral("https://www.vantrel.example/dvd-ripper/"),
                         QStringLiteral("https://www.vantrel.example/video-joiner/")};
     ProductYear = QStringLiteral("2026");
-    HelpFile = AppDir + QStringLiteral("Vantrel.chm");
+    HelpFile = mainForm.Batch().ProgramFolder() + QStringLiteral("Vantrel.chm");
 
     // The application's title. Not the display name: the toolkit would append that to every
     // window's caption.
     QGuiApplication::setApplicationName(ProductName);
-    mainForm.setWindowTitle(ProductName + QStringLiteral(" V") + VersionText);
+    mainForm.setWindowTitle(ProductName + QStringLiteral(" V") + mainForm.Batch().Place().version);
     const int blank = ProductName.indexOf(QLatin1Char(' '));
     mainForm.labProgramName->setText(blank >= 0 ? ProductName.mid(blank + 1) : ProductName);
 }

@@ -2,17 +2,16 @@
 
 #include "cli/clitemporaries.h"
 
+#include "base/commandline.h"
+#include "base/newinifiles.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/batch.h"
-#include "conversion/commandline.h"
 #include "conversion/outputname.h"
 #include "conversion/streamplan.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
-#include "settings/appglobals.h"
+#include "profiles/profilesaver.h"
 #include "settings/preferences.h"
-#include "settings/profilesaver.h"
 #include "settings/settingsplace.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
@@ -89,7 +88,7 @@ int TCliConverter::Start(const QStringList &arguments)
     if (prepared >= 0)
         return prepared;
     if (m_options.version) {
-        m_out << "vantrel-cli " << VersionText << '\n';
+        m_out << "vantrel-cli " << m_batch->Place().version << '\n';
         return AllComplete;
     }
     if (m_options.listProfiles)
@@ -225,25 +224,23 @@ void TCliConverter::Interrupt()
 // The program folder, its preferences and the preferred choices.
 int TCliConverter::prepare()
 {
-    AppDir = m_programFolder;
-    UseSettingsPlace();
-    VersionText = QStringLiteral("3.0");
-    m_batch->SetProgramFolder(AppDir);
+    SettingsPlace place = SettingsPlaceFor(m_programFolder);
+    PrepareSettingsPlace(place);
+    m_batch->SetPlace(place);
     GeneralPreferences preferences;
-    preferences.outputPath = DefaultOutputFolder();
+    preferences.outputPath = place.defaultOutputFolder;
     try {
         // Only read: the preferences belong to the window program, which writes them.
-        const TNewInifile ini(PreferencesPath());
-        const TNewInifile shipped(ProgramPreferencesPath());
-        if (shipped.HoldsText())
-            VersionText = shipped.ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                             QStringLiteral("3.0"));
+        const TNewInifile ini(PreferencesPath(place));
+        place.version = ReadProgramVersion(place, place.version);
+        m_batch->SetPlace(place);
         // A file that is no text gives nothing but the defaults, and the user is told why.
         const bool text = ini.HoldsText();
         if (text)
-            preferences = ReadGeneralPreferences(ini, PreferenceSection::Main);
+            preferences = ReadGeneralPreferences(ini, PreferenceSection::Main,
+                                                 place.defaultOutputFolder);
         else
-            m_err << "vantrel-cli: " << SettingsNotTextMessage(PreferencesPath()) << '\n';
+            m_err << "vantrel-cli: " << SettingsNotTextMessage(PreferencesPath(place)) << '\n';
         if (m_options.profile.isEmpty()) {
             const QStringList names = m_batch->ProfileNames();
             m_options.profile
@@ -274,8 +271,8 @@ int TCliConverter::listProfiles()
 {
     const QStringList names = m_batch->ProfileNames();
     if (names.isEmpty()) {
-        m_err << "vantrel-cli: no profiles in " << QDir::toNativeSeparators(ProfileFolder())
-              << '\n';
+        m_err << "vantrel-cli: no profiles in "
+              << QDir::toNativeSeparators(ProfileFolder(m_batch->Place())) << '\n';
         return UsageError;
     }
     for (const QString &name : names) {
@@ -302,8 +299,8 @@ bool TCliConverter::chooseProfile()
 {
     const QStringList names = m_batch->ProfileNames();
     if (names.isEmpty()) {
-        m_err << "vantrel-cli: no profiles in " << QDir::toNativeSeparators(ProfileFolder())
-              << '\n';
+        m_err << "vantrel-cli: no profiles in "
+              << QDir::toNativeSeparators(ProfileFolder(m_batch->Place())) << '\n';
         return false;
     }
     const QString asked = m_options.profile.trimmed();

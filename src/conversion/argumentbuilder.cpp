@@ -1,7 +1,7 @@
 #include "conversion/argumentbuilder.h"
 
-#include "conversion/commandline.h"
-#include "profiles/newinifiles.h"
+#include "base/commandline.h"
+#include "base/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"

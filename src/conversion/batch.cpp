@@ -1,10 +1,11 @@
 #include "conversion/batch.h"
 
+#include "base/filenames.h"
+#include "base/newinifiles.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/encodercount.h"
 #include "conversion/runfeed.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "tasks/inputtypes.h"
@@ -50,9 +51,10 @@ TBatch::~TBatch()
     m_intake.reset();
 }
 
-void TBatch::SetProgramFolder(const QString &appDir)
+void TBatch::SetPlace(const SettingsPlace &place)
 {
-    m_appDir = appDir;
+    m_place = place;
+    m_profiles = TProfileRepository(place);
     TTaskIntake::Settings intake = m_intake->CurrentSettings();
     intake.encoderPath = EncoderPath();
     m_intake->SetSettings(intake);
@@ -60,7 +62,7 @@ void TBatch::SetProgramFolder(const QString &appDir)
 
 QString TBatch::EncoderPath() const
 {
-    return m_appDir + QStringLiteral("vezizi.dll");
+    return m_place.programFolder + QStringLiteral("vezizi.dll");
 }
 
 QString TBatch::InputMask() const
@@ -88,14 +90,6 @@ QString TBatch::FolderToOpen() const
     return m_outputFolder;
 }
 
-QStringList TBatch::ProfileNames() const
-{
-    QStringList names;
-    for (const QString &file : ProfileFileNames())
-        names << RemoveFileExt(file);
-    return names;
-}
-
 bool TBatch::SelectProfile(const QString &name, QString *error)
 {
     m_profileName = name;
@@ -105,13 +99,16 @@ bool TBatch::SelectProfile(const QString &name, QString *error)
         return false;
     };
     try {
-        if (!ReadProfile(ProfilePath(name), m_profile))
+        if (!m_profiles.Read(name, m_profile))
             return fail(QStringLiteral("The profile \"%1\" does not exist.").arg(name));
     } catch (const EListError &listError) {
+        emit profileChanged(false);
         return fail(listError.message());
     } catch (const EIniFileError &fileError) {
+        emit profileChanged(false);
         return fail(fileError.message());
     }
+    emit profileChanged(true);
     return true;
 }
 
@@ -124,7 +121,7 @@ QString TBatch::ProfileArguments() const
 {
     // A profile whose file went away since it was chosen would convert with none of its
     // settings and be called complete.
-    const QString path = ProfilePath(m_profileName);
+    const QString path = m_profiles.PathOf(m_profileName);
     if (!QFileInfo(path).isFile()) {
         throw EIniFileError(QStringLiteral("The profile \"%1\" cannot be read: %2 does not exist.")
                                     .arg(m_profileName, QDir::toNativeSeparators(path)));
@@ -138,7 +135,7 @@ TBatch::StartResult TBatch::Start(QString *message)
 {
     // The bars and the statuses are single: a second run cannot start inside the first, nor
     // while the list is still growing.
-    if (m_runState != 0 || m_run)
+    if (m_runState != RunState::Idle || m_run)
         return StartResult::Busy;
     if (m_preferences.placement != OutputPlacement::BesideInput
         && !QFileInfo(m_outputFolder).isDir())
@@ -158,7 +155,7 @@ TBatch::StartResult TBatch::Start(QString *message)
         return StartResult::ProfileUnreadable;
     }
 
-    m_runState = 1;
+    m_runState = RunState::Running;
     m_clock = TRunClock();
     // The statuses of an earlier run would read as this one's until it reaches their rows.
     m_tasks->SetAllStatuses(TaskStatus::Ok);
@@ -193,8 +190,8 @@ TBatch::StartResult TBatch::Start(QString *message)
                 Qt::SingleShotConnection);
     }
     connect(m_run, &TConversionRun::taskStatusChanged, this,
-            [this](int row, const QString &status, const QString &hint) {
-                m_tasks->SetStatus(row, StatusFromText(status), hint);
+            [this](int row, TaskStatus status, const QString &hint) {
+                m_tasks->SetStatus(row, status, hint);
             });
     m_firstOutput.clear();
     m_lastFailures = UnreportedFailures();
@@ -221,9 +218,9 @@ QStringList TBatch::RunTemporaryFiles() const
 
 void TBatch::Stop()
 {
-    if (m_runState != 1)
+    if (m_runState != RunState::Running)
         return;
-    m_runState = 2;
+    m_runState = RunState::Stopping;
     if (m_run)
         m_run->Stop();
 }
@@ -237,7 +234,7 @@ void TBatch::StopForClose()
 
 bool TBatch::Pause()
 {
-    return m_runState == 1 && m_run && m_run->Pause();
+    return m_runState == RunState::Running && m_run && m_run->Pause();
 }
 
 void TBatch::Resume()
@@ -253,7 +250,7 @@ bool TBatch::Paused() const
 
 void TBatch::StopAfterRunning()
 {
-    if (m_runState != 1 || !m_run || m_run->StoppingAfterRunning())
+    if (m_runState != RunState::Running || !m_run || m_run->StoppingAfterRunning())
         return;
     // Told first: the run may end at once, between two tasks.
     emit stoppingAfterRunning();
@@ -282,7 +279,7 @@ void TBatch::runEnd(RunEnd how, int failed, int count)
     writeRunReport();
     // A run that closes the program stays "running" while the window goes.
     if (!EndStepsFor(how, failed, count).close)
-        m_runState = 0;
+        m_runState = RunState::Idle;
     emit runEnded(how, failed, count);
 }
 
@@ -307,6 +304,6 @@ void TBatch::writeRunReport()
                          .absolutePath();
     const QDateTime now = QDateTime::currentDateTime();
     m_lastFailures.report = WriteRunReport(folder, tasks, now);
-    if (m_lastFailures.report.isEmpty() && !m_appDir.isEmpty())
-        m_lastFailures.report = WriteRunReport(m_appDir, tasks, now);
+    if (m_lastFailures.report.isEmpty() && !m_place.programFolder.isEmpty())
+        m_lastFailures.report = WriteRunReport(m_place.programFolder, tasks, now);
 }

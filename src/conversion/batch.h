@@ -4,7 +4,9 @@
 #include "conversion/runend.h"
 #include "conversion/runreport.h"
 #include "profiles/profile.h"
+#include "profiles/profilerepository.h"
 #include "settings/preferences.h"
+#include "settings/settingsplace.h"
 
 #include <QObject>
 #include <QString>
@@ -13,6 +15,13 @@
 #include <memory>
 
 class TConversionRun;
+
+// Where a batch's run stands.
+enum class RunState {
+    Idle,
+    Running, // also after a run whose end step closes the program
+    Stopping, // the user's Stop was asked, the encoders are ending
+};
 class TTaskHistory;
 class TTaskIntake;
 class TTaskList;
@@ -37,10 +46,12 @@ public:
     explicit TBatch(QObject *parent = nullptr);
     ~TBatch() override;
 
-    // The program's folder (ending in a separator): the encoder, the profiles and the
-    // preferences are found there.
-    void SetProgramFolder(const QString &appDir);
-    QString ProgramFolder() const { return m_appDir; }
+    // The program's folder, version and settings place, decided once by whoever starts the
+    // program: the encoder and the shipped profiles are found beside the program, the user's
+    // profiles and preferences where the place says.
+    void SetPlace(const SettingsPlace &place);
+    const SettingsPlace &Place() const { return m_place; }
+    QString ProgramFolder() const { return m_place.programFolder; }
     // The encoder beside the program, "vezizi.dll".
     QString EncoderPath() const;
     // The accepted input types, lower case with their dot, and what follows from them: the
@@ -67,8 +78,9 @@ public:
     // it wrote none).
     QString FolderToOpen() const;
 
-    // The profiles beside the program, by display name, in the order they are listed.
-    QStringList ProfileNames() const;
+    // The profiles of the program's place, and their display names in the order they are listed.
+    const TProfileRepository &Profiles() const { return m_profiles; }
+    QStringList ProfileNames() const { return m_profiles.Names(); }
     // The chosen profile's display name (empty for none) and its working values: what the
     // parameter grids show and edit, and what the encoder arguments are built from.
     QString ProfileName() const { return m_profileName; }
@@ -77,9 +89,9 @@ public:
     TProfile &EditableProfile() { return m_profile; }
     // "." and the working profile's type: the extension of the outputs.
     QString ProfileExt() const { return m_profile.Ext(); }
-    // Chooses the profile of that display name and reads its file into the working values.
-    // False, with `error` saying why, when it is missing or cannot be read (what was read of it
-    // stays, as the grids would show it).
+    // Chooses the profile of that display name and reads its file into the working values: the
+    // one way a profile is loaded, announced by profileChanged. False, with `error` saying why,
+    // when it is missing or cannot be read (what was read of it stays, and is announced too).
     bool SelectProfile(const QString &name, QString *error = nullptr);
     // Changes a working value, as a pick or a typed value in a grid does.
     void SetProfileValue(int grid, const QString &key, const QString &value);
@@ -107,8 +119,8 @@ public:
     // ends it. Stop still stops at once.
     void StopAfterRunning();
     bool StoppingAfterRunning() const;
-    // 0 idle, 1 running, 2 stop requested. A run that ends by closing the program leaves 1.
-    int RunState() const { return m_runState; }
+    // A run that ends by closing the program leaves it Running.
+    RunState State() const { return m_runState; }
     bool Running() const { return m_run != nullptr; }
     // The temporary outputs the run is writing now; none between runs.
     QStringList RunTemporaryFiles() const;
@@ -124,6 +136,8 @@ public:
     TRunClock &Clock() { return m_clock; }
 
 signals:
+    // The working profile was read anew; `whole` is false when the read stopped part-way.
+    void profileChanged(bool whole);
     void runStarted();
     // A task's output is written under its name, just before the task is "Complete".
     void outputWritten(int row, const QString &path);
@@ -144,7 +158,8 @@ private:
     void runEnd(RunEnd how, int failed, int count);
     void writeRunReport();
 
-    QString m_appDir;
+    SettingsPlace m_place;
+    TProfileRepository m_profiles;
     QStringList m_extensions;
     std::unique_ptr<TTaskList> m_tasks;
     std::unique_ptr<TTaskIntake> m_intake;
@@ -158,6 +173,6 @@ private:
     QString m_firstOutput;
     TConversionRun *m_run = nullptr;
     UnreportedFailures m_lastFailures;
-    int m_runState = 0;
+    RunState m_runState = RunState::Idle;
     TRunClock m_clock;
 };

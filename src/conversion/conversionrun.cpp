@@ -1,8 +1,8 @@
 #include "conversion/conversionrun.h"
 
+#include "base/commandline.h"
+#include "base/encoder.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
-#include "conversion/encoder.h"
 #include "conversion/outputname.h"
 #include "conversion/outputreadback.h"
 #include "conversion/progressreport.h"
@@ -103,9 +103,7 @@ void TConversionRun::Start()
     m_count = m_tasks.Count();
     QStringList inputs;
     for (int row = 0; row < m_count; ++row) {
-        ltvItemData task;
-        ReadTask(m_tasks, row, tfClipDuration, task);
-        m_total += clipLength(task);
+        m_total += clipLength(TaskRecord(m_tasks.At(row)));
         inputs << m_tasks.At(row).inputFile;
     }
     // No output of this run lands on another's or on an input still to be converted.
@@ -130,9 +128,9 @@ void TConversionRun::Stop(RunEnd reason)
         // Between two tasks: the ones about to begin are the ones stopped.
         const int about = std::min(m_settings.simultaneous, m_count - m_next);
         for (int row = m_next; row < m_next + about; ++row)
-            emit taskStatusChanged(row, QStringLiteral("Stop"), QString());
+            emit taskStatusChanged(row, TaskStatus::Stopped, QString());
     }
-    abandonRunning(QStringLiteral("Stop"));
+    abandonRunning(TaskStatus::Stopped);
     emit ended(reason, m_failed, m_count);
 }
 
@@ -197,8 +195,7 @@ void TConversionRun::startTasks()
 
 bool TConversionRun::startTask(int row)
 {
-    ltvItemData data;
-    ReadTask(m_tasks, row, tfAll, data);
+    const ltvItemData data = TaskRecord(m_tasks.At(row));
     Task &task = m_running.emplace_back();
     task.row = row;
     task.fileName = QFileInfo(data.InputFile).fileName();
@@ -212,7 +209,7 @@ bool TConversionRun::startTask(int row)
         // Known to fail before it starts: said at once, and the run goes on with the others.
         m_done += task.clip;
         ++m_failed;
-        finishTask(task, QStringLiteral("Failed"), refusal);
+        finishTask(task, TaskStatus::Failed, refusal);
         return m_state == State::Running;
     }
     task.note = plan.note;
@@ -225,7 +222,7 @@ bool TConversionRun::startTask(int row)
         && !QDir().mkpath(folder)) {
         m_done += task.clip;
         ++m_failed;
-        finishTask(task, QStringLiteral("Failed"),
+        finishTask(task, TaskStatus::Failed,
                    QStringLiteral("The folder \"%1\" could not be created.")
                            .arg(QDir::toNativeSeparators(folder)));
         return m_state == State::Running;
@@ -264,22 +261,22 @@ bool TConversionRun::startTask(int row)
             // This task's own command line, not the encoder: the others can still be converted.
             m_done += task.clip;
             ++m_failed;
-            finishTask(task, QStringLiteral("Failed"), tooLong);
+            finishTask(task, TaskStatus::Failed, tooLong);
             return m_state == State::Running;
         }
         m_running.pop_back();
         m_state = State::Ended;
         m_displayTimer.stop();
-        emit taskStatusChanged(row, QStringLiteral("Failed"),
+        emit taskStatusChanged(row, TaskStatus::Failed,
                                EncoderStartFailureText(m_settings.encoderPath, systemReason));
         // The batch cannot go on without its encoder; the others stop with it, but an output
         // already encoded is still judged.
         settleChecks();
-        abandonRunning(QStringLiteral("Stop"));
+        abandonRunning(TaskStatus::Stopped);
         emit ended(RunEnd::StartFailed, m_failed, m_count);
         return false;
     }
-    emit taskStatusChanged(row, QStringLiteral("Converting"), QString());
+    emit taskStatusChanged(row, TaskStatus::Converting, QString());
     // A listener may have stopped the run, and the task with it.
     return m_state == State::Running;
 }
@@ -349,7 +346,7 @@ void TConversionRun::encoderEnded(Task &task)
         // The encoder's words for an empty or vanished input ("Invalid data found") do not say
         // what the user can see for himself.
         const QString inputProblem = InputProblem(task.data.InputFile);
-        finishTask(task, QStringLiteral("Failed"),
+        finishTask(task, TaskStatus::Failed,
                    FailedTaskHint(inputProblem.isEmpty() ? encoderEnd : inputProblem,
                                   QString::fromLocal8Bit(task.report), FailedTaskHintLines));
         return;
@@ -406,12 +403,12 @@ void TConversionRun::settleOutput(Task &task, QString problem)
     if (problem.isEmpty() && commitOutput(task, problem)) {
         m_runNames.Add(task.outputPath);
         emit outputWritten(task.row, task.outputPath);
-        finishTask(task, QStringLiteral("Complete"), task.note);
+        finishTask(task, TaskStatus::Complete, task.note);
         return;
     }
     DiscardOutput(task.temporaryPath);
     ++m_failed;
-    finishTask(task, QStringLiteral("Failed"), problem);
+    finishTask(task, TaskStatus::Failed, problem);
 }
 
 bool TConversionRun::commitOutput(Task &task, QString &error)
@@ -439,7 +436,7 @@ bool TConversionRun::commitOutput(Task &task, QString &error)
     return false;
 }
 
-void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
+void TConversionRun::finishTask(Task &task, TaskStatus status, QString hint)
 {
     const int row = task.row;
     if (task.encoder) {
@@ -512,7 +509,7 @@ void TConversionRun::endRun(RunEnd how)
     emit ended(how, m_failed, m_count);
 }
 
-void TConversionRun::abandonRunning(const QString &status)
+void TConversionRun::abandonRunning(TaskStatus status)
 {
     std::list<Task> running;
     running.swap(m_running);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/outputfiles.h"
 #include "conversion/outputcheck.h"
-#include "conversion/outputfiles.h"
 #include "conversion/processhold.h"
 #include "conversion/runend.h"
 #include "conversion/runpause.h"
 #include "settings/preferences.h"
+#include "tasks/task.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -102,11 +103,11 @@ public:
     QStringList TemporaryFiles() const;
 
 signals:
-    // "Converting" (with an empty hint) when a task's encoder is about to start; later
-    // "Complete" (the hint says what the output could not keep of the input, if anything),
-    // "Failed" (the hint says why) or "Stop". A task the profile cannot do with its input goes
-    // to "Failed" without an encoder.
-    void taskStatusChanged(int row, const QString &status, const QString &hint);
+    // Converting (with an empty hint) when a task's encoder is about to start; later Complete
+    // (the hint says what the output could not keep of the input, if anything), Failed (the
+    // hint says why) or Stopped. A task the profile cannot do with its input goes to Failed
+    // without an encoder.
+    void taskStatusChanged(int row, TaskStatus status, const QString &hint);
     // A task's checked output has taken its name, just before the task is marked "Complete".
     void outputWritten(int row, const QString &path);
     // The least advanced running task's bar and the whole run's, in percent.
@@ -144,9 +145,9 @@ private:
     // Finishes at once the checks of tasks whose encoder has ended.
     void settleChecks();
     // Takes the hint by value: it may be the task's own note, and the task goes here.
-    void finishTask(Task &task, const QString &status, QString hint);
+    void finishTask(Task &task, TaskStatus status, QString hint);
     void endRun(RunEnd how);
-    void abandonRunning(const QString &status);
+    void abandonRunning(TaskStatus status);
     TEncoderProcess *newProcess(Task &task);
     bool outputClaimed(const QString &path) const;
 

@@ -1,6 +1,6 @@
 #include "conversion/encodercount.h"
 
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 #include "conversion/streamplan.h"
 
 #include <QStringList>

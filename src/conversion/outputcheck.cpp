@@ -1,6 +1,6 @@
 #include "conversion/outputcheck.h"
 
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 #include "conversion/streamplan.h"
 #include "tasks/probereport.h"
 #include "tasks/taskrecord.h"

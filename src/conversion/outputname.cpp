@@ -1,6 +1,6 @@
 #include "conversion/outputname.h"
 
-#include "settings/appglobals.h"
+#include "base/filenames.h"
 #include "tasks/task.h"
 #include "tasks/taskrecord.h"
 

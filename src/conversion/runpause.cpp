@@ -1,7 +1,7 @@
 #include "conversion/runpause.h"
 
 #include "conversion/conversionrun.h"
-#include "conversion/encoder.h"
+#include "base/encoder.h"
 
 #include <utility>
 

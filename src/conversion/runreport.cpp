@@ -1,6 +1,6 @@
 #include "conversion/runreport.h"
 
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "conversion/streamplan.h"
 
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 #include "tasks/mediainfo.h"
 
 #include <QHash>

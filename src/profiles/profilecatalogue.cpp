@@ -1,24 +1,12 @@
 #include "profiles/profilecatalogue.h"
 
-#include "settings/appglobals.h"
+#include "base/filenames.h"
 #include "settings/settingsplace.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
-
-// Listed by name, letter case ignored, so positions in the list stay the same from one start to
-// the next.
-void SortFileNames(QStringList &names)
-{
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int byName = a.compare(b, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a < b;
-    });
-}
 
 // The file of a display name in one folder: display name + ".apf", or the listed file of that
 // display name whose extension differs only in letter case; empty when the folder has none.
@@ -38,32 +26,6 @@ QString ProfileFileIn(const QString &folder, const QString &displayName)
 
 } // namespace
 
-QStringList FindFilesByExt(const QString &folder, const QString &extension)
-{
-    const QDir dir(WithTrailingBackslash(folder));
-    if (!dir.exists())
-        return {};
-    const QString wanted = extension.toLower();
-    QStringList names;
-    const QFileInfoList entries
-            = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString ext = dot >= 0 ? name.mid(dot).toLower() : QString();
-        if (ext == wanted)
-            names << name;
-    }
-    SortFileNames(names);
-    return names;
-}
-
-QString RemoveFileExt(const QString &fileName)
-{
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 ? fileName.left(dot) : fileName;
-}
-
 QStringList SplitList(const QString &text)
 {
     QStringList items;
@@ -76,24 +38,24 @@ QStringList SplitList(const QString &text)
     return items;
 }
 
-QString ProfileFolder()
+QString ProfileFolder(const SettingsPlace &place)
 {
-    return CurrentSettingsPlace().profileFolder;
+    return place.profileFolder;
 }
 
-QString ShippedProfileFolder()
+QString ShippedProfileFolder(const SettingsPlace &place)
 {
-    return AppDir + QStringLiteral("Profiles") + QDir::separator();
+    return place.programFolder + QStringLiteral("Profiles") + QDir::separator();
 }
 
-QStringList ProfileFileNames()
+QStringList ProfileFileNames(const SettingsPlace &place)
 {
-    QStringList names = FindFilesByExt(ShippedProfileFolder(), QStringLiteral(".apf"));
-    if (ProfileFolder() == ShippedProfileFolder())
+    QStringList names = FindFilesByExt(ShippedProfileFolder(place), QStringLiteral(".apf"));
+    if (ProfileFolder(place) == ShippedProfileFolder(place))
         return names;
     // The user's copy of a shipped profile stands in for it under the same name.
     bool added = false;
-    for (const QString &name : FindFilesByExt(ProfileFolder(), QStringLiteral(".apf"))) {
+    for (const QString &name : FindFilesByExt(ProfileFolder(place), QStringLiteral(".apf"))) {
         if (!names.contains(name)) {
             names << name;
             added = true;
@@ -104,29 +66,29 @@ QStringList ProfileFileNames()
     return names;
 }
 
-QString ProfilePath(const QString &displayName)
+QString ProfilePath(const SettingsPlace &place, const QString &displayName)
 {
-    QString path = ProfileFileIn(ProfileFolder(), displayName);
-    if (path.isEmpty() && ProfileFolder() != ShippedProfileFolder())
-        path = ProfileFileIn(ShippedProfileFolder(), displayName);
-    return path.isEmpty() ? ProfileFolder() + displayName + QStringLiteral(".apf") : path;
+    QString path = ProfileFileIn(ProfileFolder(place), displayName);
+    if (path.isEmpty() && ProfileFolder(place) != ShippedProfileFolder(place))
+        path = ProfileFileIn(ShippedProfileFolder(place), displayName);
+    return path.isEmpty() ? ProfileFolder(place) + displayName + QStringLiteral(".apf") : path;
 }
 
-QString ProfileSavePath(const QString &displayName)
+QString ProfileSavePath(const SettingsPlace &place, const QString &displayName)
 {
-    return ProfileFolder() + QFileInfo(ProfilePath(displayName)).fileName();
+    return ProfileFolder(place) + QFileInfo(ProfilePath(place, displayName)).fileName();
 }
 
-QString OriginalProfileFolder()
+QString OriginalProfileFolder(const SettingsPlace &place)
 {
-    return AppDir + QStringLiteral("Original Profiles") + QDir::separator();
+    return place.programFolder + QStringLiteral("Original Profiles") + QDir::separator();
 }
 
-QString OriginalProfilePath(const QString &displayName)
+QString OriginalProfilePath(const SettingsPlace &place, const QString &displayName)
 {
     if (displayName.isEmpty())
         return {};
     const QString original
-            = OriginalProfileFolder() + QFileInfo(ProfilePath(displayName)).fileName();
+            = OriginalProfileFolder(place) + QFileInfo(ProfilePath(place, displayName)).fileName();
     return QFileInfo(original).isFile() ? original : QString();
 }

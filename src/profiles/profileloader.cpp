@@ -1,6 +1,7 @@
 #include "profiles/profileloader.h"
 
-#include "profiles/newinifiles.h"
+#include "base/filenames.h"
+#include "base/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 

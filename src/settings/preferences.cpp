@@ -1,7 +1,6 @@
 #include "settings/preferences.h"
 
-#include "profiles/newinifiles.h"
-#include "settings/appglobals.h"
+#include "base/newinifiles.h"
 #include "settings/settingsplace.h"
 
 #include <QDir>
@@ -31,9 +30,17 @@ QString PreferenceSectionName(PreferenceSection section)
     return section == PreferenceSection::Main ? QStringLiteral("Main") : QStringLiteral("Default");
 }
 
-QString PreferencesPath()
+QString PreferencesPath(const SettingsPlace &place)
 {
-    return SettingsFolder() + QStringLiteral("Preferences.ini");
+    return place.settingsFolder + QStringLiteral("Preferences.ini");
+}
+
+QString ReadProgramVersion(const SettingsPlace &place, const QString &fallback)
+{
+    const TNewInifile shipped(ProgramPreferencesPath(place));
+    if (!shipped.HoldsText())
+        return fallback;
+    return shipped.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), fallback);
 }
 
 QString SettingsNotTextMessage(const QString &path)
@@ -44,11 +51,12 @@ QString SettingsNotTextMessage(const QString &path)
             .arg(QDir::toNativeSeparators(path));
 }
 
-GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section)
+GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section,
+                                          const QString &defaultOutputFolder)
 {
     const QString name = PreferenceSectionName(section);
     GeneralPreferences result;
-    result.outputPath = ini.ReadString(name, OutputPathKey, DefaultOutputFolder());
+    result.outputPath = ini.ReadString(name, OutputPathKey, defaultOutputFolder);
     result.synMode = ini.ReadInteger(name, SynModeKey, 0);
     result.autoOpenDir = ini.ReadBool(name, AutoOpenDirKey, section == PreferenceSection::Main);
     result.autoExit = ini.ReadBool(name, AutoExitKey, false);

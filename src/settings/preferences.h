@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TNewInifile;
+struct SettingsPlace;
 
 // Where a run writes each task's output.
 enum class OutputPlacement {
@@ -42,19 +43,25 @@ QString PreferenceSectionName(PreferenceSection section);
 
 // Preferences.ini in the settings folder: the program's folder, or the user's config folder for an
 // installed program (settings/settingsplace).
-QString PreferencesPath();
+QString PreferencesPath(const SettingsPlace &place);
+
+// The version the program shows: "Version" of "Main" in the program folder's Preferences.ini
+// (ProgramPreferencesPath), or `fallback` where that file holds no text or no version. Throws
+// EIniFileError when the file cannot be read.
+QString ReadProgramVersion(const SettingsPlace &place, const QString &fallback);
 
 // What the user is told of a settings file that does not hold text (TNewInifile::HoldsText()):
 // it is neither read nor ever written, so that nothing of it is lost.
 QString SettingsNotTextMessage(const QString &path);
 
-// Missing keys and values that do not convert give the defaults: DefaultOutputFolder(), "Auto",
-// no exit, no power-off, overwrite, one conversion at a time (also for a number outside 1 to
-// MaxSimultaneousConversions(); "Auto" in any letter case is AutoSimultaneous), a folder's own
-// files only, every output in the output folder
-// (also for a placement the program does not know). The open-folder tick defaults to on in "Main"
-// (a first start) and to off in "Default" (a file without factory settings).
-GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section);
+// Missing keys and values that do not convert give the defaults: `defaultOutputFolder` (the
+// place's), "Auto", no exit, no power-off, overwrite, one conversion at a time (also for a number
+// outside 1 to MaxSimultaneousConversions(); "Auto" in any letter case is AutoSimultaneous), a
+// folder's own files only, every output in the output folder (also for a placement the program
+// does not know). The open-folder tick defaults to on in "Main" (a first start) and to off in
+// "Default" (a file without factory settings).
+GeneralPreferences ReadGeneralPreferences(const TNewInifile &ini, PreferenceSection section,
+                                          const QString &defaultOutputFolder);
 
 // Writes "Output Path", "Syn Mode", "Auto Open Dir", "Auto Exit", "Auto Turn Off", "Overwrite",
 // "Simultaneous Conversions", "Include Subfolders" and "Output Placement" (0 to 2, in the order of

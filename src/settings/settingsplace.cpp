@@ -1,6 +1,6 @@
 #include "settings/settingsplace.h"
 
-#include "settings/appglobals.h"
+#include "base/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +8,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-SettingsPlace g_place;
 
 const QString PreferencesName = QStringLiteral("Preferences.ini");
 
@@ -53,51 +51,27 @@ SettingsPlace SettingsPlaceFor(const QString &programFolder)
     return place;
 }
 
-void UseSettingsPlace()
+void PrepareSettingsPlace(const SettingsPlace &place)
 {
-    g_place = SettingsPlaceFor(AppDir);
-    if (!g_place.ownFolders)
+    if (!place.ownFolders)
         return;
-    const QString preferences = g_place.settingsFolder + PreferencesName;
+    const QString preferences = place.settingsFolder + PreferencesName;
     if (!QFileInfo::exists(preferences)) {
         // The first start: the shipped preferences (the factory settings of "Default") become
         // the user's, and the default output folder is made ready for the first run.
-        QDir().mkpath(g_place.settingsFolder);
-        const QString shipped = g_place.programFolder + PreferencesName;
+        QDir().mkpath(place.settingsFolder);
+        const QString shipped = place.programFolder + PreferencesName;
         // The copy keeps the shipped file's read-only permissions, which the user's may not.
         if (QFile::copy(shipped, preferences))
             QFile::setPermissions(preferences,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                           | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-        QDir().mkpath(g_place.defaultOutputFolder);
+        QDir().mkpath(place.defaultOutputFolder);
     }
-    QDir().mkpath(g_place.profileFolder);
+    QDir().mkpath(place.profileFolder);
 }
 
-SettingsPlace CurrentSettingsPlace()
+QString ProgramPreferencesPath(const SettingsPlace &place)
 {
-    const QString folder = WithTrailingBackslash(AppDir);
-    if (!AppDir.isEmpty() && g_place.programFolder == folder)
-        return g_place;
-    SettingsPlace own;
-    own.programFolder = AppDir;
-    own.settingsFolder = AppDir;
-    own.profileFolder = AppDir + QStringLiteral("Profiles") + QDir::separator();
-    own.defaultOutputFolder = AppDir;
-    return own;
-}
-
-QString SettingsFolder()
-{
-    return CurrentSettingsPlace().settingsFolder;
-}
-
-QString DefaultOutputFolder()
-{
-    return CurrentSettingsPlace().defaultOutputFolder;
-}
-
-QString ProgramPreferencesPath()
-{
-    return AppDir + PreferencesName;
+    return place.programFolder + PreferencesName;
 }

@@ -10,13 +10,18 @@
 // config location, the profiles the user saved or edited in the data location. The profiles the
 // program ships are always read from the program folder; a user's edited copy of one stands in
 // for it.
+//
+// The place is the one value the core knows the program by: the window and the command-line
+// converter each decide it once at start and hand it to their TBatch, which the rest asks.
 struct SettingsPlace
 {
-    QString programFolder; // as AppDir, ending in the separator
+    QString programFolder; // the program's own folder, ending in the separator
     QString settingsFolder; // where Preferences.ini lives
     QString profileFolder; // where the user's profiles are saved
     QString defaultOutputFolder; // "Output Path" when the preferences name none
     bool ownFolders = false; // the user's own folders, away from the program folder
+    // The version the program shows: "Version" of "Main" in Preferences.ini (ReadProgramVersion).
+    QString version = QStringLiteral("3.0");
 };
 
 // The file that marks a program folder as installed (laid out by the install step): settings go
@@ -31,20 +36,13 @@ bool IsSharedProgramFolder(const QString &programFolder);
 // folders; nothing is created.
 SettingsPlace SettingsPlaceFor(const QString &programFolder);
 
-// Makes the place of AppDir the one in force and, for the user's own folders, creates them at the
-// first start: Preferences.ini from the program folder's, the profile folder and the default
-// output folder. What cannot be created is not reported here: nothing is lost yet, and a change
-// that cannot be saved later is reported where it happens.
-void UseSettingsPlace();
+// For the user's own folders, creates them at the first start: Preferences.ini from the program
+// folder's, the profile folder and the default output folder. What cannot be created is not
+// reported here: nothing is lost yet, and a change that cannot be saved later is reported where
+// it happens.
+void PrepareSettingsPlace(const SettingsPlace &place);
 
-// The place in force, as long as it was made for the current AppDir; otherwise the program
-// folder's own, so code that only sets AppDir (tests, tools) finds everything beside it.
-SettingsPlace CurrentSettingsPlace();
-// The folder of Preferences.ini, ending in the separator.
-QString SettingsFolder();
-// "Output Path" when the preferences name none, ending in the separator.
-QString DefaultOutputFolder();
 // The program folder's Preferences.ini. Where the program folder keeps the settings it is the
 // user's file; in an installed one, the shipped file, whose "Main"/"Version" names the version
 // of the program installed, whatever the user's file was copied from.
-QString ProgramPreferencesPath();
+QString ProgramPreferencesPath(const SettingsPlace &place);

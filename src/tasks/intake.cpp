@@ -1,8 +1,7 @@
 #include "tasks/intake.h"
 
-#include "conversion/outputfiles.h"
-#include "profiles/profilecatalogue.h"
-#include "settings/appglobals.h"
+#include "base/filenames.h"
+#include "base/outputfiles.h"
 #include "tasks/mediaprobe.h"
 #include "tasks/tasklist.h"
 

@@ -1,7 +1,7 @@
 #include "tasks/mediaprobe.h"
 
-#include "conversion/commandline.h"
-#include "conversion/encoder.h"
+#include "base/commandline.h"
+#include "base/encoder.h"
 
 TMediaProbe::TMediaProbe(QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "tasks/outputsettings.h"
 
-#include "profiles/profilecatalogue.h"
+#include "base/filenames.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 

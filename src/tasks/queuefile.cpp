@@ -1,7 +1,7 @@
 #include "tasks/queuefile.h"
 
-#include "conversion/outputfiles.h"
-#include "settings/appglobals.h"
+#include "base/filenames.h"
+#include "base/outputfiles.h"
 #include "tasks/tasklist.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "tasks/taskhistory.h"
 
-#include "settings/appglobals.h"
+#include "base/filenames.h"
 
 #include <QSet>
 

@@ -159,3 +159,14 @@ void WriteTask(TTaskList &list, int row, int selector, const ltvItemData &record
         }
     });
 }
+
+void WriteTaskFields(TTaskList &list, int row, std::initializer_list<int> subItems,
+                     const ltvItemData &record)
+{
+    list.Change(row, [&](TTask &task) {
+        for (const int subItem : subItems) {
+            if (subItem >= 0 && subItem < TaskSubItemCount)
+                writeSubItem(task, subItem, record);
+        }
+    });
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 struct TTask;
 class TTaskList;
 
@@ -53,6 +55,10 @@ enum TaskField {
 void ReadTask(const TTaskList &list, int row, int selector, ltvItemData &record);
 // Copies texts of the record into the task at `row`; nothing for a selector that names no field.
 void WriteTask(TTaskList &list, int row, int selector, const ltvItemData &record);
+// Copies the named sub-items (0..9) of the record into the task at `row`, as one change: the
+// other fields, which a run may be changing meanwhile, keep the task's values.
+void WriteTaskFields(TTaskList &list, int row, std::initializer_list<int> subItems,
+                     const ltvItemData &record);
 
 // The text of one field of a task as the record holds it: the input for -1, a sub-item for
 // 0..9 (the status as its text); empty for any other selector.

@@ -1,15 +1,14 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/application.h"
 #include "app/helpfile.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QDir>
 #include <QLabel>
@@ -56,14 +55,14 @@ private slots:
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestChrome::init()
 {
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
 }
 
 void TestChrome::cleanup()
@@ -220,8 +219,8 @@ void TestChrome::aboutBox()
     QVERIFY(MainForm->isEnabled());
 
     // Without a box, the command makes one.
-    delete AboutForm;
-    AboutForm = nullptr;
+    delete AboutForm.get();
+    QVERIFY(!AboutForm);
     MainForm->tbtnAboutClick();
     QVERIFY(AboutForm && AboutForm->isVisible());
     AboutForm->close();
@@ -262,12 +261,13 @@ void TestChrome::help()
     QFETCH(bool, shellFails);
     QFETCH(QString, opened);
     QFETCH(QString, window);
-    QCOMPARE(ProgramInfo::HelpFile, AppDir + QStringLiteral("Vantrel.chm"));
-    QCOMPARE(HelpHtmlFile(ProgramInfo::HelpFile), AppDir + QStringLiteral("help/index.html"));
+    QCOMPARE(ProgramInfo::HelpFile, m_folder->path() + QStringLiteral("Vantrel.chm"));
+    QCOMPARE(HelpHtmlFile(ProgramInfo::HelpFile),
+             m_folder->path() + QStringLiteral("help/index.html"));
     if (chm)
         m_folder->writeFile(QStringLiteral("Vantrel.chm"), "ITSF");
     if (html) {
-        QDir(AppDir).mkpath(QStringLiteral("help"));
+        QDir(m_folder->path()).mkpath(QStringLiteral("help"));
         m_folder->writeFile(QStringLiteral("help/index.html"), "<html></html>");
     }
     fakePlatform().shellCannotOpen = noProgramFor;
@@ -275,16 +275,16 @@ void TestChrome::help()
 
     MainForm->findChild<QToolButton *>(QStringLiteral("sbtnHelp"))->click();
     QCOMPARE(fakePlatform().shellOpens,
-             opened.isEmpty() ? QStringList() : QStringList({AppDir + opened}));
+             opened.isEmpty() ? QStringList() : QStringList({m_folder->path() + opened}));
     QCOMPARE(fakePlatform().helpPages,
-             window.isEmpty() ? QStringList() : QStringList({AppDir + window}));
+             window.isEmpty() ? QStringList() : QStringList({m_folder->path() + window}));
     QVERIFY(fakePlatform().plainMessages.isEmpty());
     // Help that cannot be shown at all says so, and names what is missing.
     if (!html) {
         QCOMPARE(fakePlatform().messages.size(), 1);
         QCOMPARE(fakePlatform().messages.at(0).text,
                  QStringLiteral("The help cannot be shown: \"%1\" is missing.")
-                         .arg(AppDir + QStringLiteral("help/index.html")));
+                         .arg(m_folder->path() + QStringLiteral("help/index.html")));
         QCOMPARE(fakePlatform().messages.at(0).owner.data(), MainForm);
     } else {
         QVERIFY(fakePlatform().messages.isEmpty());

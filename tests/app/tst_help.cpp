@@ -1,10 +1,10 @@
 #include "testmain.h"
 
-#include "app/application.h"
-#include "profiles/profilecatalogue.h"
+#include "base/filenames.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/inputtypes.h"
+#include "testwindows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -82,7 +82,7 @@ void TestHelp::everyInputTypeNamed()
 void TestHelp::everyGeneralSettingNamed()
 {
     ProgramFolder folder;
-    ProgramWindows windows(StartupInfo {folder.programFile(), {}});
+    TestWindows windows(StartupInfo {folder.programFile(), {}});
     const QString text = pageText(QStringLiteral("settings.html"));
     QStringList captions;
     for (const QWidget *control : SettingForm->tabGeneral->findChildren<QWidget *>()) {

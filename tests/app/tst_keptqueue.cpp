@@ -1,11 +1,12 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/queuefile.h"
 #include "tasks/tasklist.h"
+#include "testclips.h"
+#include "testwindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,20 +60,18 @@ private:
     QString m_long;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 namespace {
 
 bool makeClip(const QString &path, int seconds)
 {
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(systemFfmpeg(),
-               {"-v", "error", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds), "-c:v",
-                "mpeg4", "-q:v", "5", path});
-    return make.waitForFinished(60000) && make.exitCode() == 0;
+    TestClip clip;
+    clip.seconds = seconds;
+    clip.size = QStringLiteral("320x240");
+    clip.videoOptions << QStringLiteral("-q:v") << QStringLiteral("5");
+    return makeTestClip(path, clip);
 }
 
 TTask leftTask(const QString &file, TaskStatus status, const QString &hint = {})
@@ -116,7 +115,7 @@ int runUntilKilled()
     StartupInfo startup {qEnvironmentVariable("KEPT_QUEUE_PROGRAM"),
                          {qEnvironmentVariable("KEPT_QUEUE_INPUT")},
                          qEnvironmentVariable("KEPT_QUEUE_FOLDER")};
-    ProgramWindows windows(startup);
+    TestWindows windows(startup);
     MainForm->show();
     if (!QTest::qWaitFor([] { return !MainForm->Adding() && MainForm->Tasks().Count() == 1; },
                          60000))
@@ -165,7 +164,7 @@ void TestKeptQueue::cleanup()
 
 void TestKeptQueue::start(const QStringList &parameters, const QString &folder)
 {
-    m_windows = std::make_unique<ProgramWindows>(
+    m_windows = std::make_unique<TestWindows>(
             StartupInfo {m_folder->programFile(), parameters, folder});
     MainForm->show();
 }

@@ -1,7 +1,6 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/application.h"
 #include "app/programinfo.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
@@ -9,6 +8,7 @@
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -58,7 +58,7 @@ private slots:
 private:
     QWidget *window(const QString &name) const;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestKeyboard::init()
@@ -66,7 +66,7 @@ void TestKeyboard::init()
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
     m_folder->installShippedProfiles();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     // A task in the list, so the list is shown and not the splash over the empty list.
     TTask task;
     task.inputFile = m_folder->filePath(QStringLiteral("clip.avi"));

@@ -1,9 +1,9 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "testwindows.h"
 
 #include <QToolButton>
 
@@ -21,14 +21,14 @@ private slots:
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestSections::init()
 {
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
 }

@@ -1,14 +1,14 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/application.h"
+#include "base/filenames.h"
 #include "conversion/batch.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,7 +41,7 @@ private slots:
 private:
     void start();
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestStartup::init()
@@ -58,7 +58,7 @@ void TestStartup::cleanup()
 
 void TestStartup::start()
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
 }
 
 void TestStartup::createsTheFourWindowsInOrder()
@@ -74,10 +74,11 @@ void TestStartup::createsTheFourWindowsInOrder()
 void TestStartup::programFolderAndEncoder()
 {
     start();
-    QCOMPARE(AppDir, m_folder->path());
-    QVERIFY(AppDir.endsWith(QDir::separator()));
+    QCOMPARE(MainForm->Batch().ProgramFolder(), m_folder->path());
+    QVERIFY(MainForm->Batch().ProgramFolder().endsWith(QDir::separator()));
     QCOMPARE(MainForm->Batch().EncoderPath(), m_folder->path() + QStringLiteral("vezizi.dll"));
-    QCOMPARE(MainForm->findChild<QLineEdit *>(QStringLiteral("edtOutputdir"))->text(), AppDir);
+    QCOMPARE(MainForm->findChild<QLineEdit *>(QStringLiteral("edtOutputdir"))->text(),
+             m_folder->path());
     // The store's release writes the preferences back: the file exists after the first start.
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("Preferences.ini"))));
     QCOMPARE(ProgramFolderOf(QStringLiteral("/vantrel")), QStringLiteral("/"));
@@ -196,9 +197,9 @@ void TestStartup::outputFolderButtons()
     box->setText(m_folder->filePath(QStringLiteral("missing")));
     MainForm->bbtnOpenClick();
     QVERIFY(fakePlatform().shellOpens.isEmpty());
-    box->setText(AppDir);
+    box->setText(m_folder->path());
     MainForm->bbtnOpenClick();
-    QCOMPARE(fakePlatform().shellOpens, QStringList({AppDir}));
+    QCOMPARE(fakePlatform().shellOpens, QStringList({m_folder->path()}));
 
     box->setText(QStringLiteral("kept"));
     MainForm->bbtnBrowserClick(); // the fake answers Cancel

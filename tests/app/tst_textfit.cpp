@@ -1,11 +1,11 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/application.h"
 #include "app/programlook.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "testwindows.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -216,7 +216,7 @@ private slots:
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestTextFit::initTestCase()
@@ -229,7 +229,7 @@ void TestTextFit::init()
 {
     m_folder = std::make_unique<ProgramFolder>();
     m_folder->installShippedProfiles();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
 }
 

@@ -1,13 +1,12 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "base/commandline.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
-#include "conversion/commandline.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "settings/settingsplace.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
@@ -15,6 +14,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "testclips.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -195,13 +195,11 @@ QString TestCli::clip(const QString &name, double seconds)
     const QString path = QDir::toNativeSeparators(m_media.filePath(name));
     if (QFileInfo::exists(path))
         return path;
-    QProcess make;
-    make.start(systemFfmpeg(),
-               {"-v", "error", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc=duration=%1:size=160x120:rate=25").arg(seconds), "-f",
-                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v", "mpeg4",
-                "-c:a", "mp2", "-shortest", path});
-    make.waitForFinished(60000);
+    TestClip clip;
+    clip.seconds = seconds;
+    clip.audioCodec = QStringLiteral("mp2");
+    clip.shortest = true;
+    makeTestClip(path, clip);
     return path;
 }
 
@@ -537,8 +535,7 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
                                   "00:00:01.00, start: 0.000000, bitrate: 1 kb/s\\n  Stream "
                                   "#0:0: Video: mpeg4, yuv420p, 160x120, 25 fps\\n\n"));
     TBatch batch;
-    AppDir = m_folder->path();
-    batch.SetProgramFolder(AppDir);
+    batch.SetPlace(SettingsPlaceFor(m_folder->path()));
     batch.SetOutputFolder(QDir::toNativeSeparators(m_output.path()));
     QString error;
     QVERIFY2(batch.SelectProfile(QString::fromLatin1(DefaultProfile), &error), qPrintable(error));

@@ -1,9 +1,9 @@
 #include "coretestmain.h"
 
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 
+#include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
 #include "profiles/profile.h"
 #include "tasks/taskrecord.h"
 

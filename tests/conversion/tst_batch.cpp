@@ -1,13 +1,13 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
-#include "profiles/newinifiles.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "tasks/intake.h"
 #include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
+#include "testtasks.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -23,15 +23,7 @@ const QString Profile = QStringLiteral("01 MP4 - H264 AAC");
 
 TTask task(const QString &path)
 {
-    TTask t;
-    t.inputFile = path;
-    t.duration = QStringLiteral("00:00:10.0");
-    t.frameSize = QStringLiteral("160x120");
-    t.newFileName = QFileInfo(path).completeBaseName();
-    t.outputExt = QStringLiteral(".mp4");
-    t.fileStartTime = t.clipStartTime = QStringLiteral("00:00:00.0");
-    t.fileEndTime = t.clipEndTime = t.clipDuration = t.duration;
-    return t;
+    return wholeFileTask(path, QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"));
 }
 
 } // namespace
@@ -47,6 +39,7 @@ private slots:
     void init();
     void cleanup();
 
+    void selectProfileAnnouncesWhatItRead();
     void startRefused_data();
     void startRefused();
     void runMarksEveryTaskAndEnds();
@@ -76,9 +69,8 @@ void TestBatch::init()
     QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
     QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
     m_folder->installShippedProfiles();
-    AppDir = m_folder->path();
     m_batch = std::make_unique<TBatch>();
-    m_batch->SetProgramFolder(AppDir);
+    m_batch->SetPlace(SettingsPlaceFor(m_folder->path()));
     m_batch->SetOutputFolder(m_output.path());
     QVERIFY(m_batch->SelectProfile(Profile));
     for (const QString &name : QDir(m_output.path()).entryList(QDir::Files))
@@ -110,6 +102,29 @@ QStringList TestBatch::statuses() const
     for (int row = 0; row < m_batch->Tasks().Count(); ++row)
         result << StatusText(m_batch->Tasks().At(row).status);
     return result;
+}
+
+// The grids follow profileChanged: every read is announced, a read that stopped part-way as
+// such, and a profile that is not there changes nothing.
+void TestBatch::selectProfileAnnouncesWhatItRead()
+{
+    QSignalSpy changed(m_batch.get(), &TBatch::profileChanged);
+    QVERIFY(m_batch->SelectProfile(Profile));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    QVERIFY(!m_batch->Profile().rows.isEmpty());
+
+    QString error;
+    QVERIFY(!m_batch->SelectProfile(QStringLiteral("nobody's"), &error));
+    QVERIFY2(error.contains(QStringLiteral("nobody's")), qPrintable(error));
+    QCOMPARE(changed.size(), 1);
+
+    const QString profileFile = QStringLiteral("Profiles/") + Profile + QStringLiteral(".apf");
+    m_folder->writeFile(profileFile,
+                        QByteArray(m_folder->readFile(profileFile)).replace("\nType=", "\nKind="));
+    QVERIFY(!m_batch->SelectProfile(Profile, &error));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
 }
 
 void TestBatch::startRefused_data()
@@ -159,7 +174,7 @@ void TestBatch::startRefused()
     QCOMPARE(m_batch->Start(&message), result);
     QCOMPARE(started.count(), 0);
     QVERIFY(!m_batch->Running());
-    QCOMPARE(m_batch->RunState(), 0);
+    QCOMPARE(m_batch->State(), RunState::Idle);
     if (result == TBatch::StartResult::ProfileUnreadable)
         QVERIFY2(message.contains(Profile), qPrintable(message));
     // Only read: the file is as the user left it.
@@ -198,7 +213,7 @@ void TestBatch::runMarksEveryTaskAndEnds()
     // The profile's own arguments reached the encoder.
     QVERIFY(m_fake->conversions().first().join(' ').contains(QStringLiteral("libx264")));
     QVERIFY(!m_batch->Running());
-    QCOMPARE(m_batch->RunState(), 0);
+    QCOMPARE(m_batch->State(), RunState::Idle);
 }
 
 // A run started while files are still being probed: the first converts while the probe of the
@@ -270,7 +285,7 @@ void TestBatch::stopEndsTheRunWithoutAnOutput()
     QCOMPARE(ended.at(0).at(0).value<RunEnd>(), RunEnd::Stopped);
     QCOMPARE(statuses(), QStringList({"Stop", "OK"}));
     QVERIFY(QDir(m_output.path()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(m_batch->RunState(), 0);
+    QCOMPARE(m_batch->State(), RunState::Idle);
 }
 
 void TestBatch::endStepsFollowThePreferencesInForce()

@@ -1,13 +1,14 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "base/encoder.h"
 #include "childprocesses.h"
-#include "programfolder.h"
 #include "conversion/conversionrun.h"
-#include "conversion/encoder.h"
+#include "programfolder.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "testtasks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,19 +171,7 @@ void TestConversionRun::cleanup()
 
 void TestConversionRun::addTask(const QString &path, const QString &length)
 {
-    ltvItemData task;
-    task.InputFile = path;
-    task.Duration = length;
-    task.FrameSize = QStringLiteral("160x120");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = QStringLiteral(".mp4");
-    task.FileStartTime = QStringLiteral("00:00:00.0");
-    task.FileEndTime = length;
-    task.ClipDuration = length;
-    task.ClipStartTime = QStringLiteral("00:00:00.0");
-    task.ClipEndTime = length;
-    m_list->Append(TaskFromRecord(task));
+    m_list->Append(wholeFileTask(path, length, QStringLiteral(".mp4")));
 }
 
 void TestConversionRun::addTasks(const QStringList &names)
@@ -203,12 +192,9 @@ void TestConversionRun::makeRun(int simultaneous, const QString &ext, const QStr
     m_run = std::make_unique<TConversionRun>(*m_list, settings);
     TConversionRun *run = m_run.get();
     connect(run, &TConversionRun::taskStatusChanged,
-            [this](int row, const QString &status, const QString &hint) {
-                ltvItemData task;
-                task.Status = status;
-                WriteTask(*m_list, row, tfStatus, task);
-                m_list->Change(row, [&](TTask &t) { t.hint = hint; });
-                if (status == QLatin1String("Converting"))
+            [this](int row, TaskStatus status, const QString &hint) {
+                m_list->SetStatus(row, status, hint);
+                if (status == TaskStatus::Converting)
                     m_started << row;
             });
     connect(run, &TConversionRun::progressChanged, [this](int current, int total) {
@@ -241,8 +227,8 @@ QString TestConversionRun::holdUntilTheSecondStarts()
 {
     const QString release = m_fake->filePath(QStringLiteral("release"));
     connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
-            [release](int row, const QString &status) {
-                if (row == 1 && status == QLatin1String("Converting"))
+            [release](int row, TaskStatus status) {
+                if (row == 1 && status == TaskStatus::Converting)
                     QFile(release).open(QIODevice::WriteOnly);
             });
     return QStringLiteral("waitfor %1\n").arg(release);
@@ -337,8 +323,8 @@ void TestConversionRun::stopBetweenTwoTasks()
                                                        QStringLiteral("ifinput one exit 0\n")));
     makeRun(1);
     connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
-            [this](int row, const QString &status) {
-                if (row == 0 && status == QLatin1String("Failed"))
+            [this](int row, TaskStatus status) {
+                if (row == 0 && status == TaskStatus::Failed)
                     m_run->Stop();
             });
     runToEnd();
@@ -642,8 +628,8 @@ void TestConversionRun::checkBesideTheNextEncode()
     makeRun(1);
     QStringList events;
     connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
-            [&events](int row, const QString &status) {
-                events << QStringLiteral("%1 %2").arg(status).arg(row);
+            [&events](int row, TaskStatus status) {
+                events << QStringLiteral("%1 %2").arg(StatusText(status)).arg(row);
             });
     runToEnd();
 
@@ -820,7 +806,7 @@ void TestConversionRun::encoderFailsToStart()
     QCOMPARE(ends.at(0).at(0).value<RunEnd>(), RunEnd::StartFailed);
     QCOMPARE(statusesSpy.size(), 1);
     QCOMPARE(statusesSpy.at(0).at(0).toInt(), 0);
-    QCOMPARE(statusesSpy.at(0).at(1).toString(), QStringLiteral("Failed"));
+    QCOMPARE(statusesSpy.at(0).at(1).value<TaskStatus>(), TaskStatus::Failed);
     // The tooltip names the file that could not be started.
     QVERIFY(statusesSpy.at(0).at(2).toString().contains(settings.encoderPath));
     QVERIFY(!run.Running());

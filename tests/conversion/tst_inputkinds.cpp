@@ -4,8 +4,8 @@
 // each output probed back.
 #include "coretestmain.h"
 
+#include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
 #include "conversion/conversionrun.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
@@ -15,6 +15,7 @@
 #include "tasks/probereport.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "testprocess.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -38,18 +39,6 @@ struct Input
     const char *size; // the "Size" column
     QStringList arguments; // how ffmpeg makes it, the output file left out
 };
-
-// Runs a program to its end; whether it ended well, with its merged output.
-bool run(const QString &program, const QStringList &arguments, QByteArray &output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(120000);
-    output = process.readAll();
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QStringList inputs(const char *picture, const QStringList &rest)
 {
@@ -177,8 +166,9 @@ double shownAspect(const QJsonObject &stream)
 double progressiveShare(const QString &ffmpeg, const QString &path)
 {
     QByteArray output;
-    run(ffmpeg, {"-hide_banner", "-nostdin", "-i", path, "-an", "-vf", "idet", "-f", "null", "-"},
-        output);
+    runProgram(ffmpeg,
+               {"-hide_banner", "-nostdin", "-i", path, "-an", "-vf", "idet", "-f", "null", "-"},
+               output);
     const QRegularExpressionMatch m
             = QRegularExpression(QStringLiteral("Multi frame detection: TFF: *(\\d+) BFF: *(\\d+) "
                                                 "Progressive: *(\\d+)"))
@@ -228,27 +218,28 @@ void TestInputKinds::initTestCase()
     english.close();
     french.close();
     QByteArray output;
-    QVERIFY2(run(m_ffmpeg,
-                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=300x300", "-frames:v",
-                  "1", m_media.filePath(QStringLiteral("cover.jpg"))},
-                 output),
+    QVERIFY2(runProgram(m_ffmpeg,
+                        {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=300x300",
+                         "-frames:v", "1", m_media.filePath(QStringLiteral("cover.jpg"))},
+                        output),
              output.constData());
-    QVERIFY2(run(m_ffmpeg,
-                 inputs("testsrc=size=320x180:rate=25:duration=1", Sine + H264)
-                         + QStringList {"-v", "error", "-y", "-c:a", "aac",
-                                        m_media.filePath(QStringLiteral("upright.mp4"))},
-                 output),
+    QVERIFY2(runProgram(m_ffmpeg,
+                        inputs("testsrc=size=320x180:rate=25:duration=1", Sine + H264)
+                                + QStringList {"-v", "error", "-y", "-c:a", "aac",
+                                               m_media.filePath(QStringLiteral("upright.mp4"))},
+                        output),
              output.constData());
 
     m_inputs = allInputs(m_media.path());
     for (const Input &input : std::as_const(m_inputs)) {
         const QString path = m_media.filePath(QLatin1String(input.file));
-        QVERIFY2(run(m_ffmpeg,
-                     QStringList {"-v", "error", "-y"} + input.arguments + QStringList {path},
-                     output),
-                 output.constData());
+        QVERIFY2(
+                runProgram(m_ffmpeg,
+                           QStringList {"-v", "error", "-y"} + input.arguments + QStringList {path},
+                           output),
+                output.constData());
         // The program's own probe: the encoder's report on the file.
-        run(m_ffmpeg, {"-hide_banner", "-i", path}, output);
+        runProgram(m_ffmpeg, {"-hide_banner", "-i", path}, output);
         m_reports.insert(QLatin1String(input.name), QString::fromLocal8Bit(output));
     }
 }
@@ -324,8 +315,8 @@ void TestInputKinds::convert()
     TConversionRun conversion(tasks, settings);
     QHash<int, QPair<QString, QString>> ends;
     connect(&conversion, &TConversionRun::taskStatusChanged, this,
-            [&ends](int row, const QString &status, const QString &hint) {
-                ends.insert(row, {status, hint});
+            [&ends](int row, TaskStatus status, const QString &hint) {
+                ends.insert(row, {StatusText(status), hint});
             });
     QSignalSpy ended(&conversion, &TConversionRun::ended);
     conversion.Start();
@@ -358,14 +349,15 @@ void TestInputKinds::convert()
 
         QByteArray report;
         const QString output = out.filePath(name + ext);
-        QVERIFY2(run(m_ffprobe,
-                     {"-v", "error", "-show_entries",
-                      "stream=codec_type,codec_name,width,height,sample_aspect_ratio,pix_fmt:"
-                      "stream_tags=language:stream_disposition=attached_pic:"
-                      "stream_side_data=rotation",
-                      "-of", "json", output},
-                     report),
-                 report.constData());
+        QVERIFY2(
+                runProgram(m_ffprobe,
+                           {"-v", "error", "-show_entries",
+                            "stream=codec_type,codec_name,width,height,sample_aspect_ratio,pix_fmt:"
+                            "stream_tags=language:stream_disposition=attached_pic:"
+                            "stream_side_data=rotation",
+                            "-of", "json", output},
+                           report),
+                report.constData());
         const Probed probed {QJsonDocument::fromJson(report).object().value("streams").toArray()};
 
         // The picture: kept as the source shows it, with square pixels and even sides.

@@ -1,14 +1,15 @@
 #include "coretestmain.h"
 
+#include "base/commandline.h"
+#include "base/filenames.h"
 #include "conversion/argumentbuilder.h"
-#include "conversion/commandline.h"
 #include "conversion/streamplan.h"
 #include "profiles/profile.h"
-#include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "programfolder.h"
 #include "tasks/mediainfo.h"
 #include "tasks/taskrecord.h"
+#include "testprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,18 +41,6 @@ QString containerFormat(const QString &ext)
                                                     {".gif", "gif"},
                                                     {".flac", "flac"}};
     return formats.value(ext.toLower());
-}
-
-// Runs a program to its end; its merged output, or a failure naming the last of it.
-bool run(const QString &program, const QStringList &arguments, QByteArray &output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    output = process.readAll();
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // The types of an ISO media file's top-level boxes, in file order.
@@ -117,13 +106,14 @@ void TestProfileConversion::initTestCase()
     // RGB pictures, as a screen recorder or an editor's lossless export gives them: left to
     // itself, the H.264 and H.265 encoders would keep every colour sample (4:4:4), which many
     // players and phones refuse.
-    QVERIFY2(run(m_ffmpeg,
-                 {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2",
-                  "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:v",
-                  "ffv1", "-pix_fmt", "bgr0", "-c:a", "pcm_s16le", "-y", m_clip},
-                 output),
+    QVERIFY2(runProgram(m_ffmpeg,
+                        {"-v", "error", "-f", "lavfi", "-i",
+                         "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
+                         "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "ffv1",
+                         "-pix_fmt", "bgr0", "-c:a", "pcm_s16le", "-y", m_clip},
+                        output),
              output.constData());
-    run(m_ffmpeg, {"-hide_banner", "-i", m_clip}, output);
+    runProgram(m_ffmpeg, {"-hide_banner", "-i", m_clip}, output);
     m_clipInfo = ParseMediaInfo(QString::fromLocal8Bit(output));
     QVERIFY(m_clipInfo.Picture());
 }
@@ -162,15 +152,15 @@ void TestProfileConversion::convert()
     }
     const QString commandLine = BuildTaskCommandLine(task, arguments + plan.arguments, output);
     QByteArray report;
-    QVERIFY2(run(m_ffmpeg, SplitCommandLine(commandLine), report),
+    QVERIFY2(runProgram(m_ffmpeg, SplitCommandLine(commandLine), report),
              qPrintable(commandLine + QLatin1Char('\n') + QString::fromUtf8(report.right(1500))));
 
-    QVERIFY2(run(m_ffprobe,
-                 {"-v", "error", "-show_entries",
-                  "format=format_name,duration:stream=codec_type,codec_name,pix_fmt,"
-                  "codec_tag_string",
-                  "-of", "json", output},
-                 report),
+    QVERIFY2(runProgram(m_ffprobe,
+                        {"-v", "error", "-show_entries",
+                         "format=format_name,duration:stream=codec_type,codec_name,pix_fmt,"
+                         "codec_tag_string",
+                         "-of", "json", output},
+                        report),
              report.constData());
     const QJsonObject probe = QJsonDocument::fromJson(report).object();
     const QJsonObject format = probe.value(QStringLiteral("format")).toObject();

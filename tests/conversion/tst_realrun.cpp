@@ -1,6 +1,5 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "profiles/ui/valuelisteditor.h"
@@ -11,6 +10,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +40,7 @@ private:
     void startWindows(ProgramFolder &folder, const QString &profile, const QString &output);
     // Starts the run and waits for its end.
     static void convert();
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
     QTemporaryDir m_media;
     QStringList m_clips;
     QString m_ten;
@@ -83,7 +83,7 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
     fakePlatform().reset();
     QVERIFY(folder.installRealEncoder());
     folder.installShippedProfiles();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {folder.programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}});
     MainForm->show();
     const int index = MainForm->cmbProfile->findText(profile);
     QVERIFY(index >= 0);
@@ -109,7 +109,7 @@ void TestRealRun::batchWithTheDefaultProfile()
     folder.installShippedProfiles();
     QTemporaryDir output;
     QVERIFY(output.isValid());
-    ProgramWindows windows(StartupInfo {folder.programFile(), {}});
+    TestWindows windows(StartupInfo {folder.programFile(), {}});
     MainForm->show();
     const int profile = MainForm->cmbProfile->findText(QStringLiteral("01 MP4 - H264 AAC"));
     QVERIFY(profile >= 0);

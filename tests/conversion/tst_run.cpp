@@ -1,7 +1,6 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "profiles/ui/valuelisteditor.h"
@@ -12,6 +11,8 @@
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "tasks/ui/tasklistview.h"
+#include "testtasks.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,7 +172,7 @@ private:
     QTemporaryDir m_media;
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
     QString m_output;
 };
 
@@ -205,7 +206,7 @@ void TestRun::cleanup()
 
 void TestRun::start()
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();
@@ -220,19 +221,7 @@ void TestRun::start()
 
 void TestRun::addTask(const QString &path, const QString &length)
 {
-    ltvItemData task;
-    task.InputFile = path;
-    task.Duration = length;
-    task.FrameSize = QStringLiteral("160x120");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = MainForm->ProfileExt();
-    task.FileStartTime = QStringLiteral("00:00:00.0");
-    task.FileEndTime = length;
-    task.ClipDuration = length;
-    task.ClipStartTime = QStringLiteral("00:00:00.0");
-    task.ClipEndTime = length;
-    MainForm->Tasks().Append(TaskFromRecord(task));
+    MainForm->Tasks().Append(wholeFileTask(path, length, MainForm->ProfileExt()));
 }
 
 void TestRun::addTasks(const QStringList &names)
@@ -311,7 +300,7 @@ void TestRun::fullRun()
     QCOMPARE(MainForm->labCurProgress->text(), QStringLiteral("100%"));
     QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(MainForm->labTotalProgress->text(), QStringLiteral("100%"));
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
@@ -348,7 +337,7 @@ void TestRun::stopDuringTheSecondOfThree()
     QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QVERIFY(!MainForm->timerTime->isActive());
@@ -389,7 +378,7 @@ void TestRun::startRefused()
 
     QVERIFY(m_fake->conversions().isEmpty());
     QCOMPARE(statuses(), QStringList(withTask ? QStringList({"OK"}) : QStringList()));
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QCOMPARE(boxes().size(), message ? 1 : 0);
@@ -494,7 +483,7 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
     QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->Batch().EncoderPath()),
              "the tooltip names the file that could not be started");
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
@@ -554,7 +543,7 @@ void TestRun::endActions()
     QCOMPARE(fakePlatform().shellOpens,
              openDir && !closes ? QStringList({m_output}) : QStringList());
     // Closing leaves the run's state as it was; the program ends anyway.
-    QCOMPARE(MainForm->Batch().RunState(), closes ? 1 : 0);
+    QCOMPARE(MainForm->Batch().State(), closes ? RunState::Running : RunState::Idle);
     QCOMPARE(idlePanelShown(), !closes);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(controlsUnlocked());
@@ -609,7 +598,7 @@ void TestRun::closeDuringRun()
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     if (closes) {
         QCOMPARE(fakePlatform().messages.size(), 1);

@@ -3,7 +3,6 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "programfolder.h"
@@ -14,6 +13,8 @@
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "tasks/ui/tasklistview.h"
+#include "testtasks.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +70,7 @@ private:
 
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestRunOutputs::init()
@@ -96,7 +97,7 @@ void TestRunOutputs::cleanup()
 
 void TestRunOutputs::start(bool rename)
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();
@@ -110,19 +111,12 @@ void TestRunOutputs::start(bool rename)
 
 void TestRunOutputs::addTask(const QString &path, double clipStart, double clipEnd)
 {
-    ltvItemData task;
-    task.InputFile = QDir::toNativeSeparators(path);
-    task.Duration = QStringLiteral("00:00:10");
-    task.FrameSize = QStringLiteral("160x120");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QFileInfo(path).completeBaseName();
-    task.OutputExt = MainForm->ProfileExt();
-    task.FileStartTime = QStringLiteral("00:00:00.0");
-    task.FileEndTime = task.Duration;
-    task.ClipStartTime = SecondsToTimeCode(clipStart);
-    task.ClipEndTime = SecondsToTimeCode(clipEnd);
-    task.ClipDuration = SecondsToTimeCode(clipEnd - clipStart);
-    MainForm->Tasks().Append(TaskFromRecord(task));
+    TTask task = wholeFileTask(QDir::toNativeSeparators(path), QStringLiteral("00:00:10"),
+                               MainForm->ProfileExt());
+    task.clipStartTime = SecondsToTimeCode(clipStart);
+    task.clipEndTime = SecondsToTimeCode(clipEnd);
+    task.clipDuration = SecondsToTimeCode(clipEnd - clipStart);
+    MainForm->Tasks().Append(task);
 }
 
 void TestRunOutputs::run()
@@ -246,7 +240,7 @@ void TestRunOutputs::startWithoutAProfile()
     QCOMPARE(fakePlatform().messages.at(0).owner, MainForm);
     QVERIFY(m_fake->runs().isEmpty());
     QCOMPARE(statuses(), QStringList {"OK"});
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
     QVERIFY(!MainForm->ltvTask->Locked());
 }
 

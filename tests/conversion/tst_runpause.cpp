@@ -134,12 +134,12 @@ void TestRunPause::makeRun(int simultaneous)
     };
     m_run = std::make_unique<TConversionRun>(*m_list, settings);
     connect(m_run.get(), &TConversionRun::taskStatusChanged,
-            [this](int row, const QString &status, const QString &hint) {
+            [this](int row, TaskStatus status, const QString &hint) {
                 m_list->Change(row, [&](TTask &task) {
-                    task.status = StatusFromText(status);
+                    task.status = status;
                     task.hint = hint;
                 });
-                if (status == QLatin1String("Converting"))
+                if (status == TaskStatus::Converting)
                     m_started << row;
             });
     connect(m_run.get(), &TConversionRun::pausedChanged,
@@ -216,8 +216,8 @@ void TestRunPause::noTaskBeginsWhilePaused()
     m_fake->setScript(QStringLiteral("ifinput one exit 0\nwrite 10\n"));
     makeRun();
     connect(m_run.get(), &TConversionRun::taskStatusChanged, this,
-            [this](int row, const QString &status) {
-                if (row == 0 && status == QLatin1String("Failed"))
+            [this](int row, TaskStatus status) {
+                if (row == 0 && status == TaskStatus::Failed)
                     QVERIFY(m_run->Pause());
             });
     m_run->Start();

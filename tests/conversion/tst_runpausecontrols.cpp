@@ -1,7 +1,7 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
+#include "testwindows.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
@@ -48,7 +48,7 @@ private:
     QTemporaryDir m_media;
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestRunPauseControls::init()
@@ -71,7 +71,7 @@ void TestRunPauseControls::cleanup()
 
 void TestRunPauseControls::startRun(const QStringList &names, const QString &script)
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));

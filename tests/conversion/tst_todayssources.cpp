@@ -1,12 +1,13 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testprocess.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,22 +19,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-namespace {
-
-// Runs a program to its end; whether it ended well, with its merged output.
-bool run(const QString &program, const QStringList &arguments, QByteArray &output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    output = process.readAll();
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-} // namespace
 
 // Files of today's kinds, taken in and converted by the program with the real encoder.
 class TestTodaysSources : public QObject
@@ -70,10 +55,10 @@ void TestTodaysSources::initTestCase()
     };
     for (const auto &source : sources) {
         QByteArray output;
-        QVERIFY2(run(ffmpeg,
-                     QStringList {"-v", "error", "-y"} + source.arguments
-                             + QStringList {m_media.filePath(QLatin1String(source.name))},
-                     output),
+        QVERIFY2(runProgram(ffmpeg,
+                            QStringList {"-v", "error", "-y"} + source.arguments
+                                    + QStringList {m_media.filePath(QLatin1String(source.name))},
+                            output),
                  output.constData());
     }
 }
@@ -117,7 +102,7 @@ void TestTodaysSources::convert()
     QVERIFY(outputDir.isValid());
     const QString input = QDir::toNativeSeparators(m_media.filePath(source));
     // Taken in from the command line, as a file manager's "Open with" passes it.
-    ProgramWindows windows(StartupInfo {folder.programFile(), {input}});
+    TestWindows windows(StartupInfo {folder.programFile(), {input}});
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     MainForm->show();
     QCOMPARE(MainForm->Tasks().Count(), 1);
@@ -142,9 +127,10 @@ void TestTodaysSources::convert()
     QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Complete"));
     QByteArray report;
     const QString written = outputDir.filePath(output);
-    QVERIFY2(run(m_ffprobe,
-                 {"-v", "error", "-show_entries", "stream=codec_name", "-of", "json", written},
-                 report),
+    QVERIFY2(runProgram(
+                     m_ffprobe,
+                     {"-v", "error", "-show_entries", "stream=codec_name", "-of", "json", written},
+                     report),
              report.constData());
     QStringList found;
     for (const QJsonValue &stream :

@@ -1,7 +1,6 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "platform/closesignals.h"
@@ -9,6 +8,8 @@
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "testtasks.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,22 +78,16 @@ void TestCloseSignals::closeMidRunLeavesNothing()
 
     QTemporaryDir queue;
     QVERIFY(queue.isValid());
-    auto windows = std::make_unique<ProgramWindows>(
-            StartupInfo {folder.programFile(), {}, queue.path()});
+    auto windows
+            = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
     MainForm->cmbProfileChange();
     MainForm->edtOutputdir->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
-    ltvItemData task;
-    task.InputFile = folder.filePath(QStringLiteral("clip.avi"));
-    task.Duration = task.FileEndTime = task.ClipDuration = task.ClipEndTime
-            = QStringLiteral("00:00:10.0");
-    task.FileStartTime = task.ClipStartTime = QStringLiteral("00:00:00.0");
-    task.Status = QStringLiteral("OK");
-    task.NewFileName = QStringLiteral("clip");
-    task.OutputExt = QStringLiteral(".mp4");
-    MainForm->Tasks().Append(TaskFromRecord(task));
+    MainForm->Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),
+                                           QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),
+                                           QString()));
 
     TCloseSignals closeSignals;
     QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm,
@@ -129,8 +124,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     // The list stays on disk, and the next start offers it back.
     windows.reset();
     fakePlatform().messageAnswers.enqueue(Platform::IdYes);
-    windows = std::make_unique<ProgramWindows>(
-            StartupInfo {folder.programFile(), {}, queue.path()});
+    windows = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     QTRY_COMPARE(fakePlatform().messages.size(), 1);
     QVERIFY2(fakePlatform().messages.first().text.startsWith(

@@ -1,11 +1,12 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "preview/previewplayer.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testclips.h"
+#include "testwindows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -101,7 +102,7 @@ private:
     QString makeClip(const QString &name, double seconds);
     QTemporaryDir m_clips;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
     RecordingGraph *m_graph = nullptr;
 };
 
@@ -109,7 +110,7 @@ void TestPreview::init()
 {
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     delete MainForm->FilterGraph;
     m_graph = new RecordingGraph(MainForm);
     MainForm->FilterGraph = m_graph;
@@ -134,7 +135,7 @@ void TestPreview::nothingPlaysAtStart()
 {
     // A fresh window, with the real graph in place.
     m_windows.reset();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     QVERIFY(!MainForm->FilterGraph->IsActive());
     QCOMPARE(MainForm->FilterGraph->State(), gsUninitialized);
     QVERIFY(!MainForm->findChild<QVideoWidget *>());
@@ -346,19 +347,17 @@ void TestPreview::realGraphPlaysAClip()
 
 QString TestPreview::makeClip(const QString &name, double seconds)
 {
-    const QString clip = m_clips.filePath(name);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("testsrc=size=160x120:rate=10:duration=%1").arg(seconds), "-c:v",
-                  "mpeg4", clip});
-    return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 ? clip : QString();
+    const QString path = m_clips.filePath(name);
+    TestClip clip;
+    clip.seconds = seconds;
+    clip.rate = 10;
+    return makeTestClip(path, clip) ? path : QString();
 }
 
 bool TestPreview::startWithRealGraph(const QStringList &paths)
 {
     m_windows.reset();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     m_graph = nullptr;
     for (const QString &path : paths) {
         if (path.isEmpty())

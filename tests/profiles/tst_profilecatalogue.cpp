@@ -1,8 +1,9 @@
 #include "coretestmain.h"
 
+#include "base/filenames.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
+#include "settings/settingsplace.h"
 
 #include <QDir>
 
@@ -104,9 +105,9 @@ void TestProfileCatalogue::profilePathOpensTheListedFile()
     for (const char *name : {"b.apf", "A.APF", "my.clip.apf", "x.Apf"})
         folder.writeFile(QStringLiteral("Profiles/") + QLatin1String(name), "[Main]\r\n");
     QDir(folder.filePath(QStringLiteral("Profiles"))).mkdir(QStringLiteral("x.apf"));
-    AppDir = folder.path();
-    QCOMPARE(ProfileFolder(), folder.path() + QStringLiteral("Profiles") + QDir::separator());
-    QCOMPARE(ProfilePath(display), ProfileFolder() + file);
+    const SettingsPlace place = SettingsPlaceFor(folder.path());
+    QCOMPARE(ProfileFolder(place), folder.path() + QStringLiteral("Profiles") + QDir::separator());
+    QCOMPARE(ProfilePath(place, display), ProfileFolder(place) + file);
 }
 
 VANTREL_CORE_TEST_MAIN(TestProfileCatalogue)

@@ -1,6 +1,5 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "conversion/batch.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
@@ -8,6 +7,7 @@
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
+#include "testwindows.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -112,7 +112,7 @@ private:
     void pickCustomSize();
 
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestProfileGrids::init()
@@ -131,7 +131,7 @@ void TestProfileGrids::cleanup()
 void TestProfileGrids::start(const QByteArray &profile)
 {
     m_folder->writeFile(QStringLiteral("Profiles/Video.apf"), profile);
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->cmbProfile->setCurrentIndex(0);
     MainForm->cmbProfileChange();
 }
@@ -293,7 +293,7 @@ void TestProfileGrids::choosingAProfile()
     m_folder->writeFile(QStringLiteral("Profiles/other.APF"),
                         "[Main]\nType=avi\nPara=1\n0=Channels\n[Channels]\nSort=2\nList=0\n"
                         "Caption=2\n");
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     QComboBox *list = MainForm->cmbProfile;
     QCOMPARE(list->itemText(0), QStringLiteral("other"));
     QCOMPARE(list->itemText(1), QStringLiteral("Video"));
@@ -629,7 +629,7 @@ void TestProfileGrids::dialogOpensDuringTheLoad()
             .replace("Caption=Original Size,Custom Size,640x480,\n",
                      "Caption=Original Size,Custom Size,640x480,\nIndex=1\n");
     m_folder->writeFile(QStringLiteral("Profiles/Video.apf"), profile);
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->vleVideo->SetCurrentCell(TValueListEditor::ValueColumn, 0);
     bool openWhileLoading = false;
     connect(MainForm->vleAudio, &TValueListEditor::stringsChange, this,

@@ -1,10 +1,10 @@
 #include "coretestmain.h"
 
+#include "base/newinifiles.h"
 #include "conversion/argumentbuilder.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
-#include "settings/profilesaver.h"
+#include "profiles/profilesaver.h"
 
 #include <QDir>
 #include <QFile>

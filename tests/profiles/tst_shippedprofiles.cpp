@@ -1,12 +1,13 @@
 #include "testmain.h"
 
-#include "app/application.h"
-#include "profiles/newinifiles.h"
+#include "base/filenames.h"
+#include "base/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
+#include "testwindows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -281,7 +282,7 @@ void TestShippedProfiles::theProgramListsAndLoadsThemAll()
 {
     ProgramFolder folder;
     folder.installShippedProfiles();
-    ProgramWindows windows(StartupInfo {folder.programFile(), {}});
+    TestWindows windows(StartupInfo {folder.programFile(), {}});
     QComboBox *list = MainForm->cmbProfile;
     QCOMPARE(list->count(), m_names.size());
     for (int i = 0; i < list->count(); ++i) {

@@ -1,14 +1,13 @@
 #include "testmain.h"
 
-#include "app/application.h"
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
-#include "profiles/newinifiles.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 #include "tasks/intake.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +87,7 @@ private:
     QByteArray preferences() const { return m_folder->readFile(PreferencesFile); }
 
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestPreferences::init()
@@ -112,7 +111,7 @@ void TestPreferences::start(const QByteArray &preferences, int profiles)
     for (int i = 0; i < profiles; ++i)
         m_folder->writeFile(QStringLiteral("Profiles/p%1.apf").arg(i),
                             QStringLiteral("[Main]\r\nType=p%1\r\nPara=0\r\n").arg(i).toLatin1());
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
 }
 
@@ -191,13 +190,17 @@ void TestPreferences::shippedPreferences()
     QCOMPARE(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), QString()),
              QStringLiteral("3.0"));
     // The factory settings are a first start's: the program's folder, the open-folder tick.
-    AppDir = m_folder->path();
+    const SettingsPlace place = SettingsPlaceFor(m_folder->path());
     GeneralPreferences first;
-    first.outputPath = AppDir;
+    first.outputPath = m_folder->path();
     // A new installation chooses the number of encoders for each batch.
     first.simultaneous = AutoSimultaneous;
-    QCOMPARE(describe(ReadGeneralPreferences(ini, PreferenceSection::Default)), describe(first));
-    QCOMPARE(describe(ReadGeneralPreferences(ini, PreferenceSection::Main)), describe(first));
+    QCOMPARE(describe(ReadGeneralPreferences(ini, PreferenceSection::Default,
+                                             place.defaultOutputFolder)),
+             describe(first));
+    QCOMPARE(describe(ReadGeneralPreferences(ini, PreferenceSection::Main,
+                                             place.defaultOutputFolder)),
+             describe(first));
 }
 
 void TestPreferences::startLoadsThePreferences_data()
@@ -567,7 +570,7 @@ void TestPreferences::installedProgramKeepsTheUsersSettings()
     // kept.
     m_folder->writeFile(PreferencesFile, "[Main]\r\nVersion=3.2\r\n");
     m_folder->writeFile(QStringLiteral("Profiles/p2.apf"), "[Main]\r\nType=p2\r\nPara=0\r\n");
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     QVERIFY(MainForm->windowTitle().endsWith(QStringLiteral(" V3.2")));
     QCOMPARE(MainForm->cmbProfile->count(), 3);
@@ -722,7 +725,7 @@ void TestPreferences::readOnlyInstallKeepsChangesInTheUsersFolders()
             = [] { return fakePlatform().messages.size() + fakePlatform().plainMessages.size(); };
     const QString usersFile = home.configFolder() + PreferencesFile;
     const auto restart = [this] {
-        m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+        m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
         MainForm->show();
     };
 

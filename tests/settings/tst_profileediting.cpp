@@ -1,10 +1,11 @@
 #include "testmain.h"
 
-#include "app/application.h"
+#include "conversion/batch.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
+#include "testwindows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -86,7 +87,7 @@ private:
     }
 
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestProfileEditing::init()
@@ -105,7 +106,7 @@ void TestProfileEditing::cleanup()
 
 void TestProfileEditing::startWithDetail(const QString &mainProfile)
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(mainProfile));
     MainForm->cmbProfileChange();
@@ -124,7 +125,7 @@ void TestProfileEditing::editTheDialog()
 
 void TestProfileEditing::detailShowsTheStoredProfile()
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     MainForm->cmbProfile->setCurrentIndex(1);
     MainForm->cmbProfileChange();
@@ -162,7 +163,7 @@ void TestProfileEditing::detailShowsTheStoredProfile()
 
 void TestProfileEditing::sectionsCollapseAndExpand()
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     TValueListEditor *grid = SettingForm->vleVideo;
     QToolButton *button = SettingForm->btnVideo;
     QCOMPARE(button->text(), QStringLiteral("-"));
@@ -229,7 +230,8 @@ void TestProfileEditing::buttonsCommitTheValueBeingTyped()
     QVERIFY2(saved.contains("Value=1500k"), saved.constData());
     if (saveAs) {
         // The dialog starts where the program lists its profiles.
-        QCOMPARE(fakePlatform().saveFolders, QStringList {ProfileFolder()});
+        QCOMPARE(fakePlatform().saveFolders,
+                 QStringList {ProfileFolder(MainForm->Batch().Place())});
     }
 }
 

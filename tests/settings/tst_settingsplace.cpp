@@ -1,9 +1,8 @@
 #include "coretestmain.h"
 
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "programfolder.h"
-#include "settings/appglobals.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
 
@@ -25,10 +24,12 @@ private slots:
     void installedFolderUsesTheUsersFolders();
     void firstStartCopiesTheShippedPreferencesOnce();
     void userCopiesStandInForShippedProfiles();
-    void placeFollowsAppDir();
+    void placesOfTwoFoldersStayApart();
 
 private:
     void install(); // marks the program folder as installed and gives it two shipped profiles
+    // The place of the program folder, decided and made ready as a start does.
+    SettingsPlace start() const;
 
     std::unique_ptr<UserHome> m_home;
     std::unique_ptr<ProgramFolder> m_folder;
@@ -38,12 +39,10 @@ void TestSettingsPlace::init()
 {
     m_home = std::make_unique<UserHome>();
     m_folder = std::make_unique<ProgramFolder>();
-    AppDir = m_folder->path();
 }
 
 void TestSettingsPlace::cleanup()
 {
-    AppDir.clear();
     m_folder.reset();
     m_home.reset();
 }
@@ -61,14 +60,23 @@ void TestSettingsPlace::install()
     }
 }
 
+SettingsPlace TestSettingsPlace::start() const
+{
+    const SettingsPlace place = SettingsPlaceFor(m_folder->path());
+    PrepareSettingsPlace(place);
+    return place;
+}
+
 void TestSettingsPlace::writableFolderKeepsEverythingBesideTheProgram()
 {
-    QVERIFY(!IsSharedProgramFolder(AppDir));
-    UseSettingsPlace();
-    QCOMPARE(PreferencesPath(), AppDir + QStringLiteral("Preferences.ini"));
-    QCOMPARE(ProfileFolder(), AppDir + QStringLiteral("Profiles") + QDir::separator());
-    QCOMPARE(ProfileFolder(), ShippedProfileFolder());
-    QCOMPARE(DefaultOutputFolder(), AppDir);
+    const QString appDir = m_folder->path();
+    QVERIFY(!IsSharedProgramFolder(appDir));
+    const SettingsPlace place = start();
+    QCOMPARE(place.programFolder, appDir);
+    QCOMPARE(PreferencesPath(place), appDir + QStringLiteral("Preferences.ini"));
+    QCOMPARE(ProfileFolder(place), appDir + QStringLiteral("Profiles") + QDir::separator());
+    QCOMPARE(ProfileFolder(place), ShippedProfileFolder(place));
+    QCOMPARE(place.defaultOutputFolder, appDir);
     // Nothing is made in the user's folders.
     QVERIFY(QDir(m_home->path())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
@@ -78,23 +86,27 @@ void TestSettingsPlace::writableFolderKeepsEverythingBesideTheProgram()
 void TestSettingsPlace::installedFolderUsesTheUsersFolders()
 {
     install();
-    QVERIFY(IsSharedProgramFolder(AppDir));
-    UseSettingsPlace();
-    QCOMPARE(PreferencesPath(), m_home->configFolder() + QStringLiteral("Preferences.ini"));
-    QCOMPARE(ProfileFolder(), m_home->profileFolder());
-    QCOMPARE(ShippedProfileFolder(), AppDir + QStringLiteral("Profiles") + QDir::separator());
-    QCOMPARE(DefaultOutputFolder(), m_home->videosFolder());
+    const QString appDir = m_folder->path();
+    QVERIFY(IsSharedProgramFolder(appDir));
+    const SettingsPlace place = start();
+    QCOMPARE(PreferencesPath(place), m_home->configFolder() + QStringLiteral("Preferences.ini"));
+    QCOMPARE(ProfileFolder(place), m_home->profileFolder());
+    QCOMPARE(ShippedProfileFolder(place), appDir + QStringLiteral("Profiles") + QDir::separator());
+    QCOMPARE(place.defaultOutputFolder, m_home->videosFolder());
     // The version is the installed program's, whatever the user's file says.
-    QCOMPARE(ProgramPreferencesPath(), AppDir + QStringLiteral("Preferences.ini"));
+    QCOMPARE(ProgramPreferencesPath(place), appDir + QStringLiteral("Preferences.ini"));
+    QCOMPARE(ReadProgramVersion(place, QStringLiteral("3.0")), QStringLiteral("3.1"));
 
     // A first start finds its folders ready, the output folder among them.
     QVERIFY(QFileInfo(m_home->profileFolder()).isDir());
     QVERIFY(QFileInfo(m_home->videosFolder()).isDir());
     // Preferences that name no output folder convert into the videos folder.
-    const TNewInifile ini(PreferencesPath());
-    QCOMPARE(ReadGeneralPreferences(ini, PreferenceSection::Main).outputPath,
+    const TNewInifile ini(PreferencesPath(place));
+    QCOMPARE(ReadGeneralPreferences(ini, PreferenceSection::Main, place.defaultOutputFolder)
+                     .outputPath,
              m_home->videosFolder());
-    QCOMPARE(ReadGeneralPreferences(ini, PreferenceSection::Default).outputPath,
+    QCOMPARE(ReadGeneralPreferences(ini, PreferenceSection::Default, place.defaultOutputFolder)
+                     .outputPath,
              m_home->videosFolder());
 }
 
@@ -104,8 +116,7 @@ void TestSettingsPlace::firstStartCopiesTheShippedPreferencesOnce()
     // Shipped read-only, as a package lays it out; the user's copy must still be writable.
     QFile::setPermissions(m_folder->filePath(QStringLiteral("Preferences.ini")),
                           QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    UseSettingsPlace();
-    const QString user = PreferencesPath();
+    const QString user = PreferencesPath(start());
     QFile copy(user);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll().contains("Overwrite=0"));
@@ -118,7 +129,7 @@ void TestSettingsPlace::firstStartCopiesTheShippedPreferencesOnce()
     copy.write("[Main]\r\nOverwrite=1\r\n");
     copy.close();
     m_folder->writeFile(QStringLiteral("Preferences.ini"), "[Default]\r\nOverwrite=1\r\n");
-    UseSettingsPlace();
+    start();
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("[Main]\r\nOverwrite=1\r\n"));
 }
@@ -126,14 +137,15 @@ void TestSettingsPlace::firstStartCopiesTheShippedPreferencesOnce()
 void TestSettingsPlace::userCopiesStandInForShippedProfiles()
 {
     install();
-    UseSettingsPlace();
-    const QString user = ProfileFolder();
-    const QString shipped = ShippedProfileFolder();
-    QCOMPARE(ProfileFileNames(), QStringList({"a.apf", "b.apf"}));
-    QCOMPARE(ProfilePath("a"), shipped + QStringLiteral("a.apf"));
+    const SettingsPlace place = start();
+    const QString appDir = m_folder->path();
+    const QString user = ProfileFolder(place);
+    const QString shipped = ShippedProfileFolder(place);
+    QCOMPARE(ProfileFileNames(place), QStringList({"a.apf", "b.apf"}));
+    QCOMPARE(ProfilePath(place, "a"), shipped + QStringLiteral("a.apf"));
     // Saving a shipped profile writes the user's copy, never the program folder.
-    QCOMPARE(ProfileSavePath("a"), user + QStringLiteral("a.apf"));
-    QCOMPARE(OriginalProfilePath("a"), AppDir + QStringLiteral("Original Profiles/a.apf"));
+    QCOMPARE(ProfileSavePath(place, "a"), user + QStringLiteral("a.apf"));
+    QCOMPARE(OriginalProfilePath(place, "a"), appDir + QStringLiteral("Original Profiles/a.apf"));
 
     // An edited copy of "b" and a profile of the user's own ("C.APF", whose letter case the
     // listing keeps), in the user's folder.
@@ -142,27 +154,27 @@ void TestSettingsPlace::userCopiesStandInForShippedProfiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Main]\r\nType=user\r\n");
     }
-    QCOMPARE(ProfileFileNames(), QStringList({"a.apf", "b.apf", "C.APF"}));
-    QCOMPARE(ProfilePath("b"), user + QStringLiteral("b.apf"));
-    QCOMPARE(ProfileSavePath("b"), user + QStringLiteral("b.apf"));
-    QCOMPARE(ProfilePath("C"), user + QStringLiteral("C.APF"));
-    QCOMPARE(OriginalProfilePath("b"), AppDir + QStringLiteral("Original Profiles/b.apf"));
-    QCOMPARE(OriginalProfilePath("C"), QString());
+    QCOMPARE(ProfileFileNames(place), QStringList({"a.apf", "b.apf", "C.APF"}));
+    QCOMPARE(ProfilePath(place, "b"), user + QStringLiteral("b.apf"));
+    QCOMPARE(ProfileSavePath(place, "b"), user + QStringLiteral("b.apf"));
+    QCOMPARE(ProfilePath(place, "C"), user + QStringLiteral("C.APF"));
+    QCOMPARE(OriginalProfilePath(place, "b"), appDir + QStringLiteral("Original Profiles/b.apf"));
+    QCOMPARE(OriginalProfilePath(place, "C"), QString());
     // A name nobody has is looked for where it would be saved.
-    QCOMPARE(ProfilePath("d"), user + QStringLiteral("d.apf"));
+    QCOMPARE(ProfilePath(place, "d"), user + QStringLiteral("d.apf"));
 }
 
-// Code that sets AppDir alone, without deciding the place, finds everything beside the program.
-void TestSettingsPlace::placeFollowsAppDir()
+// A place is a value: deciding one for an installed folder leaves another program folder's,
+// in the same process, beside that program.
+void TestSettingsPlace::placesOfTwoFoldersStayApart()
 {
     install();
-    UseSettingsPlace();
-    QVERIFY(CurrentSettingsPlace().ownFolders);
+    QVERIFY(start().ownFolders);
     ProgramFolder other;
-    AppDir = other.path();
-    QVERIFY(!CurrentSettingsPlace().ownFolders);
-    QCOMPARE(PreferencesPath(), other.path() + QStringLiteral("Preferences.ini"));
-    QCOMPARE(ProfileFolder(), other.path() + QStringLiteral("Profiles") + QDir::separator());
+    const SettingsPlace place = SettingsPlaceFor(other.path());
+    QVERIFY(!place.ownFolders);
+    QCOMPARE(PreferencesPath(place), other.path() + QStringLiteral("Preferences.ini"));
+    QCOMPARE(ProfileFolder(place), other.path() + QStringLiteral("Profiles") + QDir::separator());
 }
 
 VANTREL_CORE_TEST_MAIN(TestSettingsPlace)

@@ -11,7 +11,7 @@ public:
     ProgramFolder();
 
     bool isValid() const { return m_dir.isValid(); }
-    QString path() const; // with a trailing separator, as AppDir is
+    QString path() const; // with a trailing separator, as the program keeps its folder
     QString programFile() const; // the program file the window believes it runs as
     QString filePath(const QString &relative) const;
 

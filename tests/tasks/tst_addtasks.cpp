@@ -3,7 +3,6 @@
 #include "profiles/ui/valuelisteditor.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "app/application.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
@@ -11,6 +10,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<FakeEncoderControl> m_fake;
     std::unique_ptr<QTemporaryDir> m_media;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestAddTasks::initTestCase()
@@ -137,7 +137,7 @@ void TestAddTasks::cleanup()
 
 void TestAddTasks::start(const QStringList &parameters)
 {
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), parameters});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), parameters});
 }
 
 QString TestAddTasks::media(const QString &relative) const
@@ -419,7 +419,7 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     bool startEnabled = false;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
-        if (MainForm->Batch().RunState() != 0 || MainForm->Tasks().Count() != 1)
+        if (MainForm->Batch().State() != RunState::Idle || MainForm->Tasks().Count() != 1)
             return;
         startEnabled = MainForm->imgStart->isEnabled();
         MainForm->imgStartClick();
@@ -433,7 +433,7 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     QVERIFY(MainForm->Adding());
     QCOMPARE(MainForm->Tasks().Count(), 1);
     QVERIFY(QFile(release).open(QIODevice::WriteOnly));
-    QVERIFY(QTest::qWaitFor([] { return MainForm->Batch().RunState() == 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return MainForm->Batch().State() == RunState::Idle; }, 30000));
 
     QStringList converted;
     for (const QStringList &run : m_fake->conversions())
@@ -522,7 +522,7 @@ void TestAddTasks::dropRefusedDuringARun()
 
     m_fake->setScript(QStringLiteral("hang\n"));
     MainForm->tbtnStartClick();
-    QCOMPARE(MainForm->Batch().RunState(), 1);
+    QCOMPARE(MainForm->Batch().State(), RunState::Running);
     QVERIFY(QTest::qWaitFor([this] { return !m_fake->conversions().isEmpty(); }, 10000));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(media(QStringLiteral("b.mpg")))});
@@ -539,7 +539,7 @@ void TestAddTasks::dropRefusedDuringARun()
     QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
     QCOMPARE(m_fake->runs().size(), 2); // the probe of a.avi and its conversion
     MainForm->tbtnStopClick();
-    QCOMPARE(MainForm->Batch().RunState(), 0);
+    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
 }
 
 // The command line's files come in after the window is made, probed beside it, with no

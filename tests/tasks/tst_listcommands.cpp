@@ -1,11 +1,11 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,7 +36,7 @@ private slots:
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 namespace {
@@ -109,7 +109,7 @@ void TestListCommands::init()
 {
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     // Output names take the extension of the profile loaded last.
     TProfile mp4;
     mp4.path = QStringLiteral("mp4.apf");

@@ -1,10 +1,10 @@
 #include "testmain.h"
 
-#include "app/application.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
 #include "tasks/ui/tasklistdelegate.h"
 #include "tasks/ui/tasklistview.h"
+#include "testwindows.h"
 
 #include <QHelpEvent>
 #include <QSignalSpy>
@@ -31,13 +31,13 @@ private slots:
 private:
     int addTask(const QString &path, const QString &status);
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestTaskListView::init()
 {
     m_folder = std::make_unique<ProgramFolder>();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), {}});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->panbg->hide();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));

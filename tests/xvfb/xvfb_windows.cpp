@@ -5,7 +5,6 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/application.h"
 #include "app/artwork.h"
 #include "conversion/batch.h"
 #include "profiles/ui/sizeform.h"
@@ -14,6 +13,8 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "testclips.h"
+#include "testwindows.h"
 #include "windowinputs.h"
 
 #include <QCheckBox>
@@ -144,7 +145,7 @@ private:
     QTemporaryDir m_media;
     QTemporaryDir m_output;
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<TestWindows> m_windows;
 };
 
 void TestXvfbWindows::initTestCase()
@@ -160,22 +161,19 @@ void TestXvfbWindows::initTestCase()
     QStringList clips;
     for (const Clip &clip : Clips) {
         const QString path = QDir(videos).filePath(QString::fromUtf8(clip.name));
-        QProcess make;
-        make.setProcessChannelMode(QProcess::MergedChannels);
-        const QString length = QString::number(clip.seconds);
-        make.start(ffmpeg,
-                   {"-v", "error", "-y", "-f", "lavfi", "-i",
-                    QStringLiteral("testsrc=duration=%1:size=%2:rate=25").arg(length, clip.size),
-                    "-f", "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(length), "-c:v",
-                    "mpeg4", "-q:v", "5", "-c:a", "aac", path});
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+        TestClip made;
+        made.seconds = clip.seconds;
+        made.size = QString::fromLatin1(clip.size);
+        made.videoOptions << QStringLiteral("-q:v") << QStringLiteral("5");
+        made.audioCodec = QStringLiteral("aac");
+        QString error;
+        QVERIFY2(makeTestClip(path, made, &error), qPrintable(error));
         clips << path;
     }
     m_folder = std::make_unique<ProgramFolder>();
     QVERIFY(m_folder->installRealEncoder());
     m_folder->installShippedProfiles();
-    m_windows = std::make_unique<ProgramWindows>(StartupInfo {m_folder->programFile(), clips});
+    m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), clips});
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
@@ -240,7 +238,8 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shot || MainForm->Batch().RunState() != 1 || MainForm->Batch().Clock().elapsed < 1)
+        if (shot || MainForm->Batch().State() != RunState::Running
+            || MainForm->Batch().Clock().elapsed < 1)
             return;
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.

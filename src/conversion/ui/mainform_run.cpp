@@ -7,13 +7,12 @@
 
 #include "tasks/tasklist.h"
 
+#include "base/newinifiles.h"
 #include "conversion/argumentbuilder.h"
 #include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
-#include "settings/appglobals.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
@@ -44,7 +43,7 @@ void TMainForm::imgStopClick()
 void TMainForm::tbtnStartClick()
 {
     // A second run cannot start inside the first; files still coming in join the run.
-    if (Batch().RunState() != 0)
+    if (Batch().State() != RunState::Idle)
         return;
     // Taking the focus commits a value still being edited in the output grid.
     ltvTask->setFocus();

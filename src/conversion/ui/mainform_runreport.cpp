@@ -2,11 +2,12 @@
 // at the next start with the offer to open the run's report.
 #include "app/mainform.h"
 
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "conversion/runreport.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "settings/preferences.h"
+#include "settings/settingsplace.h"
 #include "settings/ui/settingsfile.h"
 
 void TMainForm::KeepUnreportedFailures()
@@ -15,7 +16,7 @@ void TMainForm::KeepUnreportedFailures()
     if (failures.failed == 0)
         return;
     UseSettingsFile(
-            this, PreferencesPath(),
+            this, PreferencesPath(Batch().Place()),
             [&failures](TNewInifile &ini) { WriteUnreportedFailures(ini, failures); },
             WriteBack::Quiet);
 }
@@ -24,7 +25,7 @@ void TMainForm::TellUnreportedFailures()
 {
     UnreportedFailures failures;
     UseSettingsFile(
-            this, PreferencesPath(),
+            this, PreferencesPath(Batch().Place()),
             [&failures](TNewInifile &ini) {
                 failures = ReadUnreportedFailures(ini);
                 // Told once: cleared before the question, whatever the answer.

@@ -3,8 +3,8 @@
 
 #include "conversion/batch.h"
 
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilegrids.h"
@@ -32,6 +32,9 @@ void TMainForm::bindProfileHandlers()
                                                      vleAdvanced);
     // The batch converts with the profile the list shows, whether its file loads or not.
     connect(cmbProfile, &QComboBox::currentTextChanged, &Batch(), &TBatch::SetProfileName);
+    // A profile read anew is shown; one read part-way keeps the grids' heights.
+    connect(&Batch(), &TBatch::profileChanged, this,
+            [this](bool whole) { m_profileGrids->Show(whole); });
     // Only the user's pick; code that moves the list's position runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     vleVideo->SetDrawCellHandler([this](int col, int row, const QRect &rect, auto &colors) {
@@ -51,22 +54,14 @@ void TMainForm::bindProfileHandlers()
 
 void TMainForm::cmbProfileChange()
 {
-    const QString path = ProfilePath(cmbProfile->currentText());
-    if (!QFileInfo(path).isFile())
+    const QString name = cmbProfile->currentText();
+    if (!QFileInfo(Batch().Profiles().PathOf(name)).isFile())
         return;
     // Nothing above this handler reports errors, so it shows them as the standard error box.
-    try {
-        LoadProfile(path);
-    } catch (const EListError &error) {
-        Platform::ShowMessage(error.message());
-    } catch (const EIniFileError &error) {
-        Platform::ShowMessage(error.message());
-    }
-}
-
-void TMainForm::LoadProfile(const QString &path)
-{
-    m_profileGrids->Load(path);
+    // The grids follow the batch's profileChanged.
+    QString error;
+    if (!Batch().SelectProfile(name, &error))
+        Platform::ShowMessage(error);
 }
 
 const TProfile &TMainForm::Profile() const
@@ -120,7 +115,7 @@ void TMainForm::vleAdvancedMouseDown(Qt::MouseButton button, const QPoint &pos)
 void TMainForm::vleVideoStringsChange()
 {
     const QString videoSize = QStringLiteral("Video Size");
-    if (SizeForm && vleVideo->Key(vleVideo->Row()) == videoSize
+    if (m_size && vleVideo->Key(vleVideo->Row()) == videoSize
         && vleVideo->Values(videoSize) == QLatin1String("Custom Size"))
-        SizeForm->show();
+        m_size->show();
 }

@@ -27,19 +27,6 @@ TProfileGrids::TProfileGrids(TProfile &profile, TValueListEditor *video, TValueL
     }
 }
 
-bool TProfileGrids::Load(const QString &path)
-{
-    try {
-        if (!ReadProfile(path, m_profile))
-            return false;
-    } catch (...) {
-        Show(false);
-        throw;
-    }
-    Show();
-    return true;
-}
-
 void TProfileGrids::Show(bool fitHeights)
 {
     // The profile already holds what the grids are about to show.

@@ -19,10 +19,6 @@ public:
     TProfileGrids(TProfile &profile, TValueListEditor *video, TValueListEditor *audio,
                   TValueListEditor *advanced, QObject *parent = nullptr);
 
-    // Reads the profile file into the profile (ReadProfile()) and shows it. A missing file
-    // changes nothing and gives false. When the read throws, what was read is shown before the
-    // error goes on to the caller, and the grids keep their heights.
-    bool Load(const QString &path);
     // Shows the profile: the grids are emptied, from the last row to the first, and every row is
     // appended in the profile's order, so a grid's content-change handler sees each step. With
     // `fitHeights`, each grid becomes its row count of 18-pixel rows high (an empty grid counts

@@ -2,8 +2,8 @@
 
 #include "app/dialogwindow.h"
 #include "app/mainform.h"
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "profiles/profileloader.h"
 
 #include <QHideEvent>
@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-
-TSizeForm *SizeForm = nullptr;
 
 namespace {
 
@@ -27,11 +25,11 @@ bool IsWholeNumber(const QString &text)
 
 } // namespace
 
-TSizeForm::TSizeForm(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TSizeForm::TSizeForm(TMainForm &mainWindow)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_main(mainWindow)
 {
     setObjectName(QStringLiteral("SizeForm"));
-    SizeForm = this;
     setWindowTitle(QStringLiteral("Video Size of output files"));
     // Wide enough for the window manager to show the whole caption.
     setFixedSize(300, 120);
@@ -53,16 +51,14 @@ TSizeForm::TSizeForm(QWidget *parent)
     btnCancel->setGeometry(205, 84, 75, 25);
     connect(btnOK, &QPushButton::clicked, this, &TSizeForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TSizeForm::btnCancelClick);
-    BindDialogKeys(this, btnOK, [this] { btnCancelClick(); });
-    MakeMainWindowDialog(this);
+    BindDialogKeys(this, &m_main, btnOK, [this] { btnCancelClick(); });
+    MakeMainWindowDialog(this, &m_main);
 }
 
 void TSizeForm::FormShow()
 {
-    if (!MainForm)
-        return;
-    CentreOnMainWindow(this);
-    MainForm->setEnabled(false);
+    CentreOnMainWindow(this, &m_main);
+    m_main.setEnabled(false);
 }
 
 void TSizeForm::btnOKClick()
@@ -83,9 +79,8 @@ void TSizeForm::btnOKClick()
         edtHeight->setFocus();
         return;
     }
-    if (MainForm)
-        MainForm->SetGridValue(VideoGrid, VideoSize,
-                               edtWidth->text() + QLatin1Char('x') + edtHeight->text());
+    m_main.SetGridValue(VideoGrid, VideoSize,
+                        edtWidth->text() + QLatin1Char('x') + edtHeight->text());
     close();
 }
 
@@ -96,11 +91,9 @@ void TSizeForm::btnCancelClick()
 
 void TSizeForm::FormClose()
 {
-    if (!MainForm)
-        return;
-    if (MainForm->Profile().Value(VideoGrid, VideoSize) == QLatin1String("Custom Size"))
-        MainForm->SetGridValue(VideoGrid, VideoSize, QStringLiteral("Original Size"));
-    MainForm->setEnabled(true);
+    if (m_main.Profile().Value(VideoGrid, VideoSize) == QLatin1String("Custom Size"))
+        m_main.SetGridValue(VideoGrid, VideoSize, QStringLiteral("Original Size"));
+    m_main.setEnabled(true);
 }
 
 void TSizeForm::showEvent(QShowEvent *event)

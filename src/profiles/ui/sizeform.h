@@ -4,6 +4,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TMainForm;
 
 // "Video Size of output files": turns the "Custom Size" choice into a width-by-height text.
 // Created once at start and reused, so its boxes keep their text from one showing to the next.
@@ -12,7 +13,8 @@ class TSizeForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSizeForm(QWidget *parent = nullptr);
+    // A dialog of `mainWindow`, whose "Video Size" it sets.
+    explicit TSizeForm(TMainForm &mainWindow);
 
     void FormShow();
     void btnOKClick();
@@ -28,6 +30,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-};
 
-extern TSizeForm *SizeForm;
+private:
+    TMainForm &m_main;
+};

@@ -1,9 +1,11 @@
 // The settings dialog's "General" page: the preferences, "Load Default" and the folder button.
 #include "settings/ui/settingform.h"
 
+#include "app/mainform.h"
+#include "base/filenames.h"
+#include "base/newinifiles.h"
+#include "conversion/batch.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
-#include "settings/appglobals.h"
 #include "settings/ui/settingsfile.h"
 
 #include <QCheckBox>
@@ -52,9 +54,10 @@ void TSettingForm::LoadGeneralPage(PreferenceSection section)
     // A file that cannot be read is reported and leaves the page as it is; a failed write-back
     // after a read changes nothing on disk and keeps what was read.
     UseSettingsFile(
-            this, PreferencesPath(),
+            this, PreferencesPath(m_main.Batch().Place()),
             [this, section](TNewInifile &ini) {
-                SetGeneralPage(ReadGeneralPreferences(ini, section));
+                SetGeneralPage(ReadGeneralPreferences(ini, section,
+                                                      m_main.Batch().Place().defaultOutputFolder));
             },
             WriteBack::Quiet);
 }
@@ -63,7 +66,7 @@ bool TSettingForm::SaveGeneralPage()
 {
     const GeneralPreferences page = GeneralPage();
     return UseSettingsFile(
-            this, PreferencesPath(),
+            this, PreferencesPath(m_main.Batch().Place()),
             [&page](TNewInifile &ini) { WriteGeneralPreferences(ini, page); }, WriteBack::Report);
 }
 

@@ -6,11 +6,12 @@
 #include "conversion/batch.h"
 #include "tasks/intake.h"
 
+#include "app/aboutform.h"
 #include "app/dialogwindow.h"
 #include "app/keptqueue.h"
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
-#include "settings/appglobals.h"
+#include "profiles/ui/sizeform.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
@@ -70,7 +71,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     FormClose();
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
-        CloseMainWindowDialogs();
+        CloseMainWindowDialogs({m_size.data(), m_settings.data(), m_about.data()});
         if (m_keptQueue) {
             if (m_closeForSignal)
                 m_keptQueue->Keep();
@@ -90,11 +91,11 @@ void TMainForm::FormShow()
 {
     bool choseProfile = false;
     UseSettingsFile(
-            this, PreferencesPath(),
+            this, PreferencesPath(Batch().Place()),
             [this, &choseProfile](TNewInifile &ini) {
                 edtOutputdir->setText(ini.ReadString(QStringLiteral("Main"),
                                                      QStringLiteral("Output Path"),
-                                                     DefaultOutputFolder()));
+                                                     Batch().Place().defaultOutputFolder));
                 if (cmbProfile->count() > 0) {
                     // A position outside the list selects nothing and is saved as -1 at exit.
                     QStringList names;
@@ -113,15 +114,14 @@ void TMainForm::FormShow()
 void TMainForm::FormClose()
 {
     UseSettingsFile(
-            this, PreferencesPath(),
+            this, PreferencesPath(Batch().Place()),
             [this](TNewInifile &ini) {
                 WritePreferredProfile(ini, cmbProfile->currentIndex(), cmbProfile->currentText());
-                // The dialog holds the live general preferences from start to end.
-                if (SettingForm) {
-                    GeneralPreferences general = SettingForm->GeneralPage();
-                    general.outputPath = edtOutputdir->text();
-                    WriteGeneralPreferences(ini, general);
-                }
+                // The batch holds the general preferences in force (the settings dialog gives it
+                // every change) and the output folder the box shows.
+                GeneralPreferences general = Batch().Preferences();
+                general.outputPath = Batch().OutputFolder();
+                WriteGeneralPreferences(ini, general);
             },
             WriteBack::Report);
 }
@@ -131,17 +131,17 @@ void TMainForm::tbtnSettingClick()
     // The dialog takes the window, which an add still needs.
     if (Adding())
         return;
-    SettingForm->show();
-    SettingForm->pgcSetting->setCurrentIndex(0);
+    m_settings->show();
+    m_settings->pgcSetting->setCurrentIndex(0);
 }
 
 void TMainForm::bbtnSettingClick()
 {
     if (Adding())
         return;
-    SettingForm->show();
-    SettingForm->pgcSetting->setCurrentIndex(1);
+    m_settings->show();
+    m_settings->pgcSetting->setCurrentIndex(1);
     // The dialog shows the profile as stored, not the changes made in this window's grids.
-    SettingForm->cmbProfile->setCurrentIndex(cmbProfile->currentIndex());
-    SettingForm->cmbProfileChange();
+    m_settings->cmbProfile->setCurrentIndex(cmbProfile->currentIndex());
+    m_settings->cmbProfileChange();
 }

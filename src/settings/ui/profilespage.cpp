@@ -2,13 +2,15 @@
 // into the profile (OK) or into a copy of it ("Save as...").
 #include "settings/ui/settingform.h"
 
+#include "app/mainform.h"
+#include "base/newinifiles.h"
+#include "conversion/batch.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
-#include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
+#include "profiles/profilerepository.h"
+#include "profiles/profilesaver.h"
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/profilegrids.h"
-#include "settings/profilesaver.h"
 #include "settings/ui/settingsfile.h"
 
 #include <QComboBox>
@@ -27,7 +29,7 @@ void TSettingForm::bindProfileHandlers()
     connect(btnRestore, &QPushButton::clicked, this, &TSettingForm::btnRestoreClick);
     // Only a profile the program shipped has values to bring back; the user's own have none.
     connect(cmbProfile, &QComboBox::currentIndexChanged, this, [this] {
-        btnRestore->setEnabled(!OriginalProfilePath(cmbProfile->currentText()).isEmpty());
+        btnRestore->setEnabled(m_main.Batch().Profiles().HasOriginal(cmbProfile->currentText()));
     });
     connect(btnVideo, &QToolButton::clicked, this, &TSettingForm::btnVideoClick);
     connect(btnAudio, &QToolButton::clicked, this, &TSettingForm::btnAudioClick);
@@ -50,27 +52,33 @@ void TSettingForm::repaintGrids()
 
 QString TSettingForm::ChosenProfilePath() const
 {
-    return ProfilePath(cmbProfile->currentText());
+    return m_main.Batch().Profiles().PathOf(cmbProfile->currentText());
 }
 
 void TSettingForm::cmbProfileChange()
 {
-    const QString path = ChosenProfilePath();
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(ChosenProfilePath()).isFile())
         return;
-    // Nothing above this handler reports errors, so it shows them as the standard error box.
-    try {
-        LoadProfileIntoDialog(path);
-    } catch (const EListError &error) {
-        Platform::ShowMessage(error.message());
-    } catch (const EIniFileError &error) {
-        Platform::ShowMessage(error.message());
-    }
+    const QString name = cmbProfile->currentText();
+    LoadProfileIntoDialog([this, &name](TProfile &profile) {
+        return m_main.Batch().Profiles().Read(name, profile);
+    });
 }
 
-void TSettingForm::LoadProfileIntoDialog(const QString &path)
+void TSettingForm::LoadProfileIntoDialog(const std::function<bool(TProfile &)> &read)
 {
-    m_profileGrids->Load(path);
+    // Nothing above this page reports errors, so it shows them as the standard error box, once
+    // the grids show what was read.
+    try {
+        if (read(m_profile))
+            m_profileGrids->Show();
+    } catch (const EListError &error) {
+        m_profileGrids->Show(false);
+        Platform::ShowMessage(error.message());
+    } catch (const EIniFileError &error) {
+        m_profileGrids->Show(false);
+        Platform::ShowMessage(error.message());
+    }
 }
 
 bool TSettingForm::SaveGridsToProfile(const QString &path)
@@ -82,29 +90,11 @@ bool TSettingForm::SaveGridsToProfile(const QString &path)
 
 bool TSettingForm::CopyProfileAs(const QString &source, const QString &destination)
 {
-    const QFileInfo from(source);
-    if (!from.isFile())
+    QString error;
+    if (!TProfileRepository::CopyFile(source, destination, error)) {
+        if (!error.isEmpty())
+            ReportFileError(this, error);
         return false;
-    const QFileInfo to(destination);
-    // Copying a file onto itself would first remove it.
-    const bool sameFile = to.exists() && to.canonicalFilePath() == from.canonicalFilePath();
-    if (!sameFile) {
-        QDir().mkpath(to.absolutePath());
-        // Without a copy there is nothing to save into: the store would only fail later.
-        QFile target(destination);
-        if (to.exists() && !target.remove()) {
-            ReportFileError(this,
-                            QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(destination, target.errorString()));
-            return false;
-        }
-        QFile file(source);
-        if (!file.copy(destination)) {
-            ReportFileError(this,
-                            QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(destination, file.errorString()));
-            return false;
-        }
     }
     return SaveGridsToProfile(destination);
 }
@@ -121,7 +111,7 @@ void TSettingForm::btnSaveAsClick()
     // No overwrite question: an existing file is replaced.
     const QString destination = Platform::services().getSaveFileName(
             this, QStringLiteral(".apf"), QStringLiteral("Profiles (*.apf)|*.apf"),
-            ProfileFolder());
+            m_main.Batch().Profiles().Folder());
     if (destination.isEmpty())
         return;
     CopyProfileAs(ChosenProfilePath(), destination);
@@ -129,18 +119,13 @@ void TSettingForm::btnSaveAsClick()
 
 void TSettingForm::btnRestoreClick()
 {
-    const QString original = OriginalProfilePath(cmbProfile->currentText());
-    if (original.isEmpty())
+    const QString name = cmbProfile->currentText();
+    if (!m_main.Batch().Profiles().HasOriginal(name))
         return;
-    try {
-        LoadProfileIntoDialog(original);
-    } catch (const EListError &error) {
-        Platform::ShowMessage(error.message());
-    } catch (const EIniFileError &error) {
-        Platform::ShowMessage(error.message());
-    }
     // The values are the original's; the profile they belong to is still the chosen one.
-    m_profile.path = ChosenProfilePath();
+    LoadProfileIntoDialog([this, &name](TProfile &profile) {
+        return m_main.Batch().Profiles().ReadOriginal(name, profile);
+    });
 }
 
 void TSettingForm::btnVideoClick()

@@ -25,13 +25,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TSettingForm *SettingForm = nullptr;
-
-TSettingForm::TSettingForm(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TSettingForm::TSettingForm(TMainForm &mainWindow)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_main(mainWindow)
 {
     setObjectName(QStringLiteral("SettingForm"));
-    SettingForm = this;
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(391, 498);
 
@@ -57,8 +55,8 @@ TSettingForm::TSettingForm(QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &TSettingForm::btnCancelClick);
     connect(sbtnBrowse, &QToolButton::clicked, this, &TSettingForm::sbtnBrowseClick);
     bindProfileHandlers();
-    BindDialogKeys(this, btnOK, [this] { btnCancelClick(); });
-    MakeMainWindowDialog(this);
+    BindDialogKeys(this, &m_main, btnOK, [this] { btnCancelClick(); });
+    MakeMainWindowDialog(this, &m_main);
     FormCreate();
 }
 
@@ -151,8 +149,7 @@ void TSettingForm::createGeneralPage()
 
 void TSettingForm::PageChanged()
 {
-    if (MainForm)
-        MainForm->Batch().SetPreferences(GeneralPage());
+    m_main.Batch().SetPreferences(GeneralPage());
 }
 
 void TSettingForm::createProfilesPage()
@@ -203,28 +200,23 @@ void TSettingForm::createProfilesPage()
 void TSettingForm::FormCreate()
 {
     // The dialog's list is a copy of the main window's, taken once; nothing is chosen in it.
-    if (MainForm) {
-        for (int i = 0; i < MainForm->cmbProfile->count(); ++i)
-            cmbProfile->addItem(MainForm->cmbProfile->itemText(i));
-    }
+    for (int i = 0; i < m_main.cmbProfile->count(); ++i)
+        cmbProfile->addItem(m_main.cmbProfile->itemText(i));
     cmbProfile->setCurrentIndex(-1);
     LoadGeneralPage(PreferenceSection::Main);
 }
 
 void TSettingForm::FormShow()
 {
-    if (!MainForm)
-        return;
-    CentreOnMainWindow(this);
+    CentreOnMainWindow(this, &m_main);
     // Without a modal loop of its own, the dialog keeps the main window from taking input.
-    MainForm->setEnabled(false);
-    edtOutputDir->setText(MainForm->edtOutputdir->text());
+    m_main.setEnabled(false);
+    edtOutputDir->setText(m_main.edtOutputdir->text());
 }
 
 void TSettingForm::FormClose()
 {
-    if (MainForm)
-        MainForm->setEnabled(true);
+    m_main.setEnabled(true);
 }
 
 void TSettingForm::showEvent(QShowEvent *event)
@@ -246,19 +238,17 @@ void TSettingForm::btnOKClick()
 {
     // A shortcut presses the button without taking the focus from a value being typed.
     CommitGridEditors();
-    if (MainForm)
-        MainForm->edtOutputdir->setText(edtOutputDir->text());
+    m_main.edtOutputdir->setText(edtOutputDir->text());
     const bool preferencesSaved = SaveGeneralPage();
 
     const QString profile = ChosenProfilePath();
     // An installed program saves a shipped profile into the user's copy of it, made now.
-    const QString target = ProfileSavePath(cmbProfile->currentText());
+    const QString target = m_main.Batch().Profiles().SavePathOf(cmbProfile->currentText());
     const bool profileSaved = !QFileInfo(profile).isFile()
             || (target == profile ? SaveGridsToProfile(profile) : CopyProfileAs(profile, target));
     // The main window shows what was saved; after a failed save there is nothing new to show.
-    if (profileSaved && MainForm
-        && MainForm->cmbProfile->currentText() == cmbProfile->currentText())
-        MainForm->cmbProfileChange();
+    if (profileSaved && m_main.cmbProfile->currentText() == cmbProfile->currentText())
+        m_main.cmbProfileChange();
 
     // A dialog whose changes were not all written stays open, so the user can try again, save
     // the profile elsewhere or cancel.

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -18,6 +19,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
+class TMainForm;
 class TProfileGrids;
 
 // The settings dialog: the "General" page (preferences) and the "Profiles" page (profile
@@ -27,7 +29,8 @@ class TSettingForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSettingForm(QWidget *parent = nullptr);
+    // A dialog of `mainWindow`: it edits that window's batch, output folder and profile.
+    explicit TSettingForm(TMainForm &mainWindow);
     ~TSettingForm() override;
 
     // --- Dialog (settingform.cpp) -----------------------------------------------------------
@@ -61,9 +64,10 @@ public:
     void btnAdvancedClick();
     // The profile the page's grids show and edit, kept from one opening to the next.
     const TProfile &Profile() const { return m_profile; }
-    // The main window's loading, into this page's own profile. Throws EListError for an "Index"
-    // outside its list and EIniFileError for file access; cmbProfileChange reports them.
-    void LoadProfileIntoDialog(const QString &path);
+    // Reads a profile through the batch's repository into this page's own profile and shows
+    // it; a read that fails part-way shows what was read and reports why. `read` is false for
+    // a profile that does not exist, which changes nothing.
+    void LoadProfileIntoDialog(const std::function<bool(TProfile &)> &read);
     // Writes the page's profile values into the profile file at `path`; false (and reported)
     // when the file could not be read or written.
     bool SaveGridsToProfile(const QString &path);
@@ -119,9 +123,8 @@ private:
     void bindProfileHandlers();
     void repaintGrids();
 
+    TMainForm &m_main;
     TProfile m_profile;
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
 };
-
-extern TSettingForm *SettingForm;

@@ -1,7 +1,7 @@
 #include "settings/ui/settingsfile.h"
 
+#include "base/newinifiles.h"
 #include "platform/platform.h"
-#include "profiles/newinifiles.h"
 #include "settings/preferences.h"
 
 #include <QFileInfo>

@@ -115,7 +115,7 @@ void TMainForm::LockControlsForAdd(bool locked)
     // The list changing order under the add, or the settings dialog taking the window, would
     // each work on a list that is still growing. A run may start: the files join it as they come.
     // A run going keeps the list's commands locked until it ends.
-    const bool running = Batch().RunState() != 0;
+    const bool running = Batch().State() != RunState::Idle;
     for (QWidget *control :
          std::initializer_list<QWidget *> {sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions}) {
         if (locked || !running)

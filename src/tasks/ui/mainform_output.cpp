@@ -80,8 +80,7 @@ void TMainForm::ltvTaskClick()
         SetGridValue(0, EndTimeKey, QString());
         return;
     }
-    ltvItemData task;
-    ReadTask(Tasks(), index, tfAll, task);
+    const ltvItemData task = TaskRecord(Tasks().At(index));
     // The grid shows the extension of the profile in force, whatever the task was given.
     SetGridValue(0, NewFileNameKey, task.NewFileName + ProfileExt());
     SetGridValue(0, StartTimeKey, task.ClipStartTime);
@@ -93,17 +92,15 @@ void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
     const int index = Tasks().FirstSelected();
     if (index < 0)
         return;
-    ltvItemData task;
-    ReadTask(Tasks(), index, tfAll, task);
+    ltvItemData task = TaskRecord(Tasks().At(index));
     const OutputRefusals refused = ApplyOutputSettings(
             task, vleOutput->Values(QStringLiteral("New Filename")),
             vleOutput->Values(StartTimeKey), vleOutput->Values(EndTimeKey), ProfileExt());
-    // Field by field: the status and the probed range may be changed by a run meanwhile and
-    // must not be overwritten with this copy.
-    for (const int field :
-         {tfNewFileName, tfOutputExt, tfClipDuration, tfClipStartTime, tfClipEndTime}) {
-        WriteTask(Tasks(), index, field, task);
-    }
+    // Only the output choices: the status and the probed range may be changed by a run
+    // meanwhile and must not be overwritten with this copy.
+    WriteTaskFields(Tasks(), index,
+                    {tfNewFileName, tfOutputExt, tfClipDuration, tfClipStartTime, tfClipEndTime},
+                    task);
     // A value taken stays as typed; one refused gives way to what the task keeps, with why.
     const struct
     {

@@ -1,4 +1,4 @@
-#include "newinifiles.h"
+#include "base/newinifiles.h"
 
 #include <QFile>
 #include <QFileInfo>

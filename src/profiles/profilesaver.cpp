@@ -1,6 +1,6 @@
-#include "settings/profilesaver.h"
+#include "profiles/profilesaver.h"
 
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 

@@ -1,6 +1,6 @@
 #include "coretestmain.h"
 
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
-#include "conversion/encoder.h"
+#include "base/encoder.h"
 
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 
 #include <QProcess>
 

@@ -1,4 +1,4 @@
-#include "conversion/commandline.h"
+#include "base/commandline.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "coretestmain.h"
 
-#include "profiles/newinifiles.h"
+#include "base/newinifiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "coretestmain.h"
 
-#include "conversion/outputfiles.h"
+#include "base/outputfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "coretestmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "base/commandline.h"
+#include "base/encoder.h"
 #include "childprocesses.h"
-#include "conversion/commandline.h"
-#include "conversion/encoder.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "conversion/outputfiles.h"
+#include "base/outputfiles.h"
 
 #include <QDir>
 #include <QFile>

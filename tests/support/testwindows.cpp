@@ -1,0 +1,44 @@
+#include "testwindows.h"
+
+#include "app/aboutform.h"
+#include "app/mainform.h"
+#include "profiles/ui/sizeform.h"
+#include "settings/ui/settingform.h"
+
+namespace {
+
+TestWindows *g_current = nullptr;
+
+} // namespace
+
+TestWindows::TestWindows(const StartupInfo &startup)
+    : ProgramWindows(startup)
+{
+    g_current = this;
+}
+
+TestWindows::~TestWindows()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+TMainForm *CurrentMainForm()
+{
+    return g_current ? &g_current->Main() : nullptr;
+}
+
+TAboutForm *CurrentAboutForm()
+{
+    return g_current ? g_current->Main().AboutBox() : nullptr;
+}
+
+TSettingForm *CurrentSettingForm()
+{
+    return g_current ? g_current->Main().SettingsDialog() : nullptr;
+}
+
+TSizeForm *CurrentSizeForm()
+{
+    return g_current ? g_current->Main().SizeDialog() : nullptr;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/application.h"
+
+class TAboutForm;
+class TSettingForm;
+class TSizeForm;
+
+// The program's windows made for a test, as the program makes them. While they live, the test
+// reaches them by the names below; the program itself holds no window in a global.
+class TestWindows : public ProgramWindows
+{
+public:
+    explicit TestWindows(const StartupInfo &startup);
+    ~TestWindows();
+};
+
+TMainForm *CurrentMainForm();
+TAboutForm *CurrentAboutForm();
+TSettingForm *CurrentSettingForm();
+TSizeForm *CurrentSizeForm();
+
+// A window of the TestWindows alive now, looked up at each use (null when there is none, or
+// when the window was deleted).
+template<typename Window, Window *(*Find)()>
+class WindowRef
+{
+public:
+    Window *get() const { return Find(); }
+    Window *operator->() const { return Find(); }
+    operator Window *() const { return Find(); }
+};
+
+inline const WindowRef<TMainForm, CurrentMainForm> MainForm;
+inline const WindowRef<TAboutForm, CurrentAboutForm> AboutForm;
+inline const WindowRef<TSettingForm, CurrentSettingForm> SettingForm;
+inline const WindowRef<TSizeForm, CurrentSizeForm> SizeForm;
