@@ -1,8 +1,7 @@
 #include "coretestmain.h"
 
-#include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
-#include "programfolder.h"
+#include "clifolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,18 +32,13 @@ private slots:
     void preferencesThatAreNoText();
 
 private:
-    QString cli() const { return m_folder->filePath(QStringLiteral("vantrel-cli")); }
-    QString recordFolder() const { return m_data->filePath(QStringLiteral("vantrel-cli")); }
-    QStringList outputs() const { return QDir(m_output->path()).entryList(QDir::Files); }
-    // An input the fake encoder's probe answers for itself.
-    QString input(const QString &name) const;
+    QString cli() const { return m_cli->cli(); }
+    QString recordFolder() const { return m_cli->data.filePath(QStringLiteral("vantrel-cli")); }
+    QStringList outputs() const { return m_cli->outputs(); }
+    QString input(const QString &name) const { return m_cli->input(name); }
     void start(QProcess &process, const QStringList &paths) const;
 
-    std::unique_ptr<FakeEncoderControl> m_fake;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<QTemporaryDir> m_media;
-    std::unique_ptr<QTemporaryDir> m_output;
-    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<CliFolders> m_cli;
 };
 
 namespace {
@@ -77,39 +71,14 @@ QStringList recorded(const QString &folder)
 
 void TestCliLifecycle::init()
 {
-    m_fake = std::make_unique<FakeEncoderControl>();
-    QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
-    m_folder = std::make_unique<ProgramFolder>();
-    m_media = std::make_unique<QTemporaryDir>();
-    m_output = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<QTemporaryDir>();
-    QVERIFY2(m_folder->installProgram(QStringLiteral("vantrel-cli")), "the converter is built");
-    QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
-    m_folder->writeFile(QStringLiteral("Profiles/Test.apf"), "[Main]\r\nType=mp4\r\nPara=0\r\n");
-    m_folder->writeFile(QStringLiteral("Preferences.ini"),
-                        "[Main]\r\nOutput Path=" + QFile::encodeName(m_output->path())
-                                + "\r\nProfile=0\r\nOverwrite=1\r\n");
-    // The converter's data folder is the test's own.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
+    m_cli = std::make_unique<CliFolders>();
+    const QString problem = m_cli->prepare();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestCliLifecycle::cleanup()
 {
-    qunsetenv("XDG_DATA_HOME");
-    m_data.reset();
-    m_output.reset();
-    m_media.reset();
-    m_folder.reset();
-    m_fake.reset();
-}
-
-QString TestCliLifecycle::input(const QString &name) const
-{
-    const QString path = m_media->filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("FAKEMEDIA 10 video\n");
-    return path;
+    m_cli.reset();
 }
 
 void TestCliLifecycle::start(QProcess &process, const QStringList &paths) const
@@ -130,11 +99,11 @@ void TestCliLifecycle::signalStopsLeavingNoHalfFile_data()
 void TestCliLifecycle::signalStopsLeavingNoHalfFile()
 {
     QFETCH(int, number);
-    QFile existing(m_output->filePath(QStringLiteral("clip.mp4")));
+    QFile existing(m_cli->output.filePath(QStringLiteral("clip.mp4")));
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("keep me");
     existing.close();
-    m_fake->setScript(QStringLiteral("touch\nhang\n"));
+    m_cli->fake.setScript(QStringLiteral("touch\nhang\n"));
     QProcess process;
     start(process, {input(QStringLiteral("clip.avi"))});
     QVERIFY(process.waitForStarted());
@@ -155,7 +124,7 @@ void TestCliLifecycle::signalStopsLeavingNoHalfFile()
 // killed one recorded as its own: a file of the user's with a temporary-looking name stays.
 void TestCliLifecycle::killedConvertersTemporariesGoWithTheNextRun()
 {
-    const QString users = m_output->filePath(QStringLiteral("mine.unfinished-a1b2c3.mp4"));
+    const QString users = m_cli->output.filePath(QStringLiteral("mine.unfinished-a1b2c3.mp4"));
     {
         QFile file(users);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -163,7 +132,7 @@ void TestCliLifecycle::killedConvertersTemporariesGoWithTheNextRun()
         QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60),
                                  QFileDevice::FileModificationTime));
     }
-    m_fake->setScript(QStringLiteral("touch\nhang\n"));
+    m_cli->fake.setScript(QStringLiteral("touch\nhang\n"));
     QProcess killed;
     start(killed, {input(QStringLiteral("first.avi"))});
     QVERIFY(killed.waitForStarted());
@@ -179,12 +148,13 @@ void TestCliLifecycle::killedConvertersTemporariesGoWithTheNextRun()
                 return !names.isEmpty() && QFileInfo::exists(temporary);
             },
             30000));
-    QCOMPARE(QFileInfo(temporary).absolutePath(), QFileInfo(m_output->path()).absoluteFilePath());
+    QCOMPARE(QFileInfo(temporary).absolutePath(),
+             QFileInfo(m_cli->output.path()).absoluteFilePath());
     ::kill(pid_t(killed.processId()), SIGKILL);
     QVERIFY(killed.waitForFinished(10000));
     QVERIFY(QFileInfo::exists(temporary));
 
-    m_fake->setScript(QStringLiteral("write 10\n"));
+    m_cli->fake.setScript(QStringLiteral("write 10\n"));
     QProcess next;
     start(next, {input(QStringLiteral("second.avi"))});
     QVERIFY(next.waitForFinished(60000));
@@ -196,10 +166,10 @@ void TestCliLifecycle::killedConvertersTemporariesGoWithTheNextRun()
 // Stopped while a probe hangs, the converter ends the probe with everything it started.
 void TestCliLifecycle::stopEndsAHangingProbesHelpers()
 {
-    const QString helperId = m_fake->filePath(QStringLiteral("helper.pid"));
-    m_fake->setScript(QStringLiteral("child %1\nhang\n").arg(helperId));
+    const QString helperId = m_cli->fake.filePath(QStringLiteral("helper.pid"));
+    m_cli->fake.setScript(QStringLiteral("child %1\nhang\n").arg(helperId));
     // Not of the fake's own media: its probe acts out the script.
-    const QString path = m_media->filePath(QStringLiteral("odd.avi"));
+    const QString path = m_cli->media.filePath(QStringLiteral("odd.avi"));
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -234,7 +204,7 @@ void TestCliLifecycle::preferencesThatAreNoText_data()
 void TestCliLifecycle::preferencesThatAreNoText()
 {
     QFETCH(QByteArray, content);
-    m_folder->writeFile(QStringLiteral("Preferences.ini"), content);
+    m_cli->folder.writeFile(QStringLiteral("Preferences.ini"), content);
     QProcess process;
     process.start(cli(),
                   {QStringLiteral("--dry-run"), QStringLiteral("--profile"), QStringLiteral("Test"),
@@ -247,8 +217,8 @@ void TestCliLifecycle::preferencesThatAreNoText()
     QVERIFY2(err.contains(QStringLiteral("Preferences.ini")), qPrintable(err));
     // The default output folder, the program's own, and not the one the file names.
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QVERIFY2(out.contains(m_folder->filePath(QStringLiteral("clip.mp4"))), qPrintable(out));
-    QCOMPARE(m_folder->readFile(QStringLiteral("Preferences.ini")), content);
+    QVERIFY2(out.contains(m_cli->folder.filePath(QStringLiteral("clip.mp4"))), qPrintable(out));
+    QCOMPARE(m_cli->folder.readFile(QStringLiteral("Preferences.ini")), content);
 }
 
 VANTREL_CORE_TEST_MAIN(TestCliLifecycle)

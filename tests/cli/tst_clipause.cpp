@@ -1,29 +1,16 @@
 #include "coretestmain.h"
 
-#include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
-#include "programfolder.h"
+#include "clifolders.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 
 #include <csignal>
-#include <ctime>
 #include <memory>
 
 #include <unistd.h>
-
-namespace {
-
-qint64 ownCpuMs()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-} // namespace
 
 // vantrel-cli steered by signals without being ended: Ctrl+Z (SIGTSTP) and fg (SIGCONT) pause
 // and resume its encoders with it; SIGUSR1 stops it after the files being converted. Against
@@ -40,8 +27,8 @@ private slots:
     void sigusr1StopsAfterTheFilesBeingConverted();
 
 private:
-    QStringList outputs() const { return QDir(m_output->path()).entryList(QDir::Files); }
-    QString input(const QString &name) const;
+    QStringList outputs() const { return m_cli->outputs(); }
+    QString input(const QString &name) const { return m_cli->input(name); }
     // Started in a process group of its own, as a shell starts a job: a stop signal then stops
     // it whatever group this test runs in.
     void start(QProcess &process, const QStringList &arguments) const;
@@ -49,56 +36,28 @@ private:
     static qint64 encoderOf(const QProcess &process);
     void release() const
     {
-        QFile(m_fake->filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+        QFile(m_cli->fake.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
     }
 
-    std::unique_ptr<FakeEncoderControl> m_fake;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<QTemporaryDir> m_media;
-    std::unique_ptr<QTemporaryDir> m_output;
-    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<CliFolders> m_cli;
 };
 
 void TestCliPause::init()
 {
-    m_fake = std::make_unique<FakeEncoderControl>();
-    QVERIFY2(m_fake->isValid(), "the fake encoder is built with the tests");
-    m_folder = std::make_unique<ProgramFolder>();
-    m_media = std::make_unique<QTemporaryDir>();
-    m_output = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<QTemporaryDir>();
-    QVERIFY2(m_folder->installProgram(QStringLiteral("vantrel-cli")), "the converter is built");
-    QVERIFY(m_folder->installEncoder(FakeEncoderControl::program()));
-    m_folder->writeFile(QStringLiteral("Profiles/Test.apf"), "[Main]\r\nType=mp4\r\nPara=0\r\n");
-    m_folder->writeFile(QStringLiteral("Preferences.ini"),
-                        "[Main]\r\nOutput Path=" + QFile::encodeName(m_output->path())
-                                + "\r\nProfile=0\r\nOverwrite=1\r\n");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
+    m_cli = std::make_unique<CliFolders>();
+    const QString problem = m_cli->prepare();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestCliPause::cleanup()
 {
-    qunsetenv("XDG_DATA_HOME");
-    m_data.reset();
-    m_output.reset();
-    m_media.reset();
-    m_folder.reset();
-    m_fake.reset();
-}
-
-QString TestCliPause::input(const QString &name) const
-{
-    const QString path = m_media->filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("FAKEMEDIA 10 video\n");
-    return path;
+    m_cli.reset();
 }
 
 void TestCliPause::start(QProcess &process, const QStringList &arguments) const
 {
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start(m_folder->filePath(QStringLiteral("vantrel-cli")),
+    process.start(m_cli->folder.filePath(QStringLiteral("vantrel-cli")),
                   QStringList {QStringLiteral("--profile"), QStringLiteral("Test")} + arguments);
 }
 
@@ -112,8 +71,8 @@ qint64 TestCliPause::encoderOf(const QProcess &process)
 // both go on, and the file is converted as if nothing had happened.
 void TestCliPause::ctrlZHoldsTheEncoderAndFgLetsItGoOn()
 {
-    m_fake->setScript(
-            QStringLiteral("burn %1\nwrite 10\n").arg(m_fake->filePath(QStringLiteral("go"))));
+    m_cli->fake.setScript(
+            QStringLiteral("burn %1\nwrite 10\n").arg(m_cli->fake.filePath(QStringLiteral("go"))));
     QProcess process;
     start(process, {input(QStringLiteral("clip.avi"))});
     QVERIFY(process.waitForStarted());
@@ -123,7 +82,8 @@ void TestCliPause::ctrlZHoldsTheEncoderAndFgLetsItGoOn()
         process.waitForFinished();
     });
     const pid_t converter = pid_t(process.processId());
-    QTRY_VERIFY_WITH_TIMEOUT(m_fake->conversions().size() == 1 && encoderOf(process) > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_cli->fake.conversions().size() == 1 && encoderOf(process) > 0,
+                             30000);
     const qint64 encoder = encoderOf(process);
     // At work, it burns.
     QTRY_VERIFY(ProcessCpuTicks(encoder) > 0);
@@ -132,8 +92,7 @@ void TestCliPause::ctrlZHoldsTheEncoderAndFgLetsItGoOn()
     QTRY_COMPARE(ProcessState(converter), 'T');
     QTRY_COMPARE(ProcessState(encoder), 'T');
     const qint64 held = ProcessCpuTicks(encoder);
-    const qint64 until = ownCpuMs() + 300;
-    while (ownCpuMs() < until) { }
+    BurnOwnProcessorTime(300);
     QCOMPARE(ProcessCpuTicks(encoder), held);
 
     ::kill(converter, SIGCONT);
@@ -168,15 +127,15 @@ void TestCliPause::sigusr1StopsAfterTheFilesBeingConverted()
 {
     QFETCH(int, simultaneous);
     QFETCH(bool, interrupt);
-    m_fake->setScript(
-            QStringLiteral("waitfor %1\nwrite 10\n").arg(m_fake->filePath(QStringLiteral("go"))));
+    m_cli->fake.setScript(QStringLiteral("waitfor %1\nwrite 10\n")
+                                  .arg(m_cli->fake.filePath(QStringLiteral("go"))));
     QProcess process;
     start(process,
           {QStringLiteral("--simultaneous"), QString::number(simultaneous),
            input(QStringLiteral("a.avi")), input(QStringLiteral("b.avi")),
            input(QStringLiteral("c.avi"))});
     QVERIFY(process.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake->conversions().size(), simultaneous, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cli->fake.conversions().size(), simultaneous, 30000);
     QByteArray out;
     ::kill(pid_t(process.processId()), SIGUSR1);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -191,7 +150,7 @@ void TestCliPause::sigusr1StopsAfterTheFilesBeingConverted()
     QVERIFY2(out.contains("(stopped)"), out.constData());
     QVERIFY2(out.contains(QStringLiteral("%1 of 3 converted").arg(outputs().size()).toUtf8()),
              out.constData());
-    QCOMPARE(m_fake->conversions().size(), simultaneous);
+    QCOMPARE(m_cli->fake.conversions().size(), simultaneous);
     QFETCH(QStringList, outputs);
     QCOMPARE(this->outputs(), outputs);
 }

@@ -12,22 +12,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <ctime>
 #include <memory>
 
 Q_DECLARE_METATYPE(RunEnd)
-
-namespace {
-
-// This process's own processor time in milliseconds.
-qint64 ownCpuMs()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-} // namespace
 
 // Pause, Resume and Stop after the running files of a run, against the fake encoder: what the run
 // holds (seen through its hold function, which still holds the real processes), and what the
@@ -187,8 +174,7 @@ void TestRunPause::pauseHoldsTheEncoderAndResumeFinishes()
     // While this process uses a third of a second of processor time, a busy encoder that was
     // not held would have used some too.
     const qint64 held = ProcessCpuTicks(encoder);
-    const qint64 until = ownCpuMs() + 300;
-    while (ownCpuMs() < until) { }
+    BurnOwnProcessorTime(300);
     QCOMPARE(ProcessCpuTicks(encoder), held);
     QCOMPARE(ProcessState(encoder), 'T');
 

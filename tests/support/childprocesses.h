@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <ctime>
+
 // The processes of `parent` that still run (Linux: children found by their parent's id in /proc).
 inline QList<qint64> ChildProcesses(qint64 parent)
 {
@@ -69,4 +71,17 @@ inline qint64 ProcessCpuTicks(qint64 pid)
 {
     const QList<QByteArray> fields = ProcessStatFields(pid);
     return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+// Keeps this process busy for `ms` of its own processor time, so that a process the system
+// would let run beside it has had its share by the end.
+inline void BurnOwnProcessorTime(int ms)
+{
+    const auto ownMs = [] {
+        timespec now {};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const qint64 until = ownMs() + ms;
+    while (ownMs() < until) { }
 }
