@@ -429,9 +429,9 @@ void TestCli::convertsWhileLaterFilesAreProbed_data()
     QTest::addColumn<bool>("dryRun");
     QTest::addColumn<QString>("sign"); // shown while the second file's probe is held
     QTest::addColumn<QStringList>("lines");
+    // The second and third convert side by side, so their lines come in either order.
     QTest::newRow("run") << false << "Complete a.avi"
-                         << QStringList({"[1/3] Complete a.avi", "[2/3] Complete b.avi",
-                                         "[3/3] Failed c.avi: ", "2 of 3 converted, 1 failed"});
+                         << QStringList({"[1/3] Complete a.avi", "2 of 3 converted, 1 failed"});
     QTest::newRow("dry run") << true << "a.avi" << QStringList({"a.avi", "b.avi", "c.avi"});
 }
 
@@ -490,7 +490,8 @@ void TestCli::convertsWhileLaterFilesAreProbed()
         QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" in order in:\n") + out));
     }
     if (!dryRun) {
-        QVERIFY2(out.contains(QStringLiteral("Invalid data")), qPrintable(out));
+        for (const QString line : {"[2/3] Complete b.avi", "[3/3] Failed c.avi: ", "Invalid data"})
+            QVERIFY2(out.contains(line), qPrintable(out));
         QCOMPARE(outputs().filter(QStringLiteral(".mp4")), QStringList({"a.mp4", "b.mp4"}));
     }
 }
