@@ -6,6 +6,7 @@
 #include "conversion/batch.h"
 #include "conversion/commandline.h"
 #include "conversion/outputname.h"
+#include "conversion/pieceplan.h"
 #include "conversion/streamplan.h"
 #include "profiles/newinifiles.h"
 #include "profiles/profile.h"
@@ -160,6 +161,7 @@ int TCliConverter::Start(const QStringList &arguments)
         connect(m_batch.get(), &TBatch::runEnded, this, &TCliConverter::runEnded);
         m_temporaries
                 = std::make_unique<TCliTemporaries>(*m_batch, TCliTemporaries::DefaultFolder());
+        m_batch->SetPiecesFolder(TCliTemporaries::DefaultFolder() + QStringLiteral("/pieces"));
         QString message;
         const TBatch::StartResult result = m_batch->Start(&message);
         if (result == TBatch::StartResult::Started) {
@@ -485,6 +487,10 @@ int TCliConverter::dryRun()
             continue;
         }
         planned << output;
+        const QString pieces = PieceNote(task, arguments, m_batch->ProfileExt(),
+                                         tasks.At(row).media, TPieceSettings::FromEnvironment());
+        if (!pieces.isEmpty())
+            m_err << "vantrel-cli: " << taskName(row) << ": " << pieces << '\n';
         const QString line = BuildTaskCommandLine(task, arguments + plan.arguments, output);
 #ifdef Q_OS_WIN
         m_out << QuoteArgument(m_batch->EncoderPath()) << line << '\n';

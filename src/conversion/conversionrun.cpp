@@ -5,6 +5,8 @@
 #include "conversion/encoder.h"
 #include "conversion/outputname.h"
 #include "conversion/outputreadback.h"
+#include "conversion/piecedtask.h"
+#include "conversion/piecestore.h"
 #include "conversion/progressreport.h"
 #include "conversion/streamplan.h"
 #include "tasks/intake.h"
@@ -69,6 +71,7 @@ struct TConversionRun::Task
     double provenSec = -1; // how far the output's own structure showed its data to reach
     bool clearFrameDuration = false; // see TStreamPlan
     QByteArray probeReport;
+    std::unique_ptr<TPiecedTask> pieces; // a long task made in pieces; null for one run
 };
 
 TConversionRun::TConversionRun(const TTaskList &tasks, RunSettings settings, QObject *parent)
@@ -109,6 +112,10 @@ void TConversionRun::Start()
     // No output of this run lands on another's or on an input still to be converted.
     m_runNames = TRunOutputNames(inputs);
     m_runToken = NewRunToken();
+    if (!m_settings.piecesFolder.isEmpty()) {
+        m_pieceStore = std::make_unique<TPieceStore>(m_settings.piecesFolder);
+        KeepPiecesOf(*m_pieceStore, m_tasks, m_settings.profileArguments, m_settings.profileExt);
+    }
     m_startQueued = true;
     QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
 }
@@ -136,8 +143,10 @@ QStringList TConversionRun::TemporaryFiles() const
 {
     QStringList files;
     for (const Task &task : m_running) {
-        if (!task.temporaryPath.isEmpty())
-            files << task.temporaryPath;
+        const QString writing
+                = task.pieces ? task.pieces->Writing(task.temporaryPath) : task.temporaryPath;
+        if (!writing.isEmpty())
+            files << writing;
     }
     return files;
 }
@@ -215,8 +224,17 @@ bool TConversionRun::startTask(int row)
     Task *slot = &task;
     TEncoderProcess *encoder = newProcess(task);
     connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
-    const QString commandLine = BuildTaskCommandLine(
-            data, m_settings.profileArguments + plan.arguments, task.temporaryPath);
+    QString commandLine = BuildTaskCommandLine(data, m_settings.profileArguments + plan.arguments,
+                                               task.temporaryPath);
+    if (m_pieceStore)
+        task.pieces
+                = PlanPiecedTask(*m_pieceStore, data, m_settings.profileArguments, plan.arguments,
+                                 m_settings.profileExt, media, task.temporaryPath, m_runToken);
+    if (task.pieces) {
+        QString unused;
+        commandLine = task.pieces->NextArguments(unused);
+        task.position = task.pieces->StepOffset();
+    }
     if (!encoder->Start(m_settings.encoderPath, commandLine)) {
         const QString systemReason = encoder->StartError();
         delete task.encoder;
@@ -283,8 +301,20 @@ void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
     progress.current = task.percent;
     progress.total = m_totalPercent;
     const QString text = QString::fromLocal8Bit(chunk);
-    EvaluateChunk(text, task.clip, done, m_total, progress);
-    task.position = progress.position;
+    if (task.pieces) {
+        // A piece tells its time from its own start; the sound and the join move no bar.
+        const double offset = task.pieces->StepOffset();
+        const double length = task.pieces->StepLength();
+        if (length <= 0)
+            return;
+        progress.position = std::max(0.0, task.position - offset);
+        EvaluateChunk(text, length, done + offset, m_total, progress);
+        task.position = offset + std::min(progress.position, length);
+        progress.current = PercentOf(task.position, task.clip);
+    } else {
+        EvaluateChunk(text, task.clip, done, m_total, progress);
+        task.position = progress.position;
+    }
     task.percent = progress.current;
     ReadProgressSpeed(text, task.speed);
     m_totalPercent = progress.total;
@@ -294,7 +324,7 @@ void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
 void TConversionRun::encoderEnded(Task &task)
 {
     takeOutput(task);
-    if (m_state != State::Running)
+    if (m_state != State::Running || (task.pieces && nextPiece(task)))
         return;
     m_done += task.clip;
     task.position = 0;
@@ -348,6 +378,31 @@ void TConversionRun::encoderEnded(Task &task)
     // A probe that hangs must not hold the run up for ever.
     QTimer::singleShot(probeTimeoutMs(m_settings.probeTimeoutMs, task.outputSize), probe,
                        [probe] { probe->Terminate(); });
+}
+
+bool TConversionRun::nextPiece(Task &task)
+{
+    if (task.encoder->Crashed() || task.encoder->ExitCode() != 0 || task.pieces->Joining()
+        || !task.pieces->StepDone())
+        return false;
+    QString error;
+    const QString arguments = task.pieces->NextArguments(error);
+    if (arguments.isEmpty())
+        return false; // the join's list could not be written: no output, which the check says
+    task.encoder->disconnect(this);
+    task.encoder->deleteLater();
+    Task *slot = &task;
+    TEncoderProcess *encoder = newProcess(task);
+    connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
+    task.chunks = 0;
+    task.position = std::max(task.position, task.pieces->StepOffset());
+    if (encoder->Start(m_settings.encoderPath, arguments))
+        return true;
+    const QString reason = EncoderStartFailureText(m_settings.encoderPath, encoder->StartError());
+    m_done += task.clip;
+    ++m_failed;
+    finishTask(task, QStringLiteral("Failed"), reason);
+    return true;
 }
 
 void TConversionRun::probeEnded(Task &task)
@@ -404,6 +459,8 @@ bool TConversionRun::commitOutput(Task &task, QString &error)
 void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
 {
     const int row = task.row;
+    if (task.pieces)
+        task.pieces->Close(false); // finished either way: nothing of it is to be resumed
     if (task.encoder) {
         task.encoder->disconnect(this);
         // Deleted later: its own signal is what brought the run here.

@@ -13,8 +13,10 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 
 class TEncoderProcess;
+class TPieceStore;
 class TTaskList;
 
 // What a run works with, fixed when it starts.
@@ -31,6 +33,9 @@ struct RunSettings
     std::function<bool()> renameChosen;
     // A probe of an output still running after this long is ended; the check then fails.
     int probeTimeoutMs = 30000;
+    // Where long conversions keep their finished pieces between runs (TPieceStore); empty: every
+    // task converts whole.
+    QString piecesFolder;
 };
 
 // One conversion run: every task of the list converted by one run of the encoder each, started
@@ -101,6 +106,9 @@ private:
     void takeOutput(Task &task);
     void evaluate(Task &task, const QByteArray &chunk);
     void encoderEnded(Task &task);
+    // Starts a pieced task's next encoder run once the last ended well; false when there is
+    // none (its output is then checked as any task's) or the last failed.
+    bool nextPiece(Task &task);
     void probeEnded(Task &task);
     void checkOutput(Task &task, const QString &probeReport);
     // Keeps an output found good (`problem` empty), or fails the task with the problem.
@@ -132,6 +140,7 @@ private:
     bool m_startQueued = false;
     double m_total = 0; // clip seconds of the whole run
     double m_done = 0; // clip seconds of the tasks that ended
+    std::unique_ptr<TPieceStore> m_pieceStore; // outlives the tasks, which hold its folders
     std::list<Task> m_running; // in list order
     TRunOutputNames m_runNames;
     QString m_runToken;
