@@ -143,10 +143,11 @@ QStringList TConversionRun::TemporaryFiles() const
 {
     QStringList files;
     for (const Task &task : m_running) {
-        const QString writing
-                = task.pieces ? task.pieces->Writing(task.temporaryPath) : task.temporaryPath;
-        if (!writing.isEmpty())
-            files << writing;
+        if (task.pieces)
+            files << task.pieces->Writing();
+        // A pieced task writes its output only when its pieces are joined.
+        if (!task.temporaryPath.isEmpty() && (!task.pieces || task.encoder))
+            files << task.temporaryPath;
     }
     return files;
 }
@@ -159,6 +160,12 @@ void TConversionRun::startTasks()
     while (encoding() < m_settings.simultaneous && m_next < m_count) {
         if (!startTask(m_next++))
             return;
+    }
+    // Places no task takes go to the pieces of long files, the first file's first.
+    for (Task &task : m_running) {
+        while (task.pieces && !task.encoder && encoding() < m_settings.simultaneous
+               && task.pieces->StartNext()) {
+        }
     }
     if (m_running.empty())
         endRun(RunEnd::Completed); // no tasks at all
@@ -221,19 +228,26 @@ bool TConversionRun::startTask(int row)
             task.expected.overrunSec = SubtitleOverrunSec;
     }
 
+    if (m_pieceStore)
+        task.pieces = PlanPiecedTask(*m_pieceStore, data, m_settings.profileArguments,
+                                     plan.arguments, m_settings.profileExt, media,
+                                     task.temporaryPath, m_runToken, m_settings.encoderPath);
+    if (task.pieces && task.pieces->HasPending())
+        return startPieces(task);
+
     Task *slot = &task;
     TEncoderProcess *encoder = newProcess(task);
     connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
     QString commandLine = BuildTaskCommandLine(data, m_settings.profileArguments + plan.arguments,
                                                task.temporaryPath);
-    if (m_pieceStore)
-        task.pieces
-                = PlanPiecedTask(*m_pieceStore, data, m_settings.profileArguments, plan.arguments,
-                                 m_settings.profileExt, media, task.temporaryPath, m_runToken);
     if (task.pieces) {
-        QString unused;
-        commandLine = task.pieces->NextArguments(unused);
-        task.position = task.pieces->StepOffset();
+        // Every piece was made by an earlier run: only the join is left.
+        QString error;
+        const QString join = task.pieces->JoinArguments(error);
+        if (join.isEmpty())
+            task.pieces.reset();
+        else
+            commandLine = join;
     }
     if (!encoder->Start(m_settings.encoderPath, commandLine)) {
         const QString systemReason = encoder->StartError();
@@ -301,20 +315,10 @@ void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
     progress.current = task.percent;
     progress.total = m_totalPercent;
     const QString text = QString::fromLocal8Bit(chunk);
-    if (task.pieces) {
-        // A piece tells its time from its own start; the sound and the join move no bar.
-        const double offset = task.pieces->StepOffset();
-        const double length = task.pieces->StepLength();
-        if (length <= 0)
-            return;
-        progress.position = std::max(0.0, task.position - offset);
-        EvaluateChunk(text, length, done + offset, m_total, progress);
-        task.position = offset + std::min(progress.position, length);
-        progress.current = PercentOf(task.position, task.clip);
-    } else {
+    // The join's report tells times already counted by the pieces.
+    if (!task.pieces)
         EvaluateChunk(text, task.clip, done, m_total, progress);
-        task.position = progress.position;
-    }
+    task.position = progress.position;
     task.percent = progress.current;
     ReadProgressSpeed(text, task.speed);
     m_totalPercent = progress.total;
@@ -324,7 +328,7 @@ void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
 void TConversionRun::encoderEnded(Task &task)
 {
     takeOutput(task);
-    if (m_state != State::Running || (task.pieces && nextPiece(task)))
+    if (m_state != State::Running)
         return;
     m_done += task.clip;
     task.position = 0;
@@ -380,29 +384,75 @@ void TConversionRun::encoderEnded(Task &task)
                        [probe] { probe->Terminate(); });
 }
 
-bool TConversionRun::nextPiece(Task &task)
+bool TConversionRun::startPieces(Task &task)
 {
-    if (task.encoder->Crashed() || task.encoder->ExitCode() != 0 || task.pieces->Joining()
-        || !task.pieces->StepDone())
-        return false;
-    QString error;
-    const QString arguments = task.pieces->NextArguments(error);
-    if (arguments.isEmpty())
-        return false; // the join's list could not be written: no output, which the check says
-    task.encoder->disconnect(this);
-    task.encoder->deleteLater();
+    TPiecedTask *pieces = task.pieces.get();
     Task *slot = &task;
-    TEncoderProcess *encoder = newProcess(task);
-    connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
-    task.chunks = 0;
-    task.position = std::max(task.position, task.pieces->StepOffset());
-    if (encoder->Start(m_settings.encoderPath, arguments))
-        return true;
-    const QString reason = EncoderStartFailureText(m_settings.encoderPath, encoder->StartError());
+    // Queued, and received by the pieces themselves: a task they end is gone before its pieces
+    // hear of it again.
+    connect(pieces, &TPiecedTask::progressed, pieces, [this, slot] { piecesProgressed(*slot); },
+            Qt::QueuedConnection);
+    connect(pieces, &TPiecedTask::stepEnded, pieces, [this, slot] { pieceEnded(*slot); },
+            Qt::QueuedConnection);
+    connect(pieces, &TPiecedTask::failed, pieces,
+            [this, slot](const QString &hint) { piecesFailed(*slot, hint); }, Qt::QueuedConnection);
+    task.position = pieces->Position();
+    pieces->StartNext();
+    emit taskStatusChanged(task.row, QStringLiteral("Converting"), QString());
+    if (m_state != State::Running)
+        return false;
+    queueStart(); // spare places take more of its pieces
+    return true;
+}
+
+void TConversionRun::pieceEnded(Task &task)
+{
+    if (m_state != State::Running || task.encoder)
+        return;
+    if (task.pieces->Running() == 0 && !task.pieces->HasPending()) {
+        QString error;
+        const QString join = task.pieces->JoinArguments(error);
+        if (join.isEmpty()) {
+            piecesFailed(task, error);
+            return;
+        }
+        Task *slot = &task;
+        TEncoderProcess *encoder = newProcess(task);
+        connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
+        if (!encoder->Start(m_settings.encoderPath, join))
+            piecesFailed(task, EncoderStartFailureText(m_settings.encoderPath,
+                                                       encoder->StartError()));
+        return;
+    }
+    // The task keeps its own place; places it took besides go back to the tasks waiting.
+    if (task.pieces->Running() == 0)
+        task.pieces->StartNext();
+    queueStart();
+}
+
+void TConversionRun::piecesProgressed(Task &task)
+{
+    if (m_state != State::Running)
+        return;
+    task.position = std::min(task.clip, task.pieces->Position());
+    task.percent = PercentOf(task.position, task.clip);
+    double done = m_done;
+    for (const Task &other : m_running)
+        done += other.position;
+    if (m_total != 0)
+        m_totalPercent = std::max(m_totalPercent, PercentOf(done, m_total));
+    updateDisplay();
+}
+
+void TConversionRun::piecesFailed(Task &task, const QString &hint)
+{
+    if (m_state != State::Running)
+        return;
+    task.pieces->Terminate();
     m_done += task.clip;
     ++m_failed;
-    finishTask(task, QStringLiteral("Failed"), reason);
-    return true;
+    const QString inputProblem = InputProblem(task.data.InputFile);
+    finishTask(task, QStringLiteral("Failed"), inputProblem.isEmpty() ? hint : inputProblem);
 }
 
 void TConversionRun::probeEnded(Task &task)
@@ -482,7 +532,11 @@ void TConversionRun::finishTask(Task &task, const QString &status, QString hint)
 void TConversionRun::queueStart()
 {
     // The next task begins once the event loop has turned, so a Stop given now stops it.
-    if (m_next < m_count && !m_startQueued) {
+    const bool piecesWaiting
+            = std::any_of(m_running.begin(), m_running.end(), [](const Task &task) {
+                  return task.pieces && !task.encoder && task.pieces->HasPending();
+              });
+    if ((m_next < m_count || piecesWaiting) && !m_startQueued) {
         m_startQueued = true;
         QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
     }
@@ -490,8 +544,13 @@ void TConversionRun::queueStart()
 
 int TConversionRun::encoding() const
 {
-    return int(std::count_if(m_running.begin(), m_running.end(),
-                             [](const Task &task) { return !task.checking; }));
+    int count = 0;
+    for (const Task &task : m_running) {
+        // A task making pieces holds as many places as it runs encoders, and at least its own.
+        if (!task.checking)
+            count += task.pieces && !task.encoder ? std::max(1, task.pieces->Running()) : 1;
+    }
+    return count;
 }
 
 void TConversionRun::settleChecks()
@@ -536,6 +595,8 @@ void TConversionRun::abandonRunning(const QString &status)
             task.encoder->Terminate();
             task.encoder->deleteLater();
         }
+        if (task.pieces)
+            task.pieces->Terminate(); // the finished pieces stay for the next run
         // No half file is left behind, and an existing output keeps its contents.
         DiscardOutput(task.temporaryPath);
     }

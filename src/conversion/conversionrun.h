@@ -106,9 +106,12 @@ private:
     void takeOutput(Task &task);
     void evaluate(Task &task, const QByteArray &chunk);
     void encoderEnded(Task &task);
-    // Starts a pieced task's next encoder run once the last ended well; false when there is
-    // none (its output is then checked as any task's) or the last failed.
-    bool nextPiece(Task &task);
+    // A task made in pieces (TPiecedTask): its encoders, then the join as its own encoder,
+    // whose output is checked as any task's.
+    bool startPieces(Task &task);
+    void pieceEnded(Task &task);
+    void piecesProgressed(Task &task);
+    void piecesFailed(Task &task, const QString &hint);
     void probeEnded(Task &task);
     void checkOutput(Task &task, const QString &probeReport);
     // Keeps an output found good (`problem` empty), or fails the task with the problem.

@@ -2,63 +2,93 @@
 
 #include "conversion/pieceplan.h"
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
+class TEncoderProcess;
 class TPieceStore;
 class TTaskList;
 struct TMediaInfo;
 struct ltvItemData;
 
-// The encoder runs of one task made in pieces, one after another: each missing piece of video,
-// the sound, then the join into the task's temporary output. Pieces finished by an earlier run
-// of the same task are skipped.
-class TPiecedTask
+// The encoder runs of one task made in pieces: each missing piece of video and the sound, as
+// many at once as the run gives it places, then the join into the task's temporary output,
+// which the run starts as the task's own encoder (JoinArguments). Pieces finished by an earlier
+// run of the same task are not made again.
+class TPiecedTask : public QObject
 {
+    Q_OBJECT
 public:
-    TPiecedTask(TPieceStore &store, QString folder, TPiecePlan plan);
-    ~TPiecedTask();
-    TPiecedTask(const TPiecedTask &) = delete;
-    TPiecedTask &operator=(const TPiecedTask &) = delete;
+    TPiecedTask(TPieceStore &store, QString folder, TPiecePlan plan, QString encoderPath,
+                QObject *parent = nullptr);
+    ~TPiecedTask() override;
 
-    // The arguments of the next encoder run; empty once the join has been handed out, or when
-    // the join's list cannot be written (`error` then says why).
-    QString NextArguments(QString &error);
-    // The run last handed out ended well: its piece is kept for later runs.
-    bool StepDone();
-    // What the run last handed out writes: a piece's part, or for the join `outputPath`.
-    QString Writing(const QString &outputPath) const;
-    // Whether the run last handed out is the join.
-    bool Joining() const { return m_joining; }
-    // Where in the clip the running piece begins and how long it is (0 for the sound and the
-    // join, which do not move the task's bar).
-    double StepOffset() const;
-    double StepLength() const;
-    // How many pieces of video the task has, and how many of them an earlier run made.
+    // Starts the next step not yet begun; false when none is left, or when it cannot be
+    // started, which fails the task (`failed`).
+    bool StartNext();
+    bool HasPending() const;
+    int Running() const;
+    // Ends the running encoders at once; their parts are not kept.
+    void Terminate();
+
+    // The clip seconds done: the pieces finished, and those running as far as they came.
+    double Position() const;
+    // The files the running encoders write.
+    QStringList Writing() const;
+    // How many pieces of video the task has, and how many an earlier run made.
     int PieceCount() const;
     int Reused() const { return m_reused; }
-    // The task is over: its pieces go, unless `keep` (a stop), when they stay for the next run.
+
+    // The join's arguments once every step is done; empty, with `error` saying why, when its
+    // list cannot be written.
+    QString JoinArguments(QString &error);
+
+    // The task is over: its running encoders end, and its pieces go, unless `keep` (a stop),
+    // when they stay for the next run.
     void Close(bool keep);
 
+signals:
+    // A step ended well and its piece is kept; or one failed, with the task's hint.
+    void stepEnded();
+    void failed(const QString &hint);
+    // Position() moved.
+    void progressed();
+
 private:
+    enum class StepState { Pending, Running, Done };
+    struct Run
+    {
+        int step = 0;
+        TEncoderProcess *encoder = nullptr;
+        double position = 0;
+        int chunks = 0;
+        QByteArray report;
+    };
+
+    void readOutput(Run &run);
+    void runEnded(TEncoderProcess *encoder);
+
     TPieceStore &m_store;
     QString m_folder;
     TPiecePlan m_plan;
-    int m_step = -1; // the step handed out last
+    QString m_encoderPath;
+    std::vector<StepState> m_states;
+    std::vector<std::unique_ptr<Run>> m_runs;
     int m_reused = 0;
-    bool m_joining = false;
     bool m_closed = false;
 };
 
 // The pieced runs of the task, or nullptr when it converts whole (the profile or the input do
 // not join exactly, the clip is short, or its folder of pieces cannot be had).
-std::unique_ptr<TPiecedTask> PlanPiecedTask(TPieceStore &store, const ltvItemData &task,
-                                            const QString &profileArguments,
-                                            const QString &streamArguments,
-                                            const QString &profileExt, const TMediaInfo &media,
-                                            const QString &outputPath, const QString &runToken);
+std::unique_ptr<TPiecedTask>
+PlanPiecedTask(TPieceStore &store, const ltvItemData &task, const QString &profileArguments,
+               const QString &streamArguments, const QString &profileExt, const TMediaInfo &media,
+               const QString &outputPath, const QString &runToken, const QString &encoderPath);
 
 // Removes the kept pieces of every task but those of `tasks` that a run with these arguments
 // would make in pieces.

@@ -30,6 +30,7 @@ private slots:
     void joinedEqualsOnePiece();
     void killedRunGoesOnFromItsPieces();
     void changedTaskStartsOver();
+    void oneLongFileUsesEveryEncoder();
 
 private:
     struct Converted
@@ -43,6 +44,7 @@ private:
     QString piecesRoot() const { return m_data->filePath(QStringLiteral("vantrel-cli/pieces")); }
     QStringList keptFiles() const;
     QString runsLog() const { return m_media.filePath(QStringLiteral("runs.log")); }
+    QString eventsLog() const { return m_media.filePath(QStringLiteral("events.log")); }
     QList<QStringList> loggedRuns() const;
     QProcessEnvironment environment(double pieceSec) const;
 
@@ -158,14 +160,34 @@ void TestCliPieces::initTestCase()
                            + encoding + QStringList {m_vfr},
                    &ok);
     QVERIFY2(ok, text.constData());
-    // Every conversion run is written down, then done by the real encoder.
+    // Every run is written down in one piece (runs may go side by side), then done by the real
+    // encoder; its start and end are noted in the order they happen.
     const QString wrapper = m_media.filePath(QStringLiteral("logging-encoder"));
     QFile script(wrapper);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
-                 + QFile::encodeName(runsLog()) + "\"\necho '<<<end of run>>>' >> \""
-                 + QFile::encodeName(runsLog()) + "\"\nexec \"" + QFile::encodeName(m_ffmpeg)
-                 + "\" \"$@\"\n");
+    const QByteArray runs = QFile::encodeName(runsLog());
+    const QByteArray events = QFile::encodeName(eventsLog());
+    const QByteArray encoder = QFile::encodeName(m_ffmpeg);
+    // Only conversions (they overwrite) are noted among the events, not the probes.
+    script.write("#!/bin/sh\n"
+                 "record=$(mktemp)\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$record\"\n"
+                 "echo '<<<end of run>>>' >> \"$record\"\n"
+                 "cat \"$record\" >> '"
+                 + runs
+                 + "'\n"
+                   "rm -f \"$record\"\n"
+                   "events=/dev/null\n"
+                   "case \" $* \" in *\" -y \"*) events='"
+                 + events
+                 + "' ;; esac\n"
+                   "echo start >> \"$events\"\n"
+                   "'"
+                 + encoder
+                 + "' \"$@\"\n"
+                   "code=$?\n"
+                   "echo end >> \"$events\"\n"
+                   "exit $code\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 }
@@ -234,6 +256,7 @@ TestCliPieces::Converted TestCliPieces::convert(const QStringList &arguments, do
 {
     Converted result;
     QFile::remove(runsLog());
+    QFile::remove(eventsLog());
     QProcess process;
     process.setProcessEnvironment(environment(pieceSec));
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -416,6 +439,33 @@ void TestCliPieces::changedTaskStartsOver()
     QVERIFY(other.runs.constFirst().contains(QStringLiteral("1.000000")));
     QVERIFY(keptFiles().isEmpty());
     QCOMPARE(QDir(piecesRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+// With two encoders at once, one long file has two of its pieces made side by side, and the
+// result is still the file one run makes.
+void TestCliPieces::oneLongFileUsesEveryEncoder()
+{
+    const QStringList arguments = {QStringLiteral("--profile"), QStringLiteral("1"), m_cfr};
+    const Converted together = convert(
+            QStringList {QStringLiteral("--simultaneous"), QStringLiteral("2")} + arguments, 2);
+    QVERIFY2(together.exitCode == 0 && !together.output.isEmpty(), together.printed.constData());
+    QCOMPARE(together.runs.size(), 6 + 2);
+    QFile events(eventsLog());
+    QVERIFY(events.open(QIODevice::ReadOnly));
+    const QList<QByteArray> order = events.readAll().split('\n');
+    // Encoders of this file start twice before the first of them ends.
+    QCOMPARE(order.mid(0, 2), (QList<QByteArray> {"start", "start"}));
+    const QString joinedCopy = m_media.filePath(QStringLiteral("together"));
+    QFile::remove(joinedCopy);
+    QVERIFY(QFile::rename(together.output, joinedCopy));
+
+    const Converted whole = convert(arguments, 0);
+    const Facts a = facts(m_ffprobe, joinedCopy);
+    const Facts b = facts(m_ffprobe, whole.output);
+    QCOMPARE(a.frames, b.frames);
+    QCOMPARE(a.times.size(), b.times.size());
+    for (int i = 0; i < a.times.size(); ++i)
+        QVERIFY(std::abs(a.times.at(i) - b.times.at(i)) <= 0.0015);
 }
 
 VANTREL_CORE_TEST_MAIN(TestCliPieces)
