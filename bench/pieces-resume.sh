@@ -3,8 +3,8 @@
 # 70 % of an uninterrupted run's time and run again with the same command.
 #
 # Figures (one converter, one encoder at a time, so its wall time is the encoders' time):
-#   resume_total_ratio   (killed run + resumed run) / uninterrupted run    goal <= 1.1
-#   resume_rest_ratio    resumed run / uninterrupted run                    goal <= 0.4
+#   pieces_resume_total  (killed run + resumed run) / uninterrupted run    goal <= 1.1
+#   pieces_resume_rest   resumed run / uninterrupted run                    goal <= 0.4
 #   pieces_overhead      uninterrupted in pieces / one piece (for reference)
 #
 # Usage: bench/pieces-resume.sh [build folder] [seconds of input] [size] [profile]
@@ -43,7 +43,8 @@ uninterrupted=$(echo "$(now) - $start" | bc)
 rm -f "$work"/out/*
 
 start=$(now)
-convert &
+# The converter itself in the background, not a shell around it, so that the kill reaches it.
+"$cli" --quiet --profile "$profile" --output "$work/out" "$work/input.mp4" >/dev/null &
 pid=$!
 sleep "$(echo "$uninterrupted * 0.7" | bc)"
 kill -9 "$pid"
@@ -57,6 +58,10 @@ test -s "$work/out/input.mp4"
 printf 'input %s s %s, profile %s\n' "$length" "$size" "$profile"
 printf 'one piece %.1f s, in pieces %.1f s, killed after %.1f s, resumed %.1f s\n' \
     "$whole" "$uninterrupted" "$killed" "$resumed"
-printf 'FIGURE\tresume_total_ratio\t%s\t<= 1.1\n' "$(echo "scale=3; ($killed + $resumed) / $uninterrupted" | bc)"
-printf 'FIGURE\tresume_rest_ratio\t%s\t<= 0.4\n' "$(echo "scale=3; $resumed / $uninterrupted" | bc)"
-printf 'FIGURE\tpieces_overhead\t%s\t-\n' "$(echo "scale=3; $uninterrupted / $whole" | bc)"
+# FIGURE, id, goal, unit, value, description: the format bench/run.sh tabulates.
+printf 'FIGURE\tpieces_resume_total\t<= 1.1\tx\t%s\tkilled at 70 %%, run again: encoder time / uninterrupted\n' \
+    "$(echo "scale=3; ($killed + $resumed) / $uninterrupted" | bc)"
+printf 'FIGURE\tpieces_resume_rest\t<= 0.4\tx\t%s\tkilled at 70 %%, run again: resumed part / uninterrupted\n' \
+    "$(echo "scale=3; $resumed / $uninterrupted" | bc)"
+printf 'FIGURE\tpieces_overhead\t-\tx\t%s\tin pieces / in one piece\n' \
+    "$(echo "scale=3; $uninterrupted / $whole" | bc)"

@@ -2,7 +2,7 @@
 # One long file with two encoders at once: its pieces made side by side against one run of the
 # whole file, for each profile named.
 #
-# Figure per profile: simultaneous_ratio_<profile> = wall time in pieces with --simultaneous 2 /
+# Figure per profile: pieces_simultaneous_<profile> = wall time in pieces with --simultaneous 2 /
 # wall time in one piece (goal <= 0.65). A profile that converts whole shows about 1.
 #
 # Usage: bench/pieces-simultaneous.sh [build folder] [seconds of input] [size] [profile...]
@@ -37,5 +37,6 @@ for profile in "$@"; do
     rm -f "$work"/out/*
     printf 'profile %s, input %s s %s: one piece %.1f s, pieces two at a time %.1f s\n' \
         "$profile" "$length" "$size" "$whole" "$pieces"
-    printf 'FIGURE\tsimultaneous_ratio_%s\t%s\t<= 0.65\n' "$profile" "$(echo "scale=3; $pieces / $whole" | bc)"
+    printf 'FIGURE\tpieces_simultaneous_%s\t<= 0.65\tx\t%s\tone long file, two encoders / one piece, profile %s\n' \
+        "$profile" "$(echo "scale=3; $pieces / $whole" | bc)" "$profile"
 done

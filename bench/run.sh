@@ -39,6 +39,15 @@ run_bench bench_clip bench_clip "$rounds"
 run_bench bench_simultaneous bench_simultaneous 8 4 "$rounds"
 # Converting 60 s of 1080p takes minutes a round; two rounds show a ratio this far from its goal.
 run_bench bench_keepstreams bench_keepstreams 2
+# A 10-minute 1280x720 file in pieces, killed at 70 % and run again, and made with two
+# encoders at once: some tens of minutes, one round each.
+echo "running pieces..." >&2
+if ! "$root/bench/pieces-resume.sh" "$build" >"$logs/pieces_resume.log" 2>&1; then
+    failed="$failed pieces_resume"
+fi
+if ! "$root/bench/pieces-simultaneous.sh" "$build" >"$logs/pieces_simultaneous.log" 2>&1; then
+    failed="$failed pieces_simultaneous"
+fi
 # A whole build from a fresh clone, some minutes: one round.
 echo "running firstwindow..." >&2
 if ! "$root/bench/firstwindow.sh" 1 >"$logs/firstwindow.log" 2>&1; then
@@ -47,7 +56,7 @@ fi
 
 cat "$logs/bench_run.log" "$logs/bench_run_mp3.log" "$logs/bench_addfolder.log" "$logs/bench_listcommands.log" \
     "$logs/bench_clip.log" "$logs/bench_simultaneous.log" "$logs/bench_keepstreams.log" \
-    "$logs/firstwindow.log" | grep '^FIGURE	' | awk -F '\t' '
+    "$logs/pieces_resume.log" "$logs/pieces_simultaneous.log" "$logs/firstwindow.log" | grep '^FIGURE	' | awk -F '\t' '
 function meets(value, goal,    op, limit) {
     split(goal, part, " ")
     op = part[1]

@@ -7,10 +7,8 @@
 #include "tasks/mediainfo.h"
 #include "tasks/taskrecord.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
