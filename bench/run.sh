@@ -56,6 +56,17 @@ run_bench bench_clip bench_clip "$rounds"
 run_bench bench_simultaneous bench_simultaneous 8 4 "$rounds"
 # Converting 60 s of 1080p takes minutes a round; two rounds show a ratio this far from its goal.
 run_bench bench_keepstreams bench_keepstreams 2
+# A 10-minute 1280x720 file in pieces, killed at 70 % and run again, and made with two
+# encoders at once: some tens of minutes, one round each.
+for log in pieces_resume pieces_simultaneous; do
+    if wanted "$log"; then
+        echo "running $log..." >&2
+        script=$(echo "$log" | tr _ -)
+        if ! "$root/bench/$script.sh" "$build" >"$logs/$log.log" 2>&1; then
+            failed="$failed $log"
+        fi
+    fi
+done
 # A whole build from a fresh clone, some minutes: one round.
 if wanted firstwindow; then
     echo "running firstwindow..." >&2
@@ -65,7 +76,7 @@ if wanted firstwindow; then
 fi
 
 for log in bench_cli bench_run bench_run_mp3 bench_addfolder bench_listcommands bench_clip \
-    bench_simultaneous bench_keepstreams firstwindow; do
+    bench_simultaneous bench_keepstreams pieces_resume pieces_simultaneous firstwindow; do
     if wanted "$log" && [ -f "$logs/$log.log" ]; then cat "$logs/$log.log"; fi
 done | grep '^FIGURE	' | awk -F '\t' '
 function meets(value, goal,    op, limit) {

@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "conversion/batch.h"
+#include "conversion/piecestore.h"
 #include "platform/platform.h"
 #include "tasks/queuefile.h"
 #include "tasks/tasklist.h"
@@ -28,6 +29,7 @@ QString TKeptQueue::DefaultFolder()
 TKeptQueue::TKeptQueue(TMainForm &form, const QString &folder)
     : QObject(&form)
     , m_form(form)
+    , m_folder(folder)
     , m_keeper(std::make_unique<TQueueKeeper>(form.Tasks(), folder))
 {
     // Claimed before this program's own file exists, and held until answered, so a program
@@ -102,6 +104,8 @@ void TKeptQueue::offerLeft(TLeftQueue &left)
 void TKeptQueue::Close()
 {
     m_keeper->Close();
+    // With the list gone no run can go on from the pieces of its stopped tasks.
+    TPieceStore(m_folder + QStringLiteral("/pieces")).RemoveOthers({});
 }
 
 void TKeptQueue::Keep()

@@ -40,6 +40,7 @@ private:
     void offerLeft(TLeftQueue &left);
 
     TMainForm &m_form;
+    QString m_folder;
     std::unique_ptr<TQueueKeeper> m_keeper;
     QString m_openError;
     std::vector<std::unique_ptr<TLeftQueue>> m_left;

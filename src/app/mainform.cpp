@@ -120,8 +120,11 @@ void TMainForm::FormCreate()
         cmbProfile->addItem(RemoveFileExt(name));
     cmbProfile->setCurrentIndex(-1);
 
-    if (!m_startup.queueFolder.isEmpty())
+    if (!m_startup.queueFolder.isEmpty()) {
         m_keptQueue = new TKeptQueue(*this, m_startup.queueFolder);
+        // Pieces of long conversions are kept with the list they resume.
+        Batch().SetPiecesFolder(m_startup.queueFolder + QStringLiteral("/pieces"));
+    }
     // After a crash the files named now come after the tasks brought back, once the window is
     // shown and the user has answered.
     if (!m_keptQueue || !m_keptQueue->Pending())

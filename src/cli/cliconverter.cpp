@@ -7,6 +7,7 @@
 #include "conversion/argumentbuilder.h"
 #include "conversion/batch.h"
 #include "conversion/outputname.h"
+#include "conversion/pieceplan.h"
 #include "conversion/streamplan.h"
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
@@ -183,6 +184,7 @@ bool TCliConverter::startRun()
     connect(m_batch.get(), &TBatch::taskProgressChanged, this, &TCliConverter::taskProgress);
     connect(m_batch.get(), &TBatch::runEnded, this, &TCliConverter::runEnded);
     m_temporaries = std::make_unique<TCliTemporaries>(*m_batch, TCliTemporaries::DefaultFolder());
+    m_batch->SetPiecesFolder(TCliTemporaries::DefaultFolder() + QStringLiteral("/pieces"));
     QString message;
     const TBatch::StartResult result = m_batch->Start(&message);
     if (result == TBatch::StartResult::Started) {
@@ -499,6 +501,12 @@ bool TCliConverter::dryRunLine(int row)
         return false;
     }
     m_planned << output;
+    const QString pieces = PieceNote(task, m_dryArguments, m_batch->ProfileExt(),
+                                     tasks.At(row).media, TPieceSettings::FromEnvironment());
+    if (!pieces.isEmpty()) {
+        m_err << "vantrel-cli: " << taskName(row) << ": " << pieces << '\n';
+        m_err.flush();
+    }
     const QString line = BuildTaskCommandLine(task, m_dryArguments + plan.arguments, output);
 #ifdef Q_OS_WIN
     m_out << QuoteArgument(m_batch->EncoderPath()) << line << '\n';

@@ -284,5 +284,7 @@ QString CliUsage()
             "Exit codes: 0 every file converted; 1 a file failed or a path given was not\n"
             "converted, or the run was stopped (Ctrl+C, SIGUSR1); 2 a usage error, an unknown\n"
             "profile or no file to convert.\n"
-            "Preferences.ini beside the program is read, never written.\n");
+            "Preferences.ini beside the program is read, never written.\n"
+            "Long videos are made in pieces where the profile allows (--dry-run says): the\n"
+            "same command run again after Ctrl+C or kill -9 goes on from the pieces made.\n");
 }

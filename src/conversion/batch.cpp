@@ -176,6 +176,7 @@ TBatch::StartResult TBatch::Start(QString *message)
     // Asked as each task takes its name: a change made during the run counts from then on.
     settings.renameChosen = [this] { return !m_preferences.overwrite; };
     settings.probeTimeoutMs = m_intake->CurrentSettings().probeTimeoutMs;
+    settings.piecesFolder = m_piecesFolder;
     m_run = new TConversionRun(*m_tasks, settings, this);
     // Files still coming in join the run as they come.
     new TRunFeed(*m_intake, *m_run);

@@ -73,6 +73,9 @@ public:
     // need none.
     QString OutputFolder() const { return m_outputFolder; }
     void SetOutputFolder(const QString &folder) { m_outputFolder = folder; }
+    // Where long conversions keep their finished pieces between runs, so that a run stopped
+    // or killed goes on from them; empty (the default): every file converts in one piece.
+    void SetPiecesFolder(const QString &folder) { m_piecesFolder = folder; }
     // The folder to open when a run has completed: the output folder, or for outputs beside
     // their inputs the folder of the first output the last run wrote (the output folder when
     // it wrote none).
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<TTaskHistory> m_history;
     GeneralPreferences m_preferences;
     QString m_outputFolder;
+    QString m_piecesFolder;
     QString m_profileName;
     TProfile m_profile;
     // The last run's placement of its outputs, and the first output it wrote.

@@ -5,6 +5,8 @@
 #include "conversion/argumentbuilder.h"
 #include "conversion/outputname.h"
 #include "conversion/outputreadback.h"
+#include "conversion/piecedtask.h"
+#include "conversion/piecestore.h"
 #include "conversion/progressreport.h"
 #include "conversion/streamplan.h"
 #include "tasks/intake.h"
@@ -69,6 +71,7 @@ struct TConversionRun::Task
     double provenSec = -1; // how far the output's own structure showed its data to reach
     bool clearFrameDuration = false; // see TStreamPlan
     QByteArray probeReport;
+    std::unique_ptr<TPiecedTask> pieces; // a long task made in pieces; null for one run
 };
 
 TConversionRun::TConversionRun(const TTaskList &tasks, RunSettings settings, QObject *parent)
@@ -109,6 +112,13 @@ void TConversionRun::Start()
     // No output of this run lands on another's or on an input still to be converted.
     m_runNames = TRunOutputNames(inputs);
     m_runToken = NewRunToken();
+    if (!m_settings.piecesFolder.isEmpty()) {
+        m_pieceStore = std::make_unique<TPieceStore>(m_settings.piecesFolder);
+        // An open run learns its last rows at Close: the pieces of files still coming stay.
+        if (!m_open)
+            KeepPiecesOf(*m_pieceStore, m_tasks, m_settings.profileArguments,
+                         m_settings.profileExt);
+    }
     m_startQueued = true;
     QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
 }
@@ -139,8 +149,12 @@ QList<TEncoderProcess *> TConversionRun::encoders() const
     // A task whose output is being checked holds its probe, not an encoder: the check ends.
     QList<TEncoderProcess *> running;
     for (const Task &task : m_running) {
-        if (!task.checking && task.encoder)
+        if (task.checking)
+            continue;
+        if (task.encoder)
             running << task.encoder;
+        if (task.pieces)
+            running << task.pieces->Encoders();
     }
     return running;
 }
@@ -161,7 +175,11 @@ void TConversionRun::TakeAppended()
 
 void TConversionRun::Close()
 {
+    if (!m_open)
+        return;
     m_open = false;
+    if (m_state == State::Running && m_pieceStore)
+        KeepPiecesOf(*m_pieceStore, m_tasks, m_settings.profileArguments, m_settings.profileExt);
     if (m_state == State::Running && m_running.empty() && m_next >= m_count && !m_startQueued)
         endRun(RunEnd::Completed);
 }
@@ -170,7 +188,10 @@ QStringList TConversionRun::TemporaryFiles() const
 {
     QStringList files;
     for (const Task &task : m_running) {
-        if (!task.temporaryPath.isEmpty())
+        if (task.pieces)
+            files << task.pieces->Writing();
+        // A pieced task writes its output only when its pieces are joined.
+        if (!task.temporaryPath.isEmpty() && (!task.pieces || task.encoder))
             files << task.temporaryPath;
     }
     return files;
@@ -186,6 +207,11 @@ void TConversionRun::startTasks()
            && m_next < m_count) {
         if (!startTask(m_next++))
             return;
+    }
+    // Places no task takes go to the pieces of long files, the first file's first.
+    for (Task &task : m_running) {
+        while (!Paused() && task.pieces && !task.encoder && encoding() < m_settings.simultaneous
+               && task.pieces->StartNext()) { }
     }
     if (m_running.empty() && m_next >= m_count && !m_open)
         endRun(RunEnd::Completed); // no tasks at all
@@ -247,11 +273,27 @@ bool TConversionRun::startTask(int row)
             task.expected.overrunSec = SubtitleOverrunSec;
     }
 
+    if (m_pieceStore)
+        task.pieces = PlanPiecedTask(*m_pieceStore, data, m_settings.profileArguments,
+                                     plan.arguments, m_settings.profileExt, media,
+                                     task.temporaryPath, m_runToken, m_settings.encoderPath);
+    if (task.pieces && task.pieces->HasPending())
+        return startPieces(task);
+
     Task *slot = &task;
     TEncoderProcess *encoder = newProcess(task);
     connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
-    const QString commandLine = BuildTaskCommandLine(
-            data, m_settings.profileArguments + plan.arguments, task.temporaryPath);
+    QString commandLine = BuildTaskCommandLine(data, m_settings.profileArguments + plan.arguments,
+                                               task.temporaryPath);
+    if (task.pieces) {
+        // Every piece was made by an earlier run: only the join is left.
+        QString error;
+        const QString join = task.pieces->JoinArguments(error);
+        if (join.isEmpty())
+            task.pieces.reset();
+        else
+            commandLine = join;
+    }
     if (!encoder->Start(m_settings.encoderPath, commandLine)) {
         const QString systemReason = encoder->StartError();
         delete task.encoder;
@@ -318,7 +360,9 @@ void TConversionRun::evaluate(Task &task, const QByteArray &chunk)
     progress.current = task.percent;
     progress.total = m_totalPercent;
     const QString text = QString::fromLocal8Bit(chunk);
-    EvaluateChunk(text, task.clip, done, m_total, progress);
+    // The join's report tells times already counted by the pieces.
+    if (!task.pieces)
+        EvaluateChunk(text, task.clip, done, m_total, progress);
     task.position = progress.position;
     task.percent = progress.current;
     ReadProgressSpeed(text, task.speed);
@@ -375,14 +419,100 @@ void TConversionRun::encoderEnded(Task &task)
     Task *slot = &task;
     TEncoderProcess *probe = newProcess(task);
     connect(probe, &TEncoderProcess::ended, this, [this, slot] { probeEnded(*slot); });
-    if (!probe->Start(m_settings.encoderPath,
-                      OutputProbeArguments(task.temporaryPath))) {
+    if (!probe->Start(m_settings.encoderPath, OutputProbeArguments(task.temporaryPath))) {
         checkOutput(task, QString());
         return;
     }
     // A probe that hangs must not hold the run up for ever.
     QTimer::singleShot(probeTimeoutMs(m_settings.probeTimeoutMs, task.outputSize), probe,
                        [probe] { probe->Terminate(); });
+}
+
+bool TConversionRun::startPieces(Task &task)
+{
+    TPiecedTask *pieces = task.pieces.get();
+    Task *slot = &task;
+    // Queued, and received by the pieces themselves: a task they end is gone before its pieces
+    // hear of it again.
+    connect(
+            pieces, &TPiecedTask::progressed, pieces, [this, slot] { piecesProgressed(*slot); },
+            Qt::QueuedConnection);
+    connect(
+            pieces, &TPiecedTask::stepEnded, pieces, [this, slot] { pieceEnded(*slot); },
+            Qt::QueuedConnection);
+    connect(
+            pieces, &TPiecedTask::failed, pieces,
+            [this, slot](const QString &hint) { piecesFailed(*slot, hint); }, Qt::QueuedConnection);
+    task.position = pieces->Position();
+    pieces->StartNext();
+    emit taskStatusChanged(task.row, TaskStatus::Converting, QString());
+    if (m_state != State::Running)
+        return false;
+    queueStart(); // spare places take more of its pieces
+    return true;
+}
+
+void TConversionRun::pieceEnded(Task &task)
+{
+    // A piece that ended as the run paused: the next, or the join, begins on Resume.
+    if (m_state != State::Running || task.encoder || Paused())
+        return;
+    if (task.pieces->Running() == 0 && !task.pieces->HasPending()) {
+        QString error;
+        const QString join = task.pieces->JoinArguments(error);
+        if (join.isEmpty()) {
+            piecesFailed(task, error);
+            return;
+        }
+        Task *slot = &task;
+        TEncoderProcess *encoder = newProcess(task);
+        connect(encoder, &TEncoderProcess::ended, this, [this, slot] { encoderEnded(*slot); });
+        if (!encoder->Start(m_settings.encoderPath, join))
+            piecesFailed(task,
+                         EncoderStartFailureText(m_settings.encoderPath, encoder->StartError()));
+        return;
+    }
+    // The task keeps its own place; places it took besides go back to the tasks waiting.
+    if (task.pieces->Running() == 0)
+        task.pieces->StartNext();
+    queueStart();
+}
+
+void TConversionRun::resumePieces()
+{
+    // A task whose last piece ended as the run paused goes on to its next piece or the join.
+    for (Task &task : m_running) {
+        if (task.pieces && !task.encoder && task.pieces->Running() == 0) {
+            Task *slot = &task;
+            QMetaObject::invokeMethod(
+                    task.pieces.get(), [this, slot] { pieceEnded(*slot); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void TConversionRun::piecesProgressed(Task &task)
+{
+    if (m_state != State::Running)
+        return;
+    task.position = std::min(task.clip, task.pieces->Position());
+    task.percent = PercentOf(task.position, task.clip);
+    double done = m_done;
+    for (const Task &other : m_running)
+        done += other.position;
+    if (m_total != 0)
+        m_totalPercent = std::max(m_totalPercent, PercentOf(done, m_total));
+    updateDisplay();
+}
+
+void TConversionRun::piecesFailed(Task &task, const QString &hint)
+{
+    if (m_state != State::Running)
+        return;
+    task.pieces->Terminate();
+    m_done += task.clip;
+    ++m_failed;
+    const QString inputProblem = InputProblem(task.data.InputFile);
+    finishTask(task, TaskStatus::Failed, inputProblem.isEmpty() ? hint : inputProblem);
 }
 
 void TConversionRun::probeEnded(Task &task)
@@ -394,8 +524,9 @@ void TConversionRun::probeEnded(Task &task)
 
 void TConversionRun::checkOutput(Task &task, const QString &probeReport)
 {
-    settleOutput(task, OutputProblem(task.outputSize, probeReport, task.temporaryPath,
-                                     task.expected, task.provenSec));
+    settleOutput(task,
+                 OutputProblem(task.outputSize, probeReport, task.temporaryPath, task.expected,
+                               task.provenSec));
 }
 
 void TConversionRun::settleOutput(Task &task, QString problem)
@@ -439,6 +570,8 @@ bool TConversionRun::commitOutput(Task &task, QString &error)
 void TConversionRun::finishTask(Task &task, TaskStatus status, QString hint)
 {
     const int row = task.row;
+    if (task.pieces)
+        task.pieces->Close(false); // finished either way: nothing of it is to be resumed
     if (task.encoder) {
         task.encoder->disconnect(this);
         // Deleted later: its own signal is what brought the run here.
@@ -464,7 +597,11 @@ void TConversionRun::finishTask(Task &task, TaskStatus status, QString hint)
 void TConversionRun::queueStart()
 {
     // The next task begins once the event loop has turned, so a Stop given now stops it.
-    if (m_next < m_count && !m_startQueued) {
+    const bool piecesWaiting
+            = std::any_of(m_running.begin(), m_running.end(), [](const Task &task) {
+                  return task.pieces && !task.encoder && task.pieces->HasPending();
+              });
+    if ((m_next < m_count || piecesWaiting) && !m_startQueued) {
         m_startQueued = true;
         QMetaObject::invokeMethod(this, &TConversionRun::startTasks, Qt::QueuedConnection);
     }
@@ -472,8 +609,13 @@ void TConversionRun::queueStart()
 
 int TConversionRun::encoding() const
 {
-    return int(std::count_if(m_running.begin(), m_running.end(),
-                             [](const Task &task) { return !task.checking; }));
+    int count = 0;
+    for (const Task &task : m_running) {
+        // A task making pieces holds as many places as it runs encoders, and at least its own.
+        if (!task.checking)
+            count += task.pieces && !task.encoder ? std::max(1, task.pieces->Running()) : 1;
+    }
+    return count;
 }
 
 void TConversionRun::settleChecks()
@@ -519,6 +661,8 @@ void TConversionRun::abandonRunning(TaskStatus status)
             task.encoder->Terminate();
             task.encoder->deleteLater();
         }
+        if (task.pieces)
+            task.pieces->Terminate(); // the finished pieces stay for the next run
         // No half file is left behind, and an existing output keeps its contents.
         DiscardOutput(task.temporaryPath);
     }

@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <functional>
 #include <list>
+#include <memory>
 
 class TEncoderProcess;
+class TPieceStore;
 class TTaskList;
 
 // What a run works with, fixed when it starts.
@@ -37,6 +39,9 @@ struct RunSettings
     int probeTimeoutMs = 30000;
     // How a pause holds the encoders still: the system's way, unless a test watches.
     ProcessHoldFunction holdProcess = HoldProcessGroup;
+    // Where long conversions keep their finished pieces between runs (TPieceStore); empty: every
+    // task converts whole.
+    QString piecesFolder;
 };
 
 // One conversion run: every task of the list converted by one run of the encoder each, started
@@ -131,6 +136,13 @@ private:
     void takeOutput(Task &task);
     void evaluate(Task &task, const QByteArray &chunk);
     void encoderEnded(Task &task);
+    // A task made in pieces (TPiecedTask): its encoders, then the join as its own encoder,
+    // whose output is checked as any task's.
+    bool startPieces(Task &task);
+    void pieceEnded(Task &task);
+    void resumePieces();
+    void piecesProgressed(Task &task);
+    void piecesFailed(Task &task, const QString &hint);
     void probeEnded(Task &task);
     void checkOutput(Task &task, const QString &probeReport);
     // Keeps an output found good (`problem` empty), or fails the task with the problem.
@@ -166,6 +178,7 @@ private:
     bool m_open = false; // see SetOpen
     double m_total = 0; // clip seconds of the whole run
     double m_done = 0; // clip seconds of the tasks that ended
+    std::unique_ptr<TPieceStore> m_pieceStore; // outlives the tasks, which hold its folders
     std::list<Task> m_running; // in list order
     TRunOutputNames m_runNames;
     QString m_runToken;

@@ -1,7 +1,7 @@
 #include "conversion/runpause.h"
 
-#include "conversion/conversionrun.h"
 #include "base/encoder.h"
+#include "conversion/conversionrun.h"
 
 #include <utility>
 
@@ -65,9 +65,11 @@ void TConversionRun::Resume()
         return;
     m_pause.Release();
     emit pausedChanged(false);
+    if (m_state != State::Running)
+        return;
     // Places that came free while the run was paused are taken now.
-    if (m_state == State::Running)
-        queueStart();
+    resumePieces();
+    queueStart();
 }
 
 void TConversionRun::StopAfterRunning()

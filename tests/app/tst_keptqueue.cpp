@@ -39,6 +39,7 @@ private slots:
     void cleanup();
 
     void killedMidRunAndRestored();
+    void killedWhileMakingPiecesGoesOnAfterYes();
     void leftList_data();
     void leftList();
     void restoredListIsInSight();
@@ -260,6 +261,113 @@ void TestKeptQueue::killedMidRunAndRestored()
 
     MainForm->close();
     QVERIFY(queueFiles().isEmpty());
+}
+
+// A long file made in pieces, killed outright after its first piece: answering Yes and pressing
+// Start makes only the pieces still missing, and a right output.
+void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
+{
+    // Pieces of 30 s from clips of 60 s: four of the long file.
+    qputenv("VANTREL_PIECES_FROM_SEC", "60");
+    qputenv("VANTREL_PIECE_SEC", "30");
+    const auto unset = qScopeGuard([] {
+        qunsetenv("VANTREL_PIECES_FROM_SEC");
+        qunsetenv("VANTREL_PIECE_SEC");
+    });
+    // The encoder, with each conversion's arguments written down.
+    const QString runs = m_data->filePath(QStringLiteral("runs.log"));
+    const QString wrapper = m_data->filePath(QStringLiteral("logging-encoder"));
+    QFile script(wrapper);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncase \" $* \" in *\" -y \"*) echo \"$*\" >> '"
+                 + QFile::encodeName(runs) + "' ;; esac\nexec '" + QFile::encodeName(systemFfmpeg())
+                 + "' \"$@\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ProgramFolder killedFolder;
+    QVERIFY(killedFolder.installEncoder(wrapper));
+    killedFolder.installShippedProfiles();
+    QVERIFY(m_folder->installEncoder(wrapper));
+    m_folder->installShippedProfiles();
+    QTemporaryDir output;
+    QVERIFY(output.isValid());
+
+    QProcess killed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KEPT_QUEUE_PROGRAM"), killedFolder.programFile());
+    environment.insert(QStringLiteral("KEPT_QUEUE_INPUT"), m_long);
+    environment.insert(QStringLiteral("KEPT_QUEUE_FOLDER"), queueFolder());
+    environment.insert(QStringLiteral("KEPT_QUEUE_OUTPUT"), output.path());
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::ForwardedChannels);
+    killed.setChildProcessModifier([] { ::setpgid(0, 0); });
+    killed.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(killed.waitForStarted());
+    const auto group = pid_t(killed.processId());
+    const auto reaper = qScopeGuard([&] {
+        if (killed.state() != QProcess::NotRunning) {
+            ::kill(-group, SIGKILL);
+            killed.waitForFinished();
+        }
+    });
+    const QString pieces = queueFolder() + QStringLiteral("/pieces");
+    const auto kept = [&pieces] {
+        QStringList names;
+        for (const QString &folder : QDir(pieces).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QString &name : QDir(pieces + QLatin1Char('/') + folder)
+                                               .entryList({QStringLiteral("piece-*.mp4")}))
+                if (!name.contains(QStringLiteral(".unfinished-")))
+                    names << name;
+        }
+        return names;
+    };
+    QVERIFY(QTest::qWaitFor(
+            [&] { return !kept().isEmpty() || killed.state() == QProcess::NotRunning; }, 300000));
+    ::kill(-group, SIGKILL);
+    QVERIFY(killed.waitForFinished(10000));
+    const QStringList before = kept();
+    QVERIFY2(!before.isEmpty() && before.size() < 4, qPrintable(before.join(QLatin1Char(' '))));
+    QFile::remove(runs);
+
+    fakePlatform().messageAnswers.enqueue(Platform::IdYes);
+    start({}, queueFolder());
+    QVERIFY(waitForMessages(1));
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QCOMPARE(MainForm->Tasks().Count(), 1);
+    MainForm->cmbProfile->setCurrentIndex(
+            MainForm->cmbProfile->findText(QStringLiteral("02 MP4 - H265 AAC")));
+    MainForm->cmbProfileChange();
+    MainForm->edtOutputdir->setText(output.path());
+    SettingForm->chkOpenDir->setChecked(false);
+    MainForm->tbtnStartClick();
+    QVERIFY(MainForm->Batch().Running());
+    QVERIFY(QTest::qWaitFor([] { return !MainForm->Batch().Running(); }, 600000));
+    QCOMPARE(MainForm->Tasks().At(0).status, TaskStatus::Complete);
+
+    // The pieces run are the ones not kept, then the join (the file has no sound).
+    QFile log(runs);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    QStringList made;
+    for (const QByteArray &line : lines) {
+        const QString run = QString::fromUtf8(line);
+        const int name = run.lastIndexOf(QStringLiteral("piece-"));
+        if (name >= 0)
+            made << run.mid(name, 10) + QStringLiteral(".mp4");
+    }
+    QStringList missing;
+    for (int piece = 0; piece < 4; ++piece) {
+        const QString name = QStringLiteral("piece-%1.mp4").arg(piece, 4, 10, QLatin1Char('0'));
+        if (!before.contains(name))
+            missing << name;
+    }
+    QCOMPARE(made, missing);
+    QCOMPARE(lines.size(), missing.size() + 1);
+    QVERIFY(lines.last().contains("concat"));
+    QVERIFY(kept().isEmpty());
+    const QStringList outputs = QDir(output.path()).entryList(QDir::Files);
+    QCOMPARE(outputs, QStringList {QStringLiteral("long.mp4")});
+    MainForm->close();
 }
 
 void TestKeptQueue::leftList_data()
