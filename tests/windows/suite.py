@@ -80,8 +80,11 @@ class Program:
         # The task list is kept in the user's data folder: one of the test's own, so that a
         # program a test kills leaves nothing another test's program would offer back.
         self.data_home = os.path.join(folder, "data")
+        # The long clips here stand for a run still going, whose encoder writes into the output
+        # folder: made in pieces, they would write there only once joined. Pieces in a window
+        # are tested by tst_keptqueue.
         self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"],
-                        XDG_DATA_HOME=self.data_home)
+                        XDG_DATA_HOME=self.data_home, VANTREL_PIECE_SEC="0")
 
     @classmethod
     def create(cls, root):
