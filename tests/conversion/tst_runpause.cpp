@@ -227,12 +227,14 @@ void TestRunPause::noTaskBeginsWhilePaused()
 void TestRunPause::aRunThatEndsPausedEndsAsUsual()
 {
     addTasks({QStringLiteral("one.avi")});
-    m_fake->setScript(QStringLiteral("probesleep 3000\nwrite 10\n"));
+    const QString checked = m_fake->filePath(QStringLiteral("checked"));
+    m_fake->setScript(QStringLiteral("probewaitfor %1\nwrite 10\n").arg(checked));
     makeRun();
     m_run->Start();
-    // The probe of the output has begun: the encoder has ended.
+    // The probe of the output has begun, and waits: the encoder has ended.
     QTRY_COMPARE(m_fake->runs().size(), 2);
     QVERIFY(m_run->Pause());
+    QVERIFY(QFile(checked).open(QIODevice::WriteOnly));
     QTRY_VERIFY_WITH_TIMEOUT(!m_ends.isEmpty(), 20000);
     QCOMPARE(m_ends, QList<RunEnd>({RunEnd::Completed}));
     QCOMPARE(statuses(), QStringList({"Complete"}));

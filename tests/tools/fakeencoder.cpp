@@ -35,6 +35,9 @@
 //   release <path>    remove the file again
 //   probesleep <ms>   not acted out: a probe of a file that "write" made waits that long before
 //                     it answers, as a probe of a large output takes its time
+//   probewaitfor <path>
+//                     not acted out: a probe of a file that "write" made waits until that file
+//                     exists (at most an hour), so a test can act while the output is checked
 //   exit <code>       end at once with that exit code
 //   crash             end abnormally (abort)
 //   hang              wait an hour, as an encoder that never ends
@@ -193,6 +196,22 @@ private:
     std::filesystem::path m_file;
 };
 
+// Waits until the file at `path` exists, at most an hour; busy all the while when `busy`, so
+// that a process held still shows it by its processor time.
+void waitFor(const std::string &path, bool busy)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    volatile unsigned long spin = 0;
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until) {
+        if (!busy) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        for (int i = 0; i < 100000; ++i)
+            spin = spin + 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -224,6 +243,8 @@ int main(int argc, char *argv[])
                     if (line.rfind("probesleep ", 0) == 0)
                         std::this_thread::sleep_for(
                                 std::chrono::milliseconds(std::atol(line.c_str() + 11)));
+                    if (line.rfind("probewaitfor ", 0) == 0)
+                        waitFor(line.substr(13), false);
                 }
             }
             reportOnFakeMedia(input, seconds, video, args.size() > 2);
@@ -328,7 +349,7 @@ int main(int argc, char *argv[])
             std::fclose(claimed);
         } else if (command == "release") {
             std::remove(text.c_str());
-        } else if (command == "probesleep") {
+        } else if (command == "probesleep" || command == "probewaitfor") {
         } else if (command == "exit") {
             return std::atoi(text.c_str());
         } else if (command == "crash") {
@@ -342,17 +363,9 @@ int main(int argc, char *argv[])
                 _exit(0);
             }
         } else if (command == "waitfor") {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::hours(1);
-            while (!std::filesystem::exists(text) && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            waitFor(text, false);
         } else if (command == "burn") {
-            // Busy the whole time, so that a process held still shows it by its processor time.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::hours(1);
-            volatile unsigned long spin = 0;
-            while (!std::filesystem::exists(text) && std::chrono::steady_clock::now() < until) {
-                for (int i = 0; i < 100000; ++i)
-                    spin = spin + 1;
-            }
+            waitFor(text, true);
         } else if (command == "hang") {
             std::this_thread::sleep_for(std::chrono::hours(1));
         } else if (command == "readstdin") {
