@@ -47,6 +47,10 @@ private slots:
 
 private:
     QString queueFolder() const { return m_data->filePath(QStringLiteral("queue")); }
+    // This test program again, as the program whose run a kill ends: it converts the long clip
+    // from `folder` into `output`, keeping its list in queueFolder().
+    void startToBeKilled(QProcess &killed, const ProgramFolder &folder,
+                         const QString &output) const;
     QStringList queueFiles() const
     {
         return QDir(queueFolder()).entryList(QDir::Files | QDir::Hidden);
@@ -187,6 +191,21 @@ QStringList TestKeptQueue::rows()
     return texts;
 }
 
+void TestKeptQueue::startToBeKilled(QProcess &killed, const ProgramFolder &folder,
+                                    const QString &output) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KEPT_QUEUE_PROGRAM"), folder.programFile());
+    environment.insert(QStringLiteral("KEPT_QUEUE_INPUT"), m_long);
+    environment.insert(QStringLiteral("KEPT_QUEUE_FOLDER"), queueFolder());
+    environment.insert(QStringLiteral("KEPT_QUEUE_OUTPUT"), output);
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A group of its own, so that the kill takes its encoder too, as a power cut would.
+    killed.setChildProcessModifier([] { ::setpgid(0, 0); });
+    killed.start(QCoreApplication::applicationFilePath(), {});
+}
+
 void TestKeptQueue::killedMidRunAndRestored()
 {
     ProgramFolder killedFolder;
@@ -196,16 +215,7 @@ void TestKeptQueue::killedMidRunAndRestored()
     QVERIFY(output.isValid());
 
     QProcess killed;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KEPT_QUEUE_PROGRAM"), killedFolder.programFile());
-    environment.insert(QStringLiteral("KEPT_QUEUE_INPUT"), m_long);
-    environment.insert(QStringLiteral("KEPT_QUEUE_FOLDER"), queueFolder());
-    environment.insert(QStringLiteral("KEPT_QUEUE_OUTPUT"), output.path());
-    killed.setProcessEnvironment(environment);
-    killed.setProcessChannelMode(QProcess::ForwardedChannels);
-    // A group of its own, so that the kill takes its encoder too, as a power cut would.
-    killed.setChildProcessModifier([] { ::setpgid(0, 0); });
-    killed.start(QCoreApplication::applicationFilePath(), {});
+    startToBeKilled(killed, killedFolder, output.path());
     QVERIFY(killed.waitForStarted());
     const auto group = pid_t(killed.processId());
     // Should a check fail on the way, nothing of it stays behind.
@@ -293,15 +303,7 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     QVERIFY(output.isValid());
 
     QProcess killed;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KEPT_QUEUE_PROGRAM"), killedFolder.programFile());
-    environment.insert(QStringLiteral("KEPT_QUEUE_INPUT"), m_long);
-    environment.insert(QStringLiteral("KEPT_QUEUE_FOLDER"), queueFolder());
-    environment.insert(QStringLiteral("KEPT_QUEUE_OUTPUT"), output.path());
-    killed.setProcessEnvironment(environment);
-    killed.setProcessChannelMode(QProcess::ForwardedChannels);
-    killed.setChildProcessModifier([] { ::setpgid(0, 0); });
-    killed.start(QCoreApplication::applicationFilePath(), {});
+    startToBeKilled(killed, killedFolder, output.path());
     QVERIFY(killed.waitForStarted());
     const auto group = pid_t(killed.processId());
     const auto reaper = qScopeGuard([&] {
