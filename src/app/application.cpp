@@ -12,9 +12,10 @@
 #include <QApplication>
 
 ProgramWindows::ProgramWindows(const StartupInfo &startup)
+    : m_batch(std::make_unique<TBatch>())
 {
     ApplyProgramLook();
-    m_main = new TMainForm(startup);
+    m_main = new TMainForm(startup, *m_batch);
     auto *about = new TAboutForm(*m_main, m_main->Batch().Place().version);
     auto *settings = new TSettingForm(*m_main);
     m_main->AdoptDialogs(about, settings, new TSizeForm(*m_main));

@@ -2,6 +2,8 @@
 
 #include "app/mainform.h"
 
+#include <memory>
+
 // The program's four windows, created in their fixed order (main window, About box, settings
 // dialog, size dialog) and destroyed together: the dialogs belong to the main window, which
 // destroys them first. Tests create them the same way.
@@ -14,8 +16,11 @@ public:
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
     TMainForm &Main() const { return *m_main; }
+    // What the windows show and edit; it outlives them.
+    TBatch &Batch() const { return *m_batch; }
 
 private:
+    std::unique_ptr<TBatch> m_batch;
     TMainForm *m_main;
 };
 

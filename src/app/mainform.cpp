@@ -22,13 +22,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TMainForm::TMainForm(const StartupInfo &startup, QWidget *parent)
+TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                       | Qt::WindowCloseButtonHint)
     , m_startup(startup)
-    , m_batch(std::make_unique<TBatch>())
+    , m_batch(&batch)
 {
     setObjectName(QStringLiteral("MainForm"));
     createControls();
@@ -59,8 +59,7 @@ TMainForm::~TMainForm()
     delete m_size;
     delete m_settings;
     delete m_about;
-    // The controls show the batch, so they go first: the batch is a member and would otherwise
-    // be gone before the toolkit deletes the children.
+    // The controls go before the window's own members they may still use while they go.
     qDeleteAll(findChildren<QObject *>(Qt::FindDirectChildrenOnly));
 }
 

@@ -55,7 +55,8 @@ class TMainForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TMainForm(const StartupInfo &startup, QWidget *parent = nullptr);
+    // The batch is the program's, made before the window and gone after it.
+    TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // What the window shows and edits.
@@ -322,7 +323,7 @@ private:
     QStringList m_refusedInputs; // "<path>: <reason>", not yet told
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
-    std::unique_ptr<TBatch> m_batch;
+    TBatch *m_batch;
     QPointer<TAboutForm> m_about;
     QPointer<TSettingForm> m_settings;
     QPointer<TSizeForm> m_size;

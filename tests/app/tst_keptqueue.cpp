@@ -122,7 +122,7 @@ int runUntilKilled()
                          qEnvironmentVariable("KEPT_QUEUE_FOLDER")};
     TestWindows windows(startup);
     MainForm->show();
-    if (!QTest::qWaitFor([] { return !MainForm->Adding() && MainForm->Tasks().Count() == 1; },
+    if (!QTest::qWaitFor([] { return !MainForm->Adding() && TheBatch().Tasks().Count() == 1; },
                          60000))
         return 2;
     MainForm->cmbProfile->setCurrentIndex(
@@ -131,7 +131,7 @@ int runUntilKilled()
     MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
     SettingForm->chkOpenDir->setChecked(false);
     MainForm->tbtnStartClick();
-    if (!MainForm->Batch().Running())
+    if (!TheBatch().Running())
         return 3;
     // Killed long before; this only keeps a test that died meanwhile from leaving it running.
     QTimer::singleShot(300000, qApp, &QCoreApplication::quit);
@@ -182,8 +182,8 @@ bool TestKeptQueue::waitForMessages(int count)
 QStringList TestKeptQueue::rows()
 {
     QStringList texts;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
-        const TTask &task = MainForm->Tasks().At(row);
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row) {
+        const TTask &task = TheBatch().Tasks().At(row);
         texts << QFileInfo(task.inputFile).fileName() + QLatin1Char(' ') + StatusText(task.status)
                         + QLatin1Char(' ') + task.newFileName + QLatin1Char(' ')
                         + task.clipStartTime + QLatin1Char(' ') + task.hint;
@@ -262,10 +262,10 @@ void TestKeptQueue::killedMidRunAndRestored()
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
     // What was being converted comes back as not converted; the file named on the command line
     // comes after it.
-    QCOMPARE(MainForm->Tasks().Count(), 2);
-    QCOMPARE(MainForm->Tasks().At(0).inputFile, m_long);
-    QCOMPARE(MainForm->Tasks().At(0).status, TaskStatus::Ok);
-    QCOMPARE(MainForm->Tasks().At(1).inputFile, m_clip);
+    QCOMPARE(TheBatch().Tasks().Count(), 2);
+    QCOMPARE(TheBatch().Tasks().At(0).inputFile, m_long);
+    QCOMPARE(TheBatch().Tasks().At(0).status, TaskStatus::Ok);
+    QCOMPARE(TheBatch().Tasks().At(1).inputFile, m_clip);
     QVERIFY(!QFile::exists(temporaries.first()));
     QCOMPARE(fakePlatform().messages.size(), 1);
 
@@ -335,16 +335,16 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     start({}, queueFolder());
     QVERIFY(waitForMessages(1));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
-    QCOMPARE(MainForm->Tasks().Count(), 1);
+    QCOMPARE(TheBatch().Tasks().Count(), 1);
     MainForm->cmbProfile->setCurrentIndex(
             MainForm->cmbProfile->findText(QStringLiteral("02 MP4 - H265 AAC")));
     MainForm->cmbProfileChange();
     MainForm->edtOutputdir->setText(output.path());
     SettingForm->chkOpenDir->setChecked(false);
     MainForm->tbtnStartClick();
-    QVERIFY(MainForm->Batch().Running());
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Batch().Running(); }, 600000));
-    QCOMPARE(MainForm->Tasks().At(0).status, TaskStatus::Complete);
+    QVERIFY(TheBatch().Running());
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Running(); }, 600000));
+    QCOMPARE(TheBatch().Tasks().At(0).status, TaskStatus::Complete);
 
     // The pieces run are the ones not kept, then the join (the file has no sound).
     QFile log(runs);
@@ -454,7 +454,7 @@ void TestKeptQueue::leftList()
     start({}, queueFolder());
     QVERIFY(ServePostedEvents());
     QVERIFY(fakePlatform().messages.isEmpty());
-    QCOMPARE(MainForm->Tasks().Count(), 0);
+    QCOMPARE(TheBatch().Tasks().Count(), 0);
 }
 
 // With nothing on the command line the restored rows alone must take the splash off the list,
@@ -472,7 +472,7 @@ void TestKeptQueue::restoredListIsInSight()
     start({}, queueFolder());
     QVERIFY(MainForm->panbg->isVisible());
     QVERIFY(waitForMessages(1));
-    QTRY_COMPARE(MainForm->Tasks().Count(), 1);
+    QTRY_COMPARE(TheBatch().Tasks().Count(), 1);
     QVERIFY(!MainForm->panbg->isVisible());
 }
 
@@ -492,10 +492,10 @@ void TestKeptQueue::folderThatCannotBeWritten()
     QCOMPARE(fakePlatform().messages.first().buttons, Platform::MessageButtons::Ok);
     // The program works as ever.
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
-    QCOMPARE(MainForm->Tasks().Count(), 1);
+    QCOMPARE(TheBatch().Tasks().Count(), 1);
     MainForm->AddTask(m_long);
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
-    QCOMPARE(MainForm->Tasks().Count(), 2);
+    QCOMPARE(TheBatch().Tasks().Count(), 2);
     MainForm->close();
     QCOMPARE(fakePlatform().messages.size(), 1);
 }

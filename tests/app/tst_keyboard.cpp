@@ -71,7 +71,7 @@ void TestKeyboard::init()
     TTask task;
     task.inputFile = m_folder->filePath(QStringLiteral("clip.avi"));
     task.duration = QStringLiteral("00:00:05");
-    MainForm->Tasks().Append(task);
+    TheBatch().Tasks().Append(task);
     MainForm->panbg->hide();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));

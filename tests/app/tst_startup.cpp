@@ -74,9 +74,9 @@ void TestStartup::createsTheFourWindowsInOrder()
 void TestStartup::programFolderAndEncoder()
 {
     start();
-    QCOMPARE(MainForm->Batch().ProgramFolder(), m_folder->path());
-    QVERIFY(MainForm->Batch().ProgramFolder().endsWith(QDir::separator()));
-    QCOMPARE(MainForm->Batch().EncoderPath(), m_folder->path() + QStringLiteral("vezizi.dll"));
+    QCOMPARE(TheBatch().ProgramFolder(), m_folder->path());
+    QVERIFY(TheBatch().ProgramFolder().endsWith(QDir::separator()));
+    QCOMPARE(TheBatch().EncoderPath(), m_folder->path() + QStringLiteral("vezizi.dll"));
     QCOMPARE(MainForm->findChild<QLineEdit *>(QStringLiteral("edtOutputdir"))->text(),
              m_folder->path());
     // The store's release writes the preferences back: the file exists after the first start.
@@ -89,7 +89,7 @@ void TestStartup::inputTypesAndFilter()
     start();
     // The eight classic types first, in their order, then today's containers, animated pictures
     // and sound files.
-    QCOMPARE(MainForm->Batch().InputExtensions(),
+    QCOMPARE(TheBatch().InputExtensions(),
              QStringList({".avi", ".mpg", ".mpeg", ".mp4", ".wmv",  ".mov",  ".vob",
                           ".asf", ".mkv", ".webm", ".m4v", ".ts",   ".m2ts", ".mts",
                           ".flv", ".3gp", ".ogv",  ".dv",  ".gif",  ".mp3",  ".m4a",
@@ -98,8 +98,8 @@ void TestStartup::inputTypesAndFilter()
             "*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;*.mkv;*.webm;*.m4v;*.ts;*.m2ts;"
             "*.mts;*.flv;*.3gp;*.ogv;*.dv;*.gif;*.mp3;*.m4a;*.aac;*.wav;*.flac;*.ogg;*.opus;*."
             "wma;");
-    QCOMPARE(MainForm->Batch().InputMask(), mask);
-    QCOMPARE(MainForm->Batch().OpenDialogFilter(),
+    QCOMPARE(TheBatch().InputMask(), mask);
+    QCOMPARE(TheBatch().OpenDialogFilter(),
              QStringLiteral("All Support Files(") + mask + QStringLiteral(")|") + mask
                      + QStringLiteral("|AVI Files (*.avi)|*.avi|MPG Files (*.mpg)|*.mpg|"
                                       "MPEG Files (*.mpeg)|*.mpeg|MP4 Files (*.mp4)|*.mp4|"

@@ -302,7 +302,7 @@ void TestTextFit::mainWindowDuringARun()
 // whole in their columns; the columns filling the list.
 void TestTextFit::taskListRows()
 {
-    TTaskList &tasks = MainForm->Tasks();
+    TTaskList &tasks = TheBatch().Tasks();
     const QStringList statuses = {"Complete", "Converting", "Failed", "Stop", "OK"};
     for (const QString &status : statuses) {
         TTask task;

@@ -98,7 +98,7 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
 void TestRealRun::convert()
 {
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 240000);
 }
 
 void TestRealRun::batchWithTheDefaultProfile()
@@ -124,21 +124,21 @@ void TestRealRun::batchWithTheDefaultProfile()
     for (const QString &clip : std::as_const(m_clips))
         MainForm->AddTask(clip);
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
-    QCOMPARE(MainForm->Tasks().Count(), 3);
+    QCOMPARE(TheBatch().Tasks().Count(), 3);
     // The second task only from 0.5 s to 1.5 s.
     ltvItemData task;
-    ReadTask(MainForm->Tasks(), 1, tfAll, task);
+    ReadTask(TheBatch().Tasks(), 1, tfAll, task);
     QVERIFY(qAbs(task.DurationSec - 2.0) < 0.1);
     task.ClipStartTime = QStringLiteral("00:00:00.5");
     task.ClipEndTime = QStringLiteral("00:00:01.5");
     task.ClipDuration = QStringLiteral("00:00:01");
-    WriteTask(MainForm->Tasks(), 1, tfAll, task);
+    WriteTask(TheBatch().Tasks(), 1, tfAll, task);
 
     convert();
 
     QStringList statuses;
     for (int row = 0; row < 3; ++row)
-        statuses << TaskText(MainForm->Tasks().At(row), tfStatus);
+        statuses << TaskText(TheBatch().Tasks().At(row), tfStatus);
     QCOMPARE(statuses, QStringList({"Complete", "Complete", "Complete"}));
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).text,
@@ -181,16 +181,16 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
         file.write("old");
     }
     ltvItemData task;
-    ReadTask(MainForm->Tasks(), 0, tfAll, task);
+    ReadTask(TheBatch().Tasks(), 0, tfAll, task);
     QCOMPARE(task.OutputExt, QStringLiteral(".mp4"));
     task.ClipStartTime = QStringLiteral("00:00:02");
     task.ClipEndTime = QStringLiteral("00:00:07.5");
     task.ClipDuration = QStringLiteral("00:00:05.5");
-    WriteTask(MainForm->Tasks(), 0, tfAll, task);
+    WriteTask(TheBatch().Tasks(), 0, tfAll, task);
 
     convert();
 
-    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfStatus), QStringLiteral("Complete"));
     QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList({"ten.avi", "ten_1.avi"}));
     QFile kept(old);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -215,8 +215,8 @@ void TestRealRun::failedTaskShowsTheEncodersError()
 
     convert();
 
-    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Failed"));
-    const QString hint = MainForm->Tasks().At(0).hint;
+    QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfStatus), QStringLiteral("Failed"));
+    const QString hint = TheBatch().Tasks().At(0).hint;
     QVERIFY2(hint.contains(QLatin1String("12x")), qPrintable(hint));
     QVERIFY2(!hint.contains(QLatin1String("configuration:"))
                      && !hint.contains(QLatin1String(" version ")),
@@ -243,13 +243,13 @@ void TestRealRun::fourClipsTwoAtOnce()
     for (const QString &input : inputs)
         MainForm->AddTask(input);
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
-    QCOMPARE(MainForm->Tasks().Count(), 4);
+    QCOMPARE(TheBatch().Tasks().Count(), 4);
 
     convert();
 
     QStringList statuses;
     for (int row = 0; row < 4; ++row)
-        statuses << TaskText(MainForm->Tasks().At(row), tfStatus);
+        statuses << TaskText(TheBatch().Tasks().At(row), tfStatus);
     QCOMPARE(statuses, QStringList(4, QStringLiteral("Complete")));
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).text,

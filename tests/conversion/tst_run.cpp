@@ -66,13 +66,13 @@ private:
 
 QString status(int row)
 {
-    return TaskText(MainForm->Tasks().At(row), tfStatus);
+    return TaskText(TheBatch().Tasks().At(row), tfStatus);
 }
 
 QStringList statuses()
 {
     QStringList result;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row)
         result << status(row);
     return result;
 }
@@ -221,7 +221,7 @@ void TestRun::start()
 
 void TestRun::addTask(const QString &path, const QString &length)
 {
-    MainForm->Tasks().Append(wholeFileTask(path, length, MainForm->ProfileExt()));
+    TheBatch().Tasks().Append(wholeFileTask(path, length, MainForm->ProfileExt()));
 }
 
 void TestRun::addTasks(const QStringList &names)
@@ -240,7 +240,7 @@ void TestRun::run()
     QElapsedTimer timer;
     timer.start();
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 25000);
     QVERIFY2(timer.elapsed() < 15000, "the run ended in time");
 }
 
@@ -300,11 +300,11 @@ void TestRun::fullRun()
     QCOMPARE(MainForm->labCurProgress->text(), QStringLiteral("100%"));
     QCOMPARE(MainForm->pgbTotal->value(), 100);
     QCOMPARE(MainForm->labTotalProgress->text(), QStringLiteral("100%"));
-    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
+    QCOMPARE(TheBatch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
-    QVERIFY(MainForm->Tasks().At(0).hint.isEmpty());
+    QVERIFY(TheBatch().Tasks().At(0).hint.isEmpty());
 }
 
 void TestRun::stopDuringTheSecondOfThree()
@@ -337,7 +337,7 @@ void TestRun::stopDuringTheSecondOfThree()
     QCOMPARE(boxes().at(0).text, QStringLiteral("The Coversion is canceled."));
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
+    QCOMPARE(TheBatch().State(), RunState::Idle);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QVERIFY(!MainForm->timerTime->isActive());
@@ -378,7 +378,7 @@ void TestRun::startRefused()
 
     QVERIFY(m_fake->conversions().isEmpty());
     QCOMPARE(statuses(), QStringList(withTask ? QStringList({"OK"}) : QStringList()));
-    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
+    QCOMPARE(TheBatch().State(), RunState::Idle);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QCOMPARE(boxes().size(), message ? 1 : 0);
@@ -429,7 +429,7 @@ void TestRun::failedTaskShowsWhy()
                      .split(QLatin1Char('\n'))
                      .last(),
              QStringLiteral("No space left"));
-    QVERIFY(MainForm->Tasks().At(1).hint.isEmpty());
+    QVERIFY(TheBatch().Tasks().At(1).hint.isEmpty());
     QCOMPARE(boxes().size(), 1);
     // A failure is not told as a success: its own caption, and the warning mark.
     QCOMPARE(boxes().at(0).caption, QStringLiteral("Failed tasks"));
@@ -481,9 +481,9 @@ void TestRun::encoderFailsToStart()
     QCOMPARE(fakePlatform().plainMessages, QStringList({"Error on CreateProcess()"}));
     QVERIFY(fakePlatform().messages.isEmpty());
     QCOMPARE(statuses(), QStringList({"Failed", "OK"}));
-    QVERIFY2(MainForm->Tasks().At(0).hint.contains(MainForm->Batch().EncoderPath()),
+    QVERIFY2(TheBatch().Tasks().At(0).hint.contains(TheBatch().EncoderPath()),
              "the tooltip names the file that could not be started");
-    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
+    QCOMPARE(TheBatch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
@@ -543,7 +543,7 @@ void TestRun::endActions()
     QCOMPARE(fakePlatform().shellOpens,
              openDir && !closes ? QStringList({m_output}) : QStringList());
     // Closing leaves the run's state as it was; the program ends anyway.
-    QCOMPARE(MainForm->Batch().State(), closes ? RunState::Running : RunState::Idle);
+    QCOMPARE(TheBatch().State(), closes ? RunState::Running : RunState::Idle);
     QCOMPARE(idlePanelShown(), !closes);
     QVERIFY(!MainForm->timerTime->isActive());
     QVERIFY(controlsUnlocked());
@@ -580,7 +580,7 @@ void TestRun::closeDuringRun()
             [&] {
                 MainForm->close();
                 if (!closes) {
-                    runningAfterNo = MainForm->Batch().Running() && MainForm->isVisible();
+                    runningAfterNo = TheBatch().Running() && MainForm->isVisible();
                     MainForm->tbtnStopClick();
                 }
             },
@@ -598,7 +598,7 @@ void TestRun::closeDuringRun()
     QCOMPARE(statuses(), QStringList({"Complete", "Stop", "OK"}));
     QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(fakePlatform().powerOffCount, 0);
-    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
+    QCOMPARE(TheBatch().State(), RunState::Idle);
     QVERIFY(!MainForm->timerTime->isActive());
     if (closes) {
         QCOMPARE(fakePlatform().messages.size(), 1);
@@ -674,7 +674,7 @@ void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()
     m_fake->setScript(QStringLiteral("print Input #0\\n\nwaitfor %1\n").arg(release)
                       + FakeEncoderControl::reportScript({QStringLiteral("00:00:10.00")}));
     int barWhenTwoSeconds = -1;
-    DuringRun watch([] { return MainForm->Batch().Clock().elapsed >= 2; },
+    DuringRun watch([] { return TheBatch().Clock().elapsed >= 2; },
                     [&] {
                         barWhenTwoSeconds = MainForm->pgbCurrent->value();
                         QFile(release).open(QIODevice::WriteOnly);
@@ -683,7 +683,7 @@ void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()
 
     QVERIFY2(watch.done(), "the clock ticked while the encoder was silent");
     QCOMPARE(barWhenTwoSeconds, 0);
-    QCOMPARE(MainForm->labElapsed->text(), SecondsToTimeCode(MainForm->Batch().Clock().elapsed));
+    QCOMPARE(MainForm->labElapsed->text(), SecondsToTimeCode(TheBatch().Clock().elapsed));
 }
 
 void TestRun::clockTick_data()
@@ -714,7 +714,7 @@ void TestRun::clockTick()
     QFETCH(int, totalBar);
     QFETCH(int, remainingBefore);
     start();
-    MainForm->Batch().Clock() = TRunClock {elapsedBefore, remainingBefore};
+    TheBatch().Clock() = TRunClock {elapsedBefore, remainingBefore};
     MainForm->pgbTotal->setValue(totalBar);
     MainForm->timerTimeTimer();
     QTEST(MainForm->labElapsed->text(), "elapsed");

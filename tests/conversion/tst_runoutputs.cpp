@@ -31,8 +31,8 @@ namespace {
 QStringList statuses()
 {
     QStringList result;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
-        result << TaskText(MainForm->Tasks().At(row), tfStatus);
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row)
+        result << TaskText(TheBatch().Tasks().At(row), tfStatus);
     return result;
 }
 
@@ -116,7 +116,7 @@ void TestRunOutputs::addTask(const QString &path, double clipStart, double clipE
     task.clipStartTime = SecondsToTimeCode(clipStart);
     task.clipEndTime = SecondsToTimeCode(clipEnd);
     task.clipDuration = SecondsToTimeCode(clipEnd - clipStart);
-    MainForm->Tasks().Append(task);
+    TheBatch().Tasks().Append(task);
 }
 
 void TestRunOutputs::run()
@@ -126,7 +126,7 @@ void TestRunOutputs::run()
     QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->tbtnStopClick(); });
     watchdog.start(20000);
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 25000);
     QVERIFY2(watchdog.isActive(), "the run ended in time");
 }
 
@@ -240,7 +240,7 @@ void TestRunOutputs::startWithoutAProfile()
     QCOMPARE(fakePlatform().messages.at(0).owner, MainForm);
     QVERIFY(m_fake->runs().isEmpty());
     QCOMPARE(statuses(), QStringList {"OK"});
-    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
+    QCOMPARE(TheBatch().State(), RunState::Idle);
     QVERIFY(!MainForm->ltvTask->Locked());
 }
 
@@ -256,8 +256,8 @@ void TestRunOutputs::addTree(OutputPlacement placement)
             "write 5\n"));
     fakePlatform().folderAnswers.enqueue(m_folder->filePath(QStringLiteral("tree")));
     MainForm->tbtnAddDirClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Intake().Busy(), 10000);
-    QCOMPARE(MainForm->Tasks().Count(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Intake().Busy(), 10000);
+    QCOMPARE(TheBatch().Tasks().Count(), 4);
 }
 
 void TestRunOutputs::outputPlacements_data()
@@ -318,7 +318,7 @@ void TestRunOutputs::subfolderThatCannotBeMade()
     run();
 
     QCOMPARE(statuses(), QStringList({"Complete", "Failed", "Failed", "Complete"}));
-    QCOMPARE(MainForm->Tasks().At(1).hint,
+    QCOMPARE(TheBatch().Tasks().At(1).hint,
              QStringLiteral("The folder \"%1\" could not be created.")
                      .arg(QDir::toNativeSeparators(out(QStringLiteral("x")))));
     QCOMPARE(m_folder->readFile(QStringLiteral("out/x")), QByteArray("a file"));

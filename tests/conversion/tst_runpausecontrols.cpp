@@ -93,13 +93,13 @@ void TestRunPauseControls::startRun(const QStringList &names, const QString &scr
         task.OutputExt = QStringLiteral(".mp4");
         task.FileStartTime = task.ClipStartTime = QStringLiteral("00:00:00.0");
         task.FileEndTime = task.ClipEndTime = task.ClipDuration = task.Duration;
-        MainForm->Tasks().Append(TaskFromRecord(task));
+        TheBatch().Tasks().Append(TaskFromRecord(task));
     }
     m_fake->setScript(script);
     // Idle, the controls are out of sight with the progress panel.
     QVERIFY(!pauseButton()->isVisible());
     QTest::keyClick(MainForm, Qt::Key_F5);
-    QVERIFY(MainForm->Batch().Running());
+    QVERIFY(TheBatch().Running());
     QTRY_VERIFY(encoder() > 0);
     QVERIFY(pauseButton()->isVisible() && stopAfterButton()->isVisible());
     QCOMPARE(pauseButton()->text(), QStringLiteral("Pause"));
@@ -114,8 +114,8 @@ qint64 TestRunPauseControls::encoder() const
 QStringList TestRunPauseControls::statuses() const
 {
     QStringList result;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
-        result << StatusText(MainForm->Tasks().At(row).status);
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row)
+        result << StatusText(TheBatch().Tasks().At(row).status);
     return result;
 }
 
@@ -144,7 +144,7 @@ void TestRunPauseControls::pauseAndResumeByButtonAndKey()
     QVERIFY(MainForm->timerTime->isActive());
 
     pauseButton()->click();
-    QVERIFY(MainForm->Batch().Paused());
+    QVERIFY(TheBatch().Paused());
     QCOMPARE(pauseButton()->text(), QStringLiteral("Resume"));
     QCOMPARE(stateText(), QStringLiteral("Paused"));
     QVERIFY(!MainForm->timerTime->isActive());
@@ -153,14 +153,14 @@ void TestRunPauseControls::pauseAndResumeByButtonAndKey()
     QVERIFY(MainForm->imgStop->isVisible());
 
     QTest::keyClick(MainForm, Qt::Key_F6);
-    QVERIFY(!MainForm->Batch().Paused());
+    QVERIFY(!TheBatch().Paused());
     QCOMPARE(pauseButton()->text(), QStringLiteral("Pause"));
     QCOMPARE(stateText(), QString());
     QVERIFY(MainForm->timerTime->isActive());
     QTRY_VERIFY(ProcessState(pid) != 'T');
 
     QFile(file(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 20000);
     QCOMPARE(statuses(), QStringList({"Complete"}));
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).caption, QStringLiteral("Complete"));
@@ -173,13 +173,13 @@ void TestRunPauseControls::stopAfterCurrentByKey()
     startRun({QStringLiteral("one.avi"), QStringLiteral("two.avi")},
              QStringLiteral("waitfor %1\nwrite 10\n").arg(file(QStringLiteral("go"))));
     QTest::keyClick(MainForm, Qt::Key_F5, Qt::ControlModifier);
-    QVERIFY(MainForm->Batch().Running());
-    QVERIFY(MainForm->Batch().StoppingAfterRunning());
+    QVERIFY(TheBatch().Running());
+    QVERIFY(TheBatch().StoppingAfterRunning());
     QCOMPARE(stateText(), QStringLiteral("Stopping after these files"));
     QVERIFY(stopAfterButton()->isChecked() && !stopAfterButton()->isEnabled());
 
     QFile(file(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 20000);
     QCOMPARE(statuses(), QStringList({"Complete", "Stop"}));
     QCOMPARE(m_fake->conversions().size(), 1);
     QCOMPARE(fakePlatform().messages.size(), 1);
@@ -198,7 +198,7 @@ void TestRunPauseControls::stopWhilePaused()
     QTest::keyClick(MainForm, Qt::Key_F6);
     QTRY_COMPARE(ProcessState(pid), 'T');
     MainForm->imgStopClick();
-    QVERIFY(!MainForm->Batch().Running());
+    QVERIFY(!TheBatch().Running());
     QCOMPARE(statuses(), QStringList({"Stop", "OK"}));
     QCOMPARE(fakePlatform().messages.at(0).caption, QStringLiteral("Cancel"));
     QTRY_COMPARE(RunningChildren(), 0);
@@ -208,7 +208,7 @@ void TestRunPauseControls::stopWhilePaused()
     QCOMPARE(stateText(), QString());
     QTest::keyClick(MainForm, Qt::Key_F5);
     QVERIFY(MainForm->timerTime->isActive());
-    QVERIFY(!MainForm->Batch().Paused());
+    QVERIFY(!TheBatch().Paused());
     MainForm->imgStopClick();
 }
 

@@ -105,8 +105,8 @@ void TestTodaysSources::convert()
     TestWindows windows(StartupInfo {folder.programFile(), {input}});
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     MainForm->show();
-    QCOMPARE(MainForm->Tasks().Count(), 1);
-    QVERIFY2(!TaskText(MainForm->Tasks().At(0), tfDuration).isEmpty(), "the probe read a length");
+    QCOMPARE(TheBatch().Tasks().Count(), 1);
+    QVERIFY2(!TaskText(TheBatch().Tasks().At(0), tfDuration).isEmpty(), "the probe read a length");
     // The column shows the picture's size, or that there is sound only; its hint the probe's line.
     const QModelIndex sizeCell = MainForm->ltvTask->model()->index(0, 2);
     QCOMPARE(sizeCell.data(Qt::DisplayRole).toString(), size);
@@ -122,9 +122,9 @@ void TestTodaysSources::convert()
     SettingForm->chkTurnoff->setChecked(false);
 
     MainForm->tbtnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 120000);
 
-    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfStatus), QStringLiteral("Complete"));
+    QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfStatus), QStringLiteral("Complete"));
     QByteArray report;
     const QString written = outputDir.filePath(output);
     QVERIFY2(runProgram(

@@ -85,7 +85,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     MainForm->cmbProfileChange();
     MainForm->edtOutputdir->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
-    MainForm->Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),
+    TheBatch().Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),
                                            QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),
                                            QString()));
 
@@ -114,8 +114,8 @@ void TestCloseSignals::closeMidRunLeavesNothing()
         QCOMPARE(::raise(SIGTERM), 0);
     }
     QTRY_VERIFY(!MainForm->isVisible());
-    QVERIFY(!MainForm->Batch().Running());
-    QCOMPARE(StatusText(MainForm->Tasks().At(0).status), QStringLiteral("Stop"));
+    QVERIFY(!TheBatch().Running());
+    QCOMPARE(StatusText(TheBatch().Tasks().At(0).status), QStringLiteral("Stop"));
     QCOMPARE(output.entryList(QDir::Files), QStringList());
     QTRY_COMPARE(RunningChildren(), 0);
     // Nothing was asked: the system's request to end is no question for the user.
@@ -130,8 +130,8 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     QVERIFY2(fakePlatform().messages.first().text.startsWith(
                      QStringLiteral("The last task list was not closed normally.")),
              qPrintable(fakePlatform().messages.first().text));
-    QTRY_COMPARE(MainForm->Tasks().Count(), 1);
-    QCOMPARE(MainForm->Tasks().At(0).inputFile, folder.filePath(QStringLiteral("clip.avi")));
+    QTRY_COMPARE(TheBatch().Tasks().Count(), 1);
+    QCOMPARE(TheBatch().Tasks().At(0).inputFile, folder.filePath(QStringLiteral("clip.avi")));
     MainForm->close();
 }
 

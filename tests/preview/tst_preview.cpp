@@ -127,7 +127,7 @@ void TestPreview::addTasks(int count)
     for (int i = 0; i < count; ++i) {
         TTask task;
         task.inputFile = QStringLiteral("/videos/clip%1.avi").arg(i);
-        MainForm->Tasks().Append(task);
+        TheBatch().Tasks().Append(task);
     }
 }
 
@@ -181,7 +181,7 @@ void TestPreview::openTask()
 
     addTasks(tasks);
     for (int row : selected)
-        MainForm->Tasks().SetSelected(row, true);
+        TheBatch().Tasks().SetSelected(row, true);
 
     if (via == "sbtnPlay")
         MainForm->sbtnPlay->click();
@@ -192,13 +192,13 @@ void TestPreview::openTask()
 
     const QStringList expected = played < 0
             ? QStringList()
-            : QStringList {"Activate", "Clear", "Render " + MainForm->Tasks().At(played).inputFile,
+            : QStringList {"Activate", "Clear", "Render " + TheBatch().Tasks().At(played).inputFile,
                            "Run"};
     QCOMPARE(m_graph->log, expected);
     QCOMPARE(MainForm->tmrTrackBar->isActive(), played >= 0);
     QList<int> marks;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
-        if (MainForm->Tasks().Selected(row))
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row) {
+        if (TheBatch().Tasks().Selected(row))
             marks << row;
     }
     QCOMPARE(marks, selectedAfter);
@@ -208,8 +208,8 @@ void TestPreview::activatedOnce()
 {
     addTasks(2);
     MainForm->sbtnPlay->click();
-    MainForm->Tasks().SetSelected(0, false);
-    MainForm->Tasks().SetSelected(1, true);
+    TheBatch().Tasks().SetSelected(0, false);
+    TheBatch().Tasks().SetSelected(1, true);
     MainForm->sbtnPlay->click();
     QCOMPARE(m_graph->log,
              QStringList({"Activate", "Clear", "Render /videos/clip0.avi", "Run", "Clear",
@@ -364,7 +364,7 @@ bool TestPreview::startWithRealGraph(const QStringList &paths)
             return false;
         TTask task;
         task.inputFile = path;
-        MainForm->Tasks().Append(task);
+        TheBatch().Tasks().Append(task);
     }
     MainForm->show();
     return QTest::qWaitForWindowExposed(MainForm);
@@ -417,8 +417,8 @@ void TestPreview::fileThatWillNotDecodeIsQuiet()
     QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("00:00:00"));
     QCOMPARE(MainForm->TrackBar->value(), 0);
 
-    MainForm->Tasks().SetSelected(0, false);
-    MainForm->Tasks().SetSelected(1, true);
+    TheBatch().Tasks().SetSelected(0, false);
+    TheBatch().Tasks().SetSelected(1, true);
     MainForm->sbtnPlay->click();
     if (!QTest::qWaitFor([graph] { return graph->DurationSeconds() > 2; }, 10000))
         QSKIP("the multimedia backend could not load the clip here");

@@ -339,7 +339,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     start();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    QCOMPARE(MainForm->Batch().ProfileArguments(), QStringLiteral(" -c:v libx264"));
+    QCOMPARE(TheBatch().ProfileArguments(), QStringLiteral(" -c:v libx264"));
     TValueListEditor *grid = MainForm->vleVideo;
     const auto pick = [grid](int row, int item) {
         // The list of an earlier pick is gone once the event loop has deleted it.
@@ -353,7 +353,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     };
     pick(0, 1);
     QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("H.265"));
-    QCOMPARE(MainForm->Batch().ProfileArguments(), QStringLiteral(" -c:v libx265"));
+    QCOMPARE(TheBatch().ProfileArguments(), QStringLiteral(" -c:v libx265"));
 
     pick(1, 1);
     QVERIFY(SizeForm->isVisible());
@@ -361,7 +361,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     SizeForm->edtHeight->setText(QStringLiteral("360"));
     SizeForm->btnOK->click();
     QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
-    QCOMPARE(MainForm->Batch().ProfileArguments(), QStringLiteral(" -c:v libx265 -s 640x360"));
+    QCOMPARE(TheBatch().ProfileArguments(), QStringLiteral(" -c:v libx265 -s 640x360"));
 }
 
 void TestProfileGrids::outOfRangeIndexIsReported()

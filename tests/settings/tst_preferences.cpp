@@ -169,8 +169,8 @@ void TestPreferences::generalPageControls()
     // subfolders, the next run places its outputs so.
     SettingForm->chkSubfolders->setChecked(true);
     SettingForm->cmbPlacement->setCurrentIndex(1);
-    QVERIFY(MainForm->Batch().Intake().CurrentSettings().includeSubfolders);
-    QCOMPARE(MainForm->Batch().Preferences().placement, OutputPlacement::BesideInput);
+    QVERIFY(TheBatch().Intake().CurrentSettings().includeSubfolders);
+    QCOMPARE(TheBatch().Preferences().placement, OutputPlacement::BesideInput);
     QCOMPARE(SettingForm->size(), QSize(391, 498));
     QCOMPARE(SettingForm->pgcSetting->tabText(0), QStringLiteral("     General     "));
     QCOMPARE(SettingForm->pgcSetting->tabText(1), QStringLiteral("     Profiles     "));

@@ -231,7 +231,7 @@ void TestProfileEditing::buttonsCommitTheValueBeingTyped()
     if (saveAs) {
         // The dialog starts where the program lists its profiles.
         QCOMPARE(fakePlatform().saveFolders,
-                 QStringList {ProfileFolder(MainForm->Batch().Place())});
+                 QStringList {ProfileFolder(TheBatch().Place())});
     }
 }
 

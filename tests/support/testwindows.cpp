@@ -28,6 +28,12 @@ TMainForm *CurrentMainForm()
     return g_current ? &g_current->Main() : nullptr;
 }
 
+TBatch &TheBatch()
+{
+    Q_ASSERT(g_current);
+    return g_current->Batch();
+}
+
 TAboutForm *CurrentAboutForm()
 {
     return g_current ? g_current->Main().AboutBox() : nullptr;

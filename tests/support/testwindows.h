@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/application.h"
+#include "conversion/batch.h"
 
 class TAboutForm;
+class TBatch;
 class TSettingForm;
 class TSizeForm;
 
@@ -16,6 +18,8 @@ public:
 };
 
 TMainForm *CurrentMainForm();
+// The batch the windows alive now show and edit, reached without going through a window.
+TBatch &TheBatch();
 TAboutForm *CurrentAboutForm();
 TSettingForm *CurrentSettingForm();
 TSizeForm *CurrentSizeForm();
@@ -35,3 +39,20 @@ inline const WindowRef<TMainForm, CurrentMainForm> MainForm;
 inline const WindowRef<TAboutForm, CurrentAboutForm> AboutForm;
 inline const WindowRef<TSettingForm, CurrentSettingForm> SettingForm;
 inline const WindowRef<TSizeForm, CurrentSizeForm> SizeForm;
+
+// A control of the main window, found by its object name wherever the window keeps it; null
+// when there is no window or no such control.
+template<typename Control>
+Control *WindowControl(const char *name)
+{
+    TMainForm *form = CurrentMainForm();
+    return form ? form->findChild<Control *>(QLatin1String(name)) : nullptr;
+}
+
+// One of the main window's parts, by its class.
+template<typename Part>
+Part *WindowPart()
+{
+    TMainForm *form = CurrentMainForm();
+    return form ? form->findChild<Part *>() : nullptr;
+}

@@ -162,8 +162,8 @@ bool TestAddTasks::settle(int ms) const
 QStringList TestAddTasks::captions() const
 {
     QStringList result;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
-        result << MainForm->Tasks().At(row).inputFile;
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row)
+        result << TheBatch().Tasks().At(row).inputFile;
     return result;
 }
 
@@ -178,8 +178,8 @@ QStringList TestAddTasks::folderFiles() const
 QList<int> TestAddTasks::selectedRows() const
 {
     QList<int> rows;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
-        if (MainForm->Tasks().Selected(row))
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row) {
+        if (TheBatch().Tasks().Selected(row))
             rows << row;
     }
     return rows;
@@ -196,8 +196,8 @@ void TestAddTasks::addTaskForwardsWithTheExtensionInForce()
     QVERIFY(MainForm->Adding());
     QVERIFY(settle());
     QCOMPARE(captions(), QStringList({path}));
-    QCOMPARE(MainForm->Tasks().At(0).outputExt, QStringLiteral(".mp4"));
-    QCOMPARE(MainForm->Tasks().At(0).duration, QStringLiteral("00:00:05.00"));
+    QCOMPARE(TheBatch().Tasks().At(0).outputExt, QStringLiteral(".mp4"));
+    QCOMPARE(TheBatch().Tasks().At(0).duration, QStringLiteral("00:00:05.00"));
     QCOMPARE(m_fake->runs(), QList<QStringList>({{"-i", path}}));
 }
 
@@ -208,7 +208,7 @@ void TestAddTasks::splashPanelHiddenForGood()
     MainForm->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(MainForm->panbg->isHidden());
     QVERIFY(settle());
-    MainForm->Tasks().Clear();
+    TheBatch().Tasks().Clear();
     MainForm->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(MainForm->panbg->isHidden());
     QVERIFY(settle());
@@ -251,7 +251,7 @@ void TestAddTasks::addFileOrderAndSelection()
     MainForm->sbtnAddFile->click();
     QVERIFY(settle());
 
-    QCOMPARE(fakePlatform().openFileFilters, QStringList({MainForm->Batch().OpenDialogFilter()}));
+    QCOMPARE(fakePlatform().openFileFilters, QStringList({TheBatch().OpenDialogFilter()}));
     QCOMPARE(captions(), paths(expected));
     QCOMPARE(selectedRows(), selected ? QList<int>({0}) : QList<int>());
     if (selected)
@@ -297,13 +297,13 @@ void TestAddTasks::windowServedWhileFilesComeIn()
     start();
     MainForm->AddFolder(media(QStringLiteral("folder")));
     QVERIFY(MainForm->Adding());
-    QCOMPARE(MainForm->Tasks().Count(), 0);
+    QCOMPARE(TheBatch().Tasks().Count(), 0);
     int ticks = 0;
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(100);
     QVERIFY(QTest::qWaitFor([&] { return ticks >= 5; }, 30000));
-    QCOMPARE(MainForm->Tasks().Count(), 0);
+    QCOMPARE(TheBatch().Tasks().Count(), 0);
     QVERIFY(QFile(release).open(QIODevice::WriteOnly));
     QVERIFY(settle(60000));
     QCOMPARE(captions(), folderFiles());
@@ -329,7 +329,7 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     QTimer closer;
     connect(&closer, &QTimer::timeout, MainForm, [&] {
         // The third file's probe hangs: the user closes once the first two are in.
-        if (!closed && MainForm->Tasks().Count() == 2 && RunningChildren() > 0
+        if (!closed && TheBatch().Tasks().Count() == 2 && RunningChildren() > 0
             && ProcessIdIn(helperId) > 0) {
             closed = true;
             MainForm->close();
@@ -349,7 +349,7 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     const qint64 helper = ProcessIdIn(helperId);
     QTRY_VERIFY(!ProcessRuns(helper));
     QVERIFY(!MainForm->Adding());
-    QCOMPARE(MainForm->Tasks().Count(), 2);
+    QCOMPARE(TheBatch().Tasks().Count(), 2);
 }
 
 void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
@@ -367,13 +367,13 @@ void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
-        if (!enabledDuring.isEmpty() || MainForm->Tasks().Count() != 1 || !MainForm->Adding())
+        if (!enabledDuring.isEmpty() || TheBatch().Tasks().Count() != 1 || !MainForm->Adding())
             return;
         for (QWidget *control : locked)
             enabledDuring << control->isEnabled();
         // Between the first and the second file: every command the lock covers, the way the
         // keys and the menu reach them too.
-        MainForm->Tasks().SetSelected(0, true);
+        TheBatch().Tasks().SetSelected(0, true);
         MainForm->tbtnSettingClick();
         MainForm->bbtnSettingClick();
         MainForm->tbtnDownClick();
@@ -419,7 +419,7 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     bool startEnabled = false;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
-        if (MainForm->Batch().State() != RunState::Idle || MainForm->Tasks().Count() != 1)
+        if (TheBatch().State() != RunState::Idle || TheBatch().Tasks().Count() != 1)
             return;
         startEnabled = MainForm->imgStart->isEnabled();
         MainForm->imgStartClick();
@@ -431,16 +431,16 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     QVERIFY(startEnabled);
     // The second file's probe is still held.
     QVERIFY(MainForm->Adding());
-    QCOMPARE(MainForm->Tasks().Count(), 1);
+    QCOMPARE(TheBatch().Tasks().Count(), 1);
     QVERIFY(QFile(release).open(QIODevice::WriteOnly));
-    QVERIFY(QTest::qWaitFor([] { return MainForm->Batch().State() == RunState::Idle; }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return TheBatch().State() == RunState::Idle; }, 30000));
 
     QStringList converted;
     for (const QStringList &run : m_fake->conversions())
         converted << QFileInfo(run.value(run.indexOf(QStringLiteral("-i")) + 1)).fileName();
     QCOMPARE(converted, QStringList({"clip0.avi", "clip1.avi", "clip2.avi"}));
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(MainForm->Tasks().At(row).status, TaskStatus::Complete);
+        QCOMPARE(TheBatch().Tasks().At(row).status, TaskStatus::Complete);
     for (QWidget *control : std::initializer_list<QWidget *> {
                  MainForm->sbtnUp, MainForm->sbtnDelete, MainForm->bbtnSetting, MainForm->imgStart})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
@@ -522,7 +522,7 @@ void TestAddTasks::dropRefusedDuringARun()
 
     m_fake->setScript(QStringLiteral("hang\n"));
     MainForm->tbtnStartClick();
-    QCOMPARE(MainForm->Batch().State(), RunState::Running);
+    QCOMPARE(TheBatch().State(), RunState::Running);
     QVERIFY(QTest::qWaitFor([this] { return !m_fake->conversions().isEmpty(); }, 10000));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(media(QStringLiteral("b.mpg")))});
@@ -539,7 +539,7 @@ void TestAddTasks::dropRefusedDuringARun()
     QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
     QCOMPARE(m_fake->runs().size(), 2); // the probe of a.avi and its conversion
     MainForm->tbtnStopClick();
-    QCOMPARE(MainForm->Batch().State(), RunState::Idle);
+    QCOMPARE(TheBatch().State(), RunState::Idle);
 }
 
 // The command line's files come in after the window is made, probed beside it, with no
@@ -551,9 +551,9 @@ void TestAddTasks::commandLineComesInAfterCreation()
           + QStringList({media(QStringLiteral("notes.txt")), media(QStringLiteral("gone.avi"))}));
     QVERIFY(settle());
     QCOMPARE(captions(), files);
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
-        QCOMPARE(MainForm->Tasks().At(row).duration, QStringLiteral("00:00:05.00"));
-        QCOMPARE(MainForm->Tasks().At(row).outputExt, QString());
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row) {
+        QCOMPARE(TheBatch().Tasks().At(row).duration, QStringLiteral("00:00:05.00"));
+        QCOMPARE(TheBatch().Tasks().At(row).outputExt, QString());
     }
     QVERIFY(MainForm->panbg->isHidden());
     QVERIFY(fakePlatform().plainMessages.isEmpty());

@@ -65,10 +65,10 @@ ltvItemData task(const QString &name)
 // Caption, the ten sub-items and the hint.
 QStringList rowTexts(int row)
 {
-    QStringList texts {MainForm->Tasks().At(row).inputFile};
+    QStringList texts {TheBatch().Tasks().At(row).inputFile};
     for (int subItem = 0; subItem < TaskSubItemCount; ++subItem)
-        texts << TaskText(MainForm->Tasks().At(row), subItem);
-    return texts << MainForm->Tasks().At(row).hint;
+        texts << TaskText(TheBatch().Tasks().At(row), subItem);
+    return texts << TheBatch().Tasks().At(row).hint;
 }
 
 QStringList taskTexts(const QString &name)
@@ -84,20 +84,20 @@ void addFiveTasks()
     for (const QString &name : Names) {
         TTask added = TaskFromRecord(task(name));
         added.hint = "hint " + name;
-        MainForm->Tasks().Append(added);
+        TheBatch().Tasks().Append(added);
     }
 }
 
 QList<int> selectedRows()
 {
     QList<int> rows;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row) {
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row) {
         // The view's marks must agree with the store's.
-        if (MainForm->Tasks().Selected(row)
+        if (TheBatch().Tasks().Selected(row)
             != MainForm->ltvTask->selectionModel()->isRowSelected(row, {})) {
             return {-1};
         }
-        if (MainForm->Tasks().Selected(row))
+        if (TheBatch().Tasks().Selected(row))
             rows << row;
     }
     return rows;
@@ -153,10 +153,10 @@ void TestListCommands::removeAndClear()
 
     MainForm->panbg->hide(); // as the first added task does
     addFiveTasks();
-    MainForm->Tasks().SetSelected(0, true);
+    TheBatch().Tasks().SetSelected(0, true);
     MainForm->ltvTaskClick();
     for (int row = 0; row < 5; ++row)
-        MainForm->Tasks().SetSelected(row, selected.contains(row));
+        TheBatch().Tasks().SetSelected(row, selected.contains(row));
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QStringLiteral("a.mp4"));
 
     if (auto *button = MainForm->findChild<QToolButton *>(via)) {
@@ -170,8 +170,8 @@ void TestListCommands::removeAndClear()
     }
 
     QStringList names;
-    for (int row = 0; row < MainForm->Tasks().Count(); ++row)
-        names << TaskText(MainForm->Tasks().At(row), tfNewFileName);
+    for (int row = 0; row < TheBatch().Tasks().Count(); ++row)
+        names << TaskText(TheBatch().Tasks().At(row), tfNewFileName);
     QCOMPARE(names, remaining);
     QCOMPARE(MainForm->vleOutput->Strings(),
              QStringList({"New Filename=", "Start Time=", "End Time="}));
@@ -213,7 +213,7 @@ void TestListCommands::moves()
 
     addFiveTasks();
     for (int row : selected)
-        MainForm->Tasks().SetSelected(row, true);
+        TheBatch().Tasks().SetSelected(row, true);
     MainForm->ltvTaskClick();
     const QStringList grid = MainForm->vleOutput->Strings();
 
@@ -250,7 +250,7 @@ void TestListCommands::menuEnabling()
     if (tasks)
         addFiveTasks();
     for (int row : selected)
-        MainForm->Tasks().SetSelected(row, true);
+        TheBatch().Tasks().SetSelected(row, true);
     const QList<QAction *> items = {MainForm->mniOpen, MainForm->mniAddFiles, MainForm->mniAddDirs,
                                     MainForm->mniRemove, MainForm->mniClear};
     // Start from the opposite, so every item must be set.
@@ -290,14 +290,14 @@ void TestListCommands::backspaceThenCtrlZ()
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
     addFiveTasks();
-    MainForm->Tasks().SetSelected(1, true);
-    MainForm->Tasks().SetSelected(3, true);
+    TheBatch().Tasks().SetSelected(1, true);
+    TheBatch().Tasks().SetSelected(3, true);
     MainForm->ltvTask->setFocus();
     MainForm->ppmTaskPopup();
     QVERIFY(!MainForm->mniUndo->isEnabled());
 
     QTest::keyClick(MainForm->ltvTask, Qt::Key_Backspace);
-    QCOMPARE(MainForm->Tasks().Count(), 0);
+    QCOMPARE(TheBatch().Tasks().Count(), 0);
     MainForm->ppmTaskPopup();
     QVERIFY(MainForm->mniUndo->isEnabled());
     QCOMPARE(MainForm->mniUndo->shortcut(), QKeySequence(QKeySequence::Undo));
@@ -314,7 +314,7 @@ void TestListCommands::backspaceThenCtrlZ()
     for (int row = 0; row < 5; ++row)
         QCOMPARE(rowTexts(row), taskTexts(Names.at(row)));
     QTest::keyClick(MainForm->ltvTask, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(MainForm->Tasks().Count(), 5);
+    QCOMPARE(TheBatch().Tasks().Count(), 5);
 }
 
 namespace {
@@ -403,7 +403,7 @@ void TestListCommands::commandsOnALongList()
     QFETCH(QList<int>, selectedAfter);
     QFETCH(int, removals);
 
-    TTaskList *list = &MainForm->Tasks();
+    TTaskList *list = &TheBatch().Tasks();
     QAbstractItemModel *model = MainForm->ltvTask->model();
     for (int n = 0; n < LongList; ++n) {
         TTask task;

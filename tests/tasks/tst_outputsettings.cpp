@@ -57,15 +57,15 @@ ltvItemData task(const QString &name)
 
 void addTask(const ltvItemData &record)
 {
-    MainForm->Tasks().Append(TaskFromRecord(record));
+    TheBatch().Tasks().Append(TaskFromRecord(record));
 }
 
 // Caption, then the ten sub-items.
 QStringList rowTexts(int row)
 {
-    QStringList texts {MainForm->Tasks().At(row).inputFile};
+    QStringList texts {TheBatch().Tasks().At(row).inputFile};
     for (int subItem = 0; subItem < TaskSubItemCount; ++subItem)
-        texts << TaskText(MainForm->Tasks().At(row), subItem);
+        texts << TaskText(TheBatch().Tasks().At(row), subItem);
     return texts;
 }
 
@@ -176,7 +176,7 @@ void TestOutputSettings::commitRules()
     for (const char *base : {"a", "b", "c"})
         addTask(task(QString::fromLatin1(base)));
     for (int row : selected)
-        MainForm->Tasks().SetSelected(row, true);
+        TheBatch().Tasks().SetSelected(row, true);
     MainForm->ltvTaskClick();
     QList<QStringList> expected;
     for (int row = 0; row < 3; ++row)
@@ -227,12 +227,12 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     clickRow(1);
     QCOMPARE(grid->Strings(), showsB);
     // Selecting without a click leaves the grid alone.
-    MainForm->Tasks().SetSelected(1, false);
-    MainForm->Tasks().SetSelected(0, true);
+    TheBatch().Tasks().SetSelected(1, false);
+    TheBatch().Tasks().SetSelected(0, true);
     QCOMPARE(grid->Strings(), showsB);
     // Deselecting the only selected row by a click empties it.
     clickRow(0, Qt::ControlModifier);
-    QCOMPARE(MainForm->Tasks().SelectedCount(), 0);
+    QCOMPARE(TheBatch().Tasks().SelectedCount(), 0);
     QCOMPARE(grid->Strings(), empty);
 
     // So does a click on the empty area below the rows, which clears the selection.
@@ -240,20 +240,20 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     QCOMPARE(grid->Strings(), showsA);
     QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, {},
                       QPoint(20, MainForm->ltvTask->viewport()->height() - 5));
-    QCOMPARE(MainForm->Tasks().SelectedCount(), 0);
+    QCOMPARE(TheBatch().Tasks().SelectedCount(), 0);
     QTRY_COMPARE(grid->Strings(), empty);
 
     // Several selected: the first one is shown.
     clickRow(1);
     clickRow(0, Qt::ControlModifier);
-    QCOMPARE(MainForm->Tasks().SelectedCount(), 2);
+    QCOMPARE(TheBatch().Tasks().SelectedCount(), 2);
     QCOMPARE(grid->Strings(), showsA);
 
     // A committed extension is the task's own; the grid still shows the profile's.
     MainForm->SetGridValue(0, QStringLiteral("New Filename"), QStringLiteral("a.mkv"));
     emit grid->validate(TValueListEditor::ValueColumn, 0, QStringLiteral("New Filename"),
                         QStringLiteral("a.mkv"));
-    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfOutputExt), QStringLiteral(".mkv"));
+    QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfOutputExt), QStringLiteral(".mkv"));
     // The times it did not touch stay as they were stored.
     clickRow(0);
     QCOMPARE(grid->Strings(), showsA);
@@ -310,8 +310,8 @@ void TestOutputSettings::leavingTheEditorCommits()
     QTest::keyClicks(editor, QStringLiteral("0:0:30"));
     MainForm->ltvTask->setFocus();
     QVERIFY(!openEditor(grid));
-    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfClipStartTime), QStringLiteral("00:00:30"));
-    QCOMPARE(TaskText(MainForm->Tasks().At(0), tfClipDuration), QStringLiteral("00:08:30"));
+    QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfClipStartTime), QStringLiteral("00:00:30"));
+    QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfClipDuration), QStringLiteral("00:08:30"));
     QCOMPARE(grid->Values(QStringLiteral("Start Time")), QStringLiteral("0:0:30"));
 }
 
@@ -348,7 +348,7 @@ void TestOutputSettings::windowGoesRightAfterAnEmptyAreaClick()
     showWindow();
     addTask(task(QStringLiteral("a")));
     clickRow(0);
-    QCOMPARE(MainForm->Tasks().SelectedCount(), 1);
+    QCOMPARE(TheBatch().Tasks().SelectedCount(), 1);
     QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, {},
                       QPoint(20, MainForm->ltvTask->viewport()->height() - 5));
     m_windows.reset();

@@ -56,7 +56,7 @@ int TestTaskListView::addTask(const QString &path, const QString &status)
     task.duration = QStringLiteral("00:01:00");
     task.frameSize = QStringLiteral("640x480");
     task.status = StatusFromText(status);
-    return MainForm->Tasks().Append(task);
+    return TheBatch().Tasks().Append(task);
 }
 
 void TestTaskListView::statusColours()
@@ -105,7 +105,7 @@ void TestTaskListView::selectionKeepsTheColours()
     addTask(m_folder->filePath(QStringLiteral("unselected.avi")), QStringLiteral("OK"));
     TAdvListView *list = MainForm->ltvTask;
     for (int row = 0; row < statuses.size(); ++row)
-        MainForm->Tasks().SetSelected(row, true);
+        TheBatch().Tasks().SetSelected(row, true);
     QTRY_COMPARE(list->selectionModel()->selectedRows().size(), int(statuses.size()));
     const QImage shown = list->viewport()->grab().toImage();
     for (int row = 0; row < statuses.size(); ++row) {
@@ -164,7 +164,7 @@ void TestTaskListView::rowToolTipInTheList()
 {
     const QString path = m_folder->filePath(QStringLiteral("holidays/day one at the beach.avi"));
     const int row = addTask(path, QStringLiteral("Failed"));
-    MainForm->Tasks().SetStatus(row, TaskStatus::Failed, QStringLiteral("The encoder stopped"));
+    TheBatch().Tasks().SetStatus(row, TaskStatus::Failed, QStringLiteral("The encoder stopped"));
     TAdvListView *list = MainForm->ltvTask;
     const QRect cell = list->visualRect(list->model()->index(row, 2));
     QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
@@ -181,7 +181,7 @@ void TestTaskListView::lockedDuringARun()
     for (int i = 0; i < 3; ++i)
         addTask(m_folder->filePath(QStringLiteral("%1.avi").arg(i)), QStringLiteral("OK"));
     TAdvListView *list = MainForm->ltvTask;
-    TTaskList *items = &MainForm->Tasks();
+    TTaskList *items = &TheBatch().Tasks();
     items->SetSelected(0, true);
     MainForm->LockControls();
     QVERIFY(list->isEnabled());

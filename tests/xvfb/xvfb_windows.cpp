@@ -202,7 +202,7 @@ void TestXvfbWindows::cleanupTestCase()
 
 void TestXvfbWindows::mainWindowIdle()
 {
-    QCOMPARE(MainForm->Tasks().Count(), ClipCount);
+    QCOMPARE(TheBatch().Tasks().Count(), ClipCount);
     // Each row shows the size its video has.
     const QAbstractItemModel *rows = MainForm->ltvTask->model();
     for (int row = 0; row < ClipCount; ++row)
@@ -238,8 +238,8 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shot || MainForm->Batch().State() != RunState::Running
-            || MainForm->Batch().Clock().elapsed < 1)
+        if (shot || TheBatch().State() != RunState::Running
+            || TheBatch().Clock().elapsed < 1)
             return;
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.
@@ -250,22 +250,22 @@ void TestXvfbWindows::mainWindowDuringARun()
         auto *pause = MainForm->findChild<QToolButton *>(QStringLiteral("btnRunPause"));
         QVERIFY(pause);
         pause->click();
-        QVERIFY(MainForm->Batch().Paused());
+        QVERIFY(TheBatch().Paused());
         QCOMPARE(pause->text(), QStringLiteral("Resume"));
         helpPicture(screenShot(QStringLiteral("main-paused")), MainForm,
                     QStringLiteral("main-paused"));
         pause->click();
-        QVERIFY(!MainForm->Batch().Paused());
+        QVERIFY(!TheBatch().Paused());
     });
     watch.start();
     MainForm->cmbProfile->setCurrentIndex(0);
     MainForm->cmbProfileChange();
     MainForm->imgStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->Batch().Running(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 120000);
     watch.stop();
     QVERIFY2(shot, "the run ended before a second had passed");
     for (int row = 0; row < ClipCount; ++row)
-        QCOMPARE(TaskText(MainForm->Tasks().At(row), tfStatus), QStringLiteral("Complete"));
+        QCOMPARE(TaskText(TheBatch().Tasks().At(row), tfStatus), QStringLiteral("Complete"));
     helpPicture(screenShot(QStringLiteral("main-after-run")), MainForm,
                 QStringLiteral("main-after-run"));
 }
