@@ -1,6 +1,7 @@
 #include "coretestmain.h"
 
 #include "programfolder.h"
+#include "testclips.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,20 +136,18 @@ QStringList shellWords(const QString &line)
 
 void TestHelpExamples::initTestCase()
 {
-    const QString ffmpeg = systemFfmpeg();
-    if (ffmpeg.isEmpty())
+    if (systemFfmpeg().isEmpty())
         QSKIP("needs ffmpeg");
     m_clip = m_clips.filePath(QStringLiteral("clip.mp4"));
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(ffmpeg,
-               // A minute, at a frame a second: the examples cut clips up to 0:00:40, and a file
-               // the clip does not fit is rightly refused.
-               {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=60:size=160x120:rate=1", "-f",
-                "lavfi", "-i", "sine=duration=60:sample_rate=8000", "-c:v", "mpeg4", "-c:a", "aac",
-                m_clip});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+    QString error;
+    // A minute, at a frame a second: the examples cut clips up to 0:00:40, and a file the clip
+    // does not fit is rightly refused.
+    QVERIFY2(makeMedia(m_clip,
+                       {"-f", "lavfi", "-i", "testsrc=duration=60:size=160x120:rate=1", "-f",
+                        "lavfi", "-i", "sine=duration=60:sample_rate=8000", "-c:v", "mpeg4", "-c:a",
+                        "aac"},
+                       &error),
+             qPrintable(error));
 }
 
 void TestHelpExamples::commandsAreAccepted_data()

@@ -208,10 +208,7 @@ QString TestCli::made(const QString &name, const QStringList &arguments)
     const QString path = QDir::toNativeSeparators(m_media.filePath(name));
     if (QFileInfo::exists(path))
         return path;
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(systemFfmpeg(), QStringList {"-v", "error", "-y"} + arguments + QStringList {path});
-    make.waitForFinished(60000);
+    makeMedia(path, arguments);
     return path;
 }
 
@@ -581,18 +578,16 @@ void TestCli::dryRunChoosesTheStreams()
     subtitle.close();
     const QStringList picture = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1"};
     const QStringList sound = {"-f", "lavfi", "-i", "sine=duration=1"};
-    for (const QStringList &arguments :
-         {picture + sound + sound
-                  + QStringList {"-i", subtitle.fileName(), "-map", "0", "-map", "1", "-map", "2",
-                                 "-map", "3", "-c:v", "libx264", "-c:a", "aac", "-c:s", "srt",
-                                 tracks},
-          picture + QStringList {"-c:v", "ffv1", lossless}}) {
-        QProcess make;
-        make.setProcessChannelMode(QProcess::MergedChannels);
-        make.start(systemFfmpeg(), QStringList {"-v", "error", "-y"} + arguments);
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAll().constData());
-    }
+    QString error;
+    QVERIFY2(makeMedia(tracks,
+                       picture + sound + sound
+                               + QStringList {"-i", subtitle.fileName(), "-map", "0", "-map", "1",
+                                              "-map", "2", "-map", "3", "-c:v", "libx264", "-c:a",
+                                              "aac", "-c:s", "srt"},
+                       &error),
+             qPrintable(error));
+    QVERIFY2(makeMedia(lossless, picture + QStringList {"-c:v", "ffv1"}, &error),
+             qPrintable(error));
 
     Result result = run({QStringLiteral("--dry-run"), tracks});
     QCOMPARE(result.code, 0);
@@ -792,13 +787,12 @@ void TestCli::keepStreamsConvertsWhatTheContainerCannotHold()
     if (!m_clipError.isEmpty())
         QSKIP(qPrintable(m_clipError));
     const QString source = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("flac.mkv")));
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(systemFfmpeg(),
-               {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1",
-                "-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-c:a", "flac", source});
-    QVERIFY(make.waitForFinished(60000));
-    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+    QString error;
+    QVERIFY2(makeMedia(source,
+                       {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-f",
+                        "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-c:a", "flac"},
+                       &error),
+             qPrintable(error));
 
     const Result result
             = run({QStringLiteral("--profile"), QStringLiteral("19 MP4 - Keep Streams"), source});

@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "testclips.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "base/encoder.h"
@@ -684,8 +685,8 @@ void TestConversionRun::readBackBeforeTheProbe_data()
     // A header is only a claim: the packets that are there decide.
     QTest::newRow("the header states the length, the packets end early")
             << unknown << wav << ten << three << "Failed" << tooShort << 2;
-    QTest::newRow("a header, no packets read") << unknown << wav << ten << QString() << "Failed"
-                                               << noLength << 2;
+    QTest::newRow("a header, no packets read")
+            << unknown << wav << ten << QString() << "Failed" << noLength << 2;
 }
 
 void TestConversionRun::readBackBeforeTheProbe()
@@ -742,8 +743,10 @@ void TestConversionRun::cutShortOutput_data()
     const QString mp3 = QStringLiteral(" -vn -c:a libmp3lame");
     // Whole, each is taken; cut to half, none, whatever its header still says.
     for (const int percent : {100, 50}) {
-        const QString status = percent == 100 ? QStringLiteral("Complete") : QStringLiteral("Failed");
-        QTest::addRow("MP4, header first, %d %%", percent) << ".mp4" << faststart << percent << status;
+        const QString status
+                = percent == 100 ? QStringLiteral("Complete") : QStringLiteral("Failed");
+        QTest::addRow("MP4, header first, %d %%", percent)
+                << ".mp4" << faststart << percent << status;
         QTest::addRow("MP4, header last, %d %%", percent) << ".mp4" << h264 << percent << status;
         QTest::addRow("MKV, %d %%", percent) << ".mkv" << h264 << percent << status;
         QTest::addRow("WebM, %d %%", percent) << ".webm" << vp9 << percent << status;
@@ -762,12 +765,12 @@ void TestConversionRun::cutShortOutput()
     if (ffmpeg.isEmpty())
         QSKIP("needs ffmpeg");
     const QString source = m_fake->filePath(QStringLiteral("two.mkv"));
-    QProcess make;
-    make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i",
-                        "testsrc=size=64x48:rate=25:duration=2", "-f", "lavfi", "-i",
-                        "sine=frequency=440:duration=2", "-c:v", "ffv1", "-c:a", "pcm_s16le", source});
-    QVERIFY(make.waitForFinished(60000));
-    QCOMPARE(make.exitCode(), 0);
+    QString error;
+    QVERIFY2(makeMedia(source,
+                       {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=2", "-f", "lavfi",
+                        "-i", "sine=frequency=440:duration=2", "-c:v", "ffv1", "-c:a", "pcm_s16le"},
+                       &error),
+             qPrintable(error));
     addTask(source, QStringLiteral("00:00:02.00"));
     // The real encoder writes the output and reads it back; the fake only cuts it short after.
     m_fake->setScript(QStringLiteral("encoder %1\ntruncate %2\n").arg(ffmpeg).arg(percent));

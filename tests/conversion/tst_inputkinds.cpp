@@ -3,6 +3,7 @@
 // through every shipped profile at its defaults by the core's run with the real encoder, and
 // each output probed back.
 #include "coretestmain.h"
+#include "testclips.h"
 
 #include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
@@ -217,28 +218,22 @@ void TestInputKinds::initTestCase()
     french.write("1\n00:00:00,100 --> 00:00:00,900\nBonjour\n\n");
     english.close();
     french.close();
-    QByteArray output;
-    QVERIFY2(runProgram(m_ffmpeg,
-                        {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=300x300",
-                         "-frames:v", "1", m_media.filePath(QStringLiteral("cover.jpg"))},
-                        output),
-             output.constData());
-    QVERIFY2(runProgram(m_ffmpeg,
-                        inputs("testsrc=size=320x180:rate=25:duration=1", Sine + H264)
-                                + QStringList {"-v", "error", "-y", "-c:a", "aac",
-                                               m_media.filePath(QStringLiteral("upright.mp4"))},
-                        output),
-             output.constData());
+    QString error;
+    QVERIFY2(makeMedia(m_media.filePath(QStringLiteral("cover.jpg")),
+                       {"-f", "lavfi", "-i", "testsrc=size=300x300", "-frames:v", "1"}, &error),
+             qPrintable(error));
+    QVERIFY2(makeMedia(m_media.filePath(QStringLiteral("upright.mp4")),
+                       inputs("testsrc=size=320x180:rate=25:duration=1",
+                              Sine + H264 + QStringList {"-c:a", "aac"}),
+                       &error),
+             qPrintable(error));
 
     m_inputs = allInputs(m_media.path());
     for (const Input &input : std::as_const(m_inputs)) {
         const QString path = m_media.filePath(QLatin1String(input.file));
-        QVERIFY2(
-                runProgram(m_ffmpeg,
-                           QStringList {"-v", "error", "-y"} + input.arguments + QStringList {path},
-                           output),
-                output.constData());
+        QVERIFY2(makeMedia(path, input.arguments, &error), qPrintable(error));
         // The program's own probe: the encoder's report on the file.
+        QByteArray output;
         runProgram(m_ffmpeg, {"-hide_banner", "-i", path}, output);
         m_reports.insert(QLatin1String(input.name), QString::fromLocal8Bit(output));
     }

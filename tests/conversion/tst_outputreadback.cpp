@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "testclips.h"
 
 #include "conversion/outputcheck.h"
 #include "conversion/outputreadback.h"
@@ -75,20 +76,18 @@ void TestOutputReadback::initTestCase()
         QSKIP("needs ffmpeg");
     QVERIFY(m_dir.isValid());
     const QString cover = media(QStringLiteral("cover.png"));
-    const auto run = [this](const QStringList &arguments) {
-        QProcess encoder;
-        encoder.start(m_ffmpeg, QStringList({"-v", "error", "-y"}) + arguments);
-        return encoder.waitForFinished(60000) && encoder.exitCode() == 0;
-    };
-    QVERIFY(run({"-f", "lavfi", "-i", "testsrc=size=32x24", "-frames:v", "1", cover}));
+    QString error;
+    QVERIFY2(
+            makeMedia(cover, {"-f", "lavfi", "-i", "testsrc=size=32x24", "-frames:v", "1"}, &error),
+            qPrintable(error));
     for (const Made &made : Files) {
         QStringList arguments = {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=3",
                                  "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
                                  "-i", cover};
         for (const QString &argument : QString::fromLatin1(made.arguments).split(QLatin1Char(' ')))
             arguments << (argument == QLatin1String("{cover}") ? cover : argument);
-        arguments << media(QString::fromLatin1(made.name));
-        QVERIFY2(run(arguments), made.name);
+        QVERIFY2(makeMedia(media(QString::fromLatin1(made.name)), arguments, &error),
+                 qPrintable(QString::fromLatin1(made.name) + QStringLiteral(": ") + error));
     }
 }
 
@@ -233,7 +232,8 @@ void TestOutputReadback::statedLengthBeyondTheData_data()
 
     // The movie header's duration in thousandths (the encoder's time scale for these files).
     const QByteArray sixThousand = QByteArray::fromHex("00001770");
-    QTest::newRow("MP4, header first") << "faststart.mp4" << QByteArray("mvhd") << 20 << sixThousand;
+    QTest::newRow("MP4, header first")
+            << "faststart.mp4" << QByteArray("mvhd") << 20 << sixThousand;
     QTest::newRow("MP4, header last") << "moovlast.mp4" << QByteArray("mvhd") << 20 << sixThousand;
     QTest::newRow("M4A") << "sound.m4a" << QByteArray("mvhd") << 20 << sixThousand;
     // The segment's duration as a double in milliseconds.
@@ -275,9 +275,9 @@ void TestOutputReadback::varyingRateCopiedIntoMatroska()
             *output = encoder.readAll();
         return ended;
     };
-    QVERIFY(run({"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=30:duration=3",
-                 "-vf", "select='not(eq(mod(n\\,7)\\,3))*not(eq(mod(n\\,11)\\,5))'",
-                 "-vsync", "vfr", "-c:v", "libx264", "-bf", "3", varying}));
+    QVERIFY(run({"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=30:duration=3", "-vf",
+                 "select='not(eq(mod(n\\,7)\\,3))*not(eq(mod(n\\,11)\\,5))'", "-vsync", "vfr",
+                 "-c:v", "libx264", "-bf", "3", varying}));
     QVERIFY(run({"-v", "error", "-i", varying, "-c", "copy", copied}));
     const auto decodeErrors = [&] {
         QByteArray said;
@@ -296,7 +296,9 @@ void TestOutputReadback::varyingRateCopiedIntoMatroska()
     const OutputReadback after = ReadBackOutput(copied);
     QVERIFY(after.read);
     QVERIFY2(qAbs(after.lengthSec - before.lengthSec) < 0.1,
-             qPrintable(QStringLiteral("%1 after, %2 before").arg(after.lengthSec).arg(before.lengthSec)));
+             qPrintable(QStringLiteral("%1 after, %2 before")
+                                .arg(after.lengthSec)
+                                .arg(before.lengthSec)));
     // Once cleared, nothing is left to clear; other types are never touched.
     QVERIFY(!ClearVideoFrameDuration(copied));
     const QByteArray mp4 = content(QStringLiteral("faststart.mp4"));

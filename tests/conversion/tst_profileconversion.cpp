@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "testclips.h"
 
 #include "base/commandline.h"
 #include "base/filenames.h"
@@ -102,17 +103,17 @@ void TestProfileConversion::initTestCase()
     QVERIFY2(!m_profiles.isEmpty(), "no shipped profiles found");
 
     m_clip = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("source clip.mkv")));
-    QByteArray output;
+    QString error;
     // RGB pictures, as a screen recorder or an editor's lossless export gives them: left to
     // itself, the H.264 and H.265 encoders would keep every colour sample (4:4:4), which many
     // players and phones refuse.
-    QVERIFY2(runProgram(m_ffmpeg,
-                        {"-v", "error", "-f", "lavfi", "-i",
-                         "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
-                         "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "ffv1",
-                         "-pix_fmt", "bgr0", "-c:a", "pcm_s16le", "-y", m_clip},
-                        output),
-             output.constData());
+    QVERIFY2(makeMedia(m_clip,
+                       {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f",
+                        "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:v",
+                        "ffv1", "-pix_fmt", "bgr0", "-c:a", "pcm_s16le"},
+                       &error),
+             qPrintable(error));
+    QByteArray output;
     runProgram(m_ffmpeg, {"-hide_banner", "-i", m_clip}, output);
     m_clipInfo = ParseMediaInfo(QString::fromLocal8Bit(output));
     QVERIFY(m_clipInfo.Picture());

@@ -1,3 +1,4 @@
+#include "testclips.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
@@ -48,33 +49,27 @@ private:
 
 void TestRealRun::initTestCase()
 {
-    const QString ffmpeg = systemFfmpeg();
-    if (ffmpeg.isEmpty())
+    if (systemFfmpeg().isEmpty())
         QSKIP("needs ffmpeg");
     QVERIFY(m_media.isValid());
     // A blank in a name must survive the command line.
     for (const QString &name :
          {QStringLiteral("clip one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")}) {
         const QString path = QDir::toNativeSeparators(m_media.filePath(name));
-        QProcess make;
-        make.setProcessChannelMode(QProcess::MergedChannels);
-        make.start(ffmpeg,
-                   {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25",
-                    "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "mpeg4", "-c:a",
-                    "mp2", "-shortest", path});
-        QVERIFY(make.waitForFinished(30000));
-        QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+        TestClip clip;
+        clip.seconds = 2;
+        clip.audioCodec = QStringLiteral("mp2");
+        clip.shortest = true;
+        QString error;
+        QVERIFY2(makeTestClip(path, clip, &error), qPrintable(error));
         m_clips << path;
     }
     // A longer clip for cuts inside it.
     const QString path = QDir::toNativeSeparators(m_media.filePath(QStringLiteral("ten.avi")));
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(ffmpeg,
-               {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=10:size=160x120:rate=25",
-                "-c:v", "mpeg4", path});
-    QVERIFY(make.waitForFinished(30000));
-    QVERIFY2(make.exitCode() == 0, make.readAll().constData());
+    TestClip clip;
+    clip.seconds = 10;
+    QString error;
+    QVERIFY2(makeTestClip(path, clip, &error), qPrintable(error));
     m_ten = path;
 }
 

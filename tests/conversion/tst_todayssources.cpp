@@ -1,3 +1,4 @@
+#include "testclips.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
@@ -54,12 +55,9 @@ void TestTodaysSources::initTestCase()
             {"song.flac", sound + QStringList {"-c:a", "flac"}},
     };
     for (const auto &source : sources) {
-        QByteArray output;
-        QVERIFY2(runProgram(ffmpeg,
-                            QStringList {"-v", "error", "-y"} + source.arguments
-                                    + QStringList {m_media.filePath(QLatin1String(source.name))},
-                            output),
-                 output.constData());
+        QString error;
+        QVERIFY2(makeMedia(m_media.filePath(QLatin1String(source.name)), source.arguments, &error),
+                 qPrintable(error));
     }
 }
 

@@ -317,11 +317,10 @@ void TestPreview::realGraphPlaysAClip()
 {
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  "testsrc=size=160x120:rate=10:duration=2", "-c:v", "mpeg4", clip});
-    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitCode() != 0)
+    TestClip made;
+    made.seconds = 2;
+    made.rate = 10;
+    if (systemFfmpeg().isEmpty() || !makeTestClip(clip, made))
         QSKIP("ffmpeg could not make the clip");
 
     QWidget host;

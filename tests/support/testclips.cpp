@@ -3,15 +3,23 @@
 #include "programfolder.h"
 #include "testprocess.h"
 
+bool makeMedia(const QString &path, const QStringList &arguments, QString *error)
+{
+    QByteArray output;
+    const bool made = runProgram(
+            systemFfmpeg(),
+            QStringList {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")}
+                    + arguments + QStringList {path},
+            output);
+    if (!made && error)
+        *error = QString::fromLocal8Bit(output);
+    return made;
+}
+
 bool makeTestClip(const QString &path, const TestClip &clip, QString *error)
 {
     const QString length = QString::number(clip.seconds);
-    QStringList arguments = {QStringLiteral("-v"),
-                             QStringLiteral("error"),
-                             QStringLiteral("-y"),
-                             QStringLiteral("-f"),
-                             QStringLiteral("lavfi"),
-                             QStringLiteral("-i"),
+    QStringList arguments = {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                              QStringLiteral("testsrc=duration=%1:size=%2:rate=%3")
                                      .arg(length, clip.size)
                                      .arg(clip.rate)};
@@ -24,10 +32,5 @@ bool makeTestClip(const QString &path, const TestClip &clip, QString *error)
         arguments << QStringLiteral("-c:a") << clip.audioCodec;
     if (clip.shortest)
         arguments << QStringLiteral("-shortest");
-    arguments << path;
-    QByteArray output;
-    const bool made = runProgram(systemFfmpeg(), arguments, output);
-    if (!made && error)
-        *error = QString::fromLocal8Bit(output);
-    return made;
+    return makeMedia(path, arguments, error);
 }

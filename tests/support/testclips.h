@@ -18,3 +18,8 @@ struct TestClip
 // Makes the clip at `path` (replacing a file there); false, with the encoder's words in `error`,
 // when it could not.
 bool makeTestClip(const QString &path, const TestClip &clip, QString *error = nullptr);
+
+// Makes the file at `path` (replacing a file there) with the system's encoder, from `arguments`
+// placed before it (usually lavfi sources and codecs): for the inputs a TestClip cannot
+// describe. False, with the encoder's words in `error`, when it could not.
+bool makeMedia(const QString &path, const QStringList &arguments, QString *error = nullptr);

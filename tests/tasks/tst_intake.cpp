@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "testclips.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
@@ -650,11 +651,10 @@ void TestIntake::realEncoder()
     QStringList clips;
     for (const QString &name : {QStringLiteral("one.mp4"), QStringLiteral("two.mkv")}) {
         const QString path = media(name);
-        QProcess make;
-        make.start(ffmpeg,
-                   {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=10",
-                    path});
-        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+        QString error;
+        QVERIFY2(makeMedia(path, {"-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=10"},
+                           &error),
+                 qPrintable(error));
         clips << path;
     }
     TTaskIntake::Settings settings = m_intake->CurrentSettings();

@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "testclips.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "programfolder.h"
@@ -61,12 +62,9 @@ QString print(const QString &text)
 
 void TestProbe::makeClip(const QString &name, const QStringList &arguments)
 {
-    QProcess ffmpeg;
-    ffmpeg.start(systemFfmpeg(),
-                 QStringList({"-v", "error", "-y"}) + arguments
-                         + QStringList(m_clips.filePath(name)));
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        m_clipError += name + QStringLiteral(": ") + QString::fromLocal8Bit(ffmpeg.readAll());
+    QString error;
+    if (!makeMedia(m_clips.filePath(name), arguments, &error))
+        m_clipError += name + QStringLiteral(": ") + error;
 }
 
 void TestProbe::initTestCase()
