@@ -1,7 +1,7 @@
 #include "app/aboutform.h"
 
-#include "app/artwork.h"
-#include "app/dialogwindow.h"
+#include "platform/artwork.h"
+#include "platform/dialogwindow.h"
 #include "app/programinfo.h"
 #include "platform/platform.h"
 

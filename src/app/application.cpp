@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include "app/aboutform.h"
-#include "app/dialogwindow.h"
+#include "platform/dialogwindow.h"
 #include "app/keptqueue.h"
-#include "app/programlook.h"
+#include "platform/programlook.h"
 #include "conversion/batch.h"
 #include "platform/closesignals.h"
 #include "profiles/ui/sizeform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/picturebutton.h"
+#include "platform/picturebutton.h"
 #include "conversion/runend.h"
 #include "profiles/profile.h"
 

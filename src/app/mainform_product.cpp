@@ -2,7 +2,7 @@
 #include "app/mainform.h"
 
 #include "app/aboutform.h"
-#include "app/helpfile.h"
+#include "platform/helpfile.h"
 #include "conversion/batch.h"
 
 #include <QShortcut>

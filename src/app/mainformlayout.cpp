@@ -3,11 +3,11 @@
 
 #include "tasks/tasklist.h"
 
-#include "app/artwork.h"
-#include "app/picturebutton.h"
-#include "app/placedwidget.h"
-#include "app/programlook.h"
-#include "app/tooltips.h"
+#include "platform/artwork.h"
+#include "platform/picturebutton.h"
+#include "platform/placedwidget.h"
+#include "platform/programlook.h"
+#include "platform/tooltips.h"
 
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/valuelisteditor.h"

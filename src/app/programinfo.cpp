@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "conversion/batch.h"
+#include "platform/helpfile.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,6 +33,7 @@ void SetProductInfo(TMainForm &mainForm)
                         QStringLiteral("https://www.vantrel.example/video-joiner/")};
     ProductYear = QStringLiteral("2026");
     HelpFile = mainForm.Batch().ProgramFolder() + QStringLiteral("Vantrel.chm");
+    SetApplicationHelpFile(HelpFile);
 
     // The application's title. Not the display name: the toolkit would append that to every
     // window's caption.

@@ -2,8 +2,8 @@
 // input file of the selected task, with a position bar and a time label.
 #include "app/mainform.h"
 
-#include "app/artwork.h"
-#include "app/programlook.h"
+#include "platform/artwork.h"
+#include "platform/programlook.h"
 
 #include "tasks/tasklist.h"
 

@@ -1,7 +1,7 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/helpfile.h"
+#include "platform/helpfile.h"
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "profiles/ui/sizeform.h"

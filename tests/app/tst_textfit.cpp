@@ -1,7 +1,7 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/programlook.h"
+#include "platform/programlook.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"

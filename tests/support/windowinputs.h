@@ -26,7 +26,7 @@ inline QStringList Folders()
     return {QStringLiteral("src/app"),         QStringLiteral("src/preview"),
             QStringLiteral("src/tasks/ui"),    QStringLiteral("src/profiles/ui"),
             QStringLiteral("src/settings/ui"), QStringLiteral("src/conversion/ui"),
-            QStringLiteral("data/Profiles")};
+            QStringLiteral("src/platform"),    QStringLiteral("data/Profiles")};
 }
 
 inline QStringList Files()

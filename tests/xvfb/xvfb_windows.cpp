@@ -5,7 +5,7 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "app/artwork.h"
+#include "platform/artwork.h"
 #include "conversion/batch.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"

@@ -1,7 +1,7 @@
 #include "conversion/ui/runpausecontrols.h"
 
-#include "app/programlook.h"
-#include "app/tooltips.h"
+#include "platform/programlook.h"
+#include "platform/tooltips.h"
 #include "conversion/batch.h"
 #include "conversion/processhold.h"
 #include "conversion/timerhold.h"

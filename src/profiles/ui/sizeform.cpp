@@ -1,6 +1,6 @@
 #include "profiles/ui/sizeform.h"
 
-#include "app/dialogwindow.h"
+#include "platform/dialogwindow.h"
 #include "app/mainform.h"
 #include "base/newinifiles.h"
 #include "platform/platform.h"

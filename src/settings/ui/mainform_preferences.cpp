@@ -7,7 +7,7 @@
 #include "tasks/intake.h"
 
 #include "app/aboutform.h"
-#include "app/dialogwindow.h"
+#include "platform/dialogwindow.h"
 #include "app/keptqueue.h"
 #include "base/newinifiles.h"
 #include "platform/platform.h"

@@ -1,9 +1,9 @@
 // The settings dialog's construction: its pages, controls and bindings.
 #include "settings/ui/settingform.h"
 
-#include "app/dialogwindow.h"
+#include "platform/dialogwindow.h"
 #include "app/mainform.h"
-#include "app/placedwidget.h"
+#include "platform/placedwidget.h"
 #include "conversion/batch.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/gridsection.h"

@@ -1,4 +1,4 @@
-#include "app/picturebutton.h"
+#include "platform/picturebutton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

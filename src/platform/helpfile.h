@@ -14,6 +14,11 @@ QString HelpHtmlFile(const QString &helpFile);
 // in its own window).
 QString HelpTarget(const QString &helpFile);
 
+// The application's help file, which F1 in a dialog and the Help command show; set once the
+// program knows its folder.
+QString ApplicationHelpFile();
+void SetApplicationHelpFile(const QString &helpFile);
+
 // The Help command: the help through the shell, or in the program's own window where the shell
 // cannot show it; a message owned by `owner` when the help is missing.
 void ShowProgramHelp(QWidget *owner);

@@ -1,4 +1,4 @@
-#include "app/tooltips.h"
+#include "platform/tooltips.h"
 
 #include <QEvent>
 #include <QToolTip>

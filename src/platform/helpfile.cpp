@@ -1,10 +1,25 @@
-#include "app/helpfile.h"
+#include "platform/helpfile.h"
 
-#include "app/programinfo.h"
 #include "platform/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+QString g_helpFile;
+
+} // namespace
+
+QString ApplicationHelpFile()
+{
+    return g_helpFile;
+}
+
+void SetApplicationHelpFile(const QString &helpFile)
+{
+    g_helpFile = helpFile;
+}
 
 QString HelpHtmlFile(const QString &helpFile)
 {
@@ -23,11 +38,11 @@ QString HelpTarget(const QString &helpFile)
 
 void ShowProgramHelp(QWidget *owner)
 {
-    const QString target = HelpTarget(ProgramInfo::HelpFile);
+    const QString target = HelpTarget(g_helpFile);
     if (!target.isEmpty() && Platform::ShellOpen(owner, target))
         return;
     // A desktop without a program for the help still shows it: in a window of our own.
-    const QString html = HelpHtmlFile(ProgramInfo::HelpFile);
+    const QString html = HelpHtmlFile(g_helpFile);
     if (QFileInfo(html).isFile()) {
         Platform::ShowHelpPages(owner, html);
         return;

@@ -1,6 +1,6 @@
-#include "app/dialogwindow.h"
+#include "platform/dialogwindow.h"
 
-#include "app/helpfile.h"
+#include "platform/helpfile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

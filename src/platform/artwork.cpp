@@ -1,6 +1,6 @@
-#include "app/artwork.h"
+#include "platform/artwork.h"
 
-#include "app/programlook.h"
+#include "platform/programlook.h"
 
 #include <QFile>
 #include <QLinearGradient>

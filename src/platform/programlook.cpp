@@ -1,6 +1,6 @@
-#include "app/programlook.h"
+#include "platform/programlook.h"
 
-#include "app/artwork.h"
+#include "platform/artwork.h"
 
 #include <QApplication>
 #include <QFile>
