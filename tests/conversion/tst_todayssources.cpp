@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -121,7 +122,7 @@ void TestTodaysSources::convert()
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);
 
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 120000);
 
     QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfStatus), QStringLiteral("Complete"));
