@@ -149,6 +149,7 @@ private slots:
     void stopDuringTheSecondOfThree();
     void startRefused_data();
     void startRefused();
+    void startCommitsAnOpenEdit();
     void startIgnoredWhileRunning();
     void failedTaskShowsWhy();
     void simultaneousConversionsFromTheSettings();
@@ -394,6 +395,43 @@ void TestRun::startRefused()
                  QStringLiteral("The output path does not exist. Please specify another one."));
         QCOMPARE(QApplication::focusWidget(), MainForm->edtOutputdir);
     }
+}
+
+// Start has the window commit what the output grid still edits before the batch reads the
+// tasks: the run converts what the user typed.
+void TestRun::startCommitsAnOpenEdit()
+{
+    start();
+    MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    addTasks({QStringLiteral("one.avi")});
+    TAdvListView *list = MainForm->ltvTask;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    TValueListEditor *grid = MainForm->vleOutput;
+    QCOMPARE(grid->Values(QStringLiteral("Start Time")), QStringLiteral("00:00:00.0"));
+    QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {},
+            grid->visualRect(grid->model()->index(1, TValueListEditor::ValueColumn)).center());
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *open : grid->findChildren<QLineEdit *>()) {
+        if (open->isVisible())
+            editor = open;
+    }
+    QVERIFY(editor && editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("0:0:4"));
+    // The output lasts what is left of the file after the new start.
+    m_fake->setScript(
+            FakeEncoderControl::reportScript({QStringLiteral("00:00:06.00")}, {}, true, {}, 6));
+    run();
+
+    QCOMPARE(statuses(), QStringList({"Complete"}));
+    const QList<QStringList> runs = m_fake->conversions();
+    QCOMPARE(runs.size(), 1);
+    const int seek = int(runs.first().indexOf(QStringLiteral("-ss")));
+    QVERIFY2(seek >= 0, qPrintable(runs.first().join(QLatin1Char(' '))));
+    QCOMPARE(runs.first().value(seek + 1), QStringLiteral("00:00:04"));
 }
 
 void TestRun::startIgnoredWhileRunning()
