@@ -33,7 +33,8 @@ public slots:
     void tbtnStartClick();
     // The Stop command: ends the running encoders; the run marks their tasks "Stop".
     void tbtnStopClick();
-    // Start waits for no task: files still being added join the run.
+    // The picture's Start: nothing without a task, unless files are still coming in; they join
+    // the run.
     void imgStartClick();
     void imgStopClick();
     // Stop in Start's place while a run lasts, and back.
