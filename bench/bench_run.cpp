@@ -16,6 +16,7 @@
 #include "conversion/argumentbuilder.h"
 #include "conversion/batch.h"
 #include "conversion/outputname.h"
+#include "conversion/ui/runpane.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -85,7 +86,7 @@ void startAndWait(TMainForm &main, Bench::Services &answers)
     const int before = answers.messageBoxes;
     QEventLoop loop;
     answers.onMessageBox = [&] { loop.quit(); };
-    main.tbtnStartClick();
+    main.findChild<TRunPane *>()->tbtnStartClick();
     if (answers.messageBoxes == before)
         loop.exec();
     answers.onMessageBox = nullptr;

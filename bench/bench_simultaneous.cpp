@@ -9,6 +9,7 @@
 #include "benchservices.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
+#include "conversion/ui/runpane.h"
 #include "platform/platform.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -48,7 +49,7 @@ double convert(TMainForm &main, int simultaneous, int &failures)
     main.SettingsDialog()->cmbSimultaneous->setCurrentIndex(simultaneous - 1);
     QElapsedTimer timer;
     timer.start();
-    main.tbtnStartClick();
+    main.findChild<TRunPane *>()->tbtnStartClick();
     if (main.Batch().Running()) {
         QEventLoop loop;
         QObject::connect(&main.Batch(), &TBatch::runEnded, &loop, &QEventLoop::quit,

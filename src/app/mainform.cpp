@@ -132,9 +132,6 @@ void TMainForm::FormCreate()
     setAcceptDrops(true);
 
     panBottomCenter->resize(637, panBottomCenter->height());
-    panBottomLeft->resize(637, panBottomLeft->height());
-    panBottomLeft->hide();
-    panBottomLeft->move(0, panBottomLeft->y());
     // "Size" holds a display aspect beside the size ("1440x1080 (16:9)"), still whole once the
     // first resize has taken its share; "Input File" gives it the room, and cuts long names in
     // the middle anyway.

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "platform/picturebutton.h"
-#include "conversion/runend.h"
 #include "profiles/profile.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -20,7 +17,6 @@ class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
@@ -33,6 +29,7 @@ class TBatch;
 class TKeptQueue;
 class TPreviewGraph;
 class TProfileGrids;
+class TRunPane;
 class TSettingForm;
 class TSizeForm;
 class TTaskList;
@@ -92,17 +89,8 @@ public:
     void btnAudioClick();
     void btnAdvancedClick();
 
-    // The main window's chrome: the picture buttons' states and the task list's columns.
+    // The main window's chrome: the task list's columns.
     void bindChromeHandlers();
-    void imgStartMouseMove();
-    void imgStartMouseDown();
-    void imgStartMouseUp();
-    void imgStopMouseMove();
-    void imgStopMouseDown();
-    void imgStopMouseUp();
-    // The pointer over the bottom panel or the picture behind the buttons: both back to normal.
-    void panBottomRightMouseMove();
-    void Image3MouseMove();
     // Spreads a change of the task list's width over its columns.
     void ltvTaskResize();
 
@@ -180,36 +168,10 @@ public:
     void bbtnSettingClick();
 
     // --- Conversion ----------------------------------------------------------------------
+    // The run pane's requests, and the window's controls a run locks outside the pane.
     void bindConversionHandlers();
-    // The Start command: checks the output folder, then starts converting every task in list
-    // order and returns; the run goes on through the event loop. Ignored while a run is going.
-    void tbtnStartClick();
-    // The Stop command: ends the running encoders; the run marks their tasks "Stop".
-    void tbtnStopClick();
-    void imgStartClick();
-    void imgStopClick();
     void LockControls();
     void UnlockControls();
-    // A run has started: the controls locked, the progress panel shown, the clock started.
-    void RunConversion();
-    // The run's reports: the bars, the running files.
-    void RunProgress(int current, int total);
-    void RunConverting(const QString &files);
-    // Tasks' statuses changed during a run: the panel names the files being converted.
-    void RunTasksChanged(int first, int last);
-    // The run's end: the end actions of a completed run, the message of a stopped or failed
-    // one; then the controls are unlocked.
-    void RunEnded(RunEnd how, int failed, int count);
-    // Clock off, idle panel back, idle state: what every run that does not close ends with.
-    void EndRun();
-    // A run with failures whose end step closes the program leaves a note in Preferences.ini;
-    // the next start tells how many tasks failed and offers to open the run's report.
-    void KeepUnreportedFailures();
-    void TellUnreportedFailures();
-    void timerTimeTimer();
-    // Called when the window closes, once the user has agreed to stop a run in progress: it
-    // ends its encoders, marks their tasks "Stop" and ends, so the close goes on as usual.
-    void StopRunForClose();
 
     // --- Preview -------------------------------------------------------------------------
     // The player's graph, a child of VideoWindow1; tests may put another in its place.
@@ -267,11 +229,6 @@ public:
     QLineEdit *edtOutputdir = nullptr;
     QPushButton *bbtnBrowser = nullptr;
     QPushButton *bbtnOpen = nullptr;
-    QWidget *panBottomLeft = nullptr;
-    QWidget *panBottomRight = nullptr;
-    QLabel *Image3 = nullptr; // the picture behind the picture buttons
-    TPictureButton *imgStart = nullptr;
-    TPictureButton *imgStop = nullptr;
 
     // Task list
     QMenu *ppmTask = nullptr;
@@ -281,19 +238,6 @@ public:
     QAction *mniRemove = nullptr;
     QAction *mniClear = nullptr;
     QAction *mniUndo = nullptr;
-
-    // Conversion
-    QLabel *labConvertingFile = nullptr;
-    QLabel *labElapsed = nullptr;
-    QLabel *labRemaining = nullptr;
-    QProgressBar *pgbCurrent = nullptr;
-    QLabel *labCurProgress = nullptr;
-    QProgressBar *pgbTotal = nullptr;
-    QLabel *labTotalProgress = nullptr;
-    QLabel *labFileCount = nullptr;
-    // The rows whose task the run is converting now, as their statuses tell.
-    QSet<int> RunningRows;
-    QTimer *timerTime = nullptr;
 
     // Preview
     QWidget *VideoWindow1 = nullptr;
@@ -321,6 +265,8 @@ private:
     // The close asked for by the system rather than the user.
     bool m_closeForSignal = false;
     QStringList m_refusedInputs; // "<path>: <reason>", not yet told
+    // Start and Stop, the progress panel and the run's end; a child of panBottom.
+    TRunPane *m_runPane = nullptr;
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     TBatch *m_batch;

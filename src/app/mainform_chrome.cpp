@@ -1,5 +1,4 @@
-// The main window's chrome: the picture buttons' hover and pressed pictures, and the task
-// list's columns following its width.
+// The main window's chrome: the task list's columns following its width.
 #include "app/mainform.h"
 
 #include "app/mainformchrome.h"
@@ -62,66 +61,10 @@ QVector<int> SpreadColumnWidths(const QVector<int> &widths, int delta)
 
 void TMainForm::bindChromeHandlers()
 {
-    connect(imgStart, &TPictureButton::mouseMove, this, &TMainForm::imgStartMouseMove);
-    connect(imgStart, &TPictureButton::mouseDown, this, &TMainForm::imgStartMouseDown);
-    connect(imgStart, &TPictureButton::mouseUp, this, &TMainForm::imgStartMouseUp);
-    connect(imgStop, &TPictureButton::mouseMove, this, &TMainForm::imgStopMouseMove);
-    connect(imgStop, &TPictureButton::mouseDown, this, &TMainForm::imgStopMouseDown);
-    connect(imgStop, &TPictureButton::mouseUp, this, &TMainForm::imgStopMouseUp);
-    new MouseWatch(panBottomRight, [this](QEvent::Type type) {
-        if (type == QEvent::MouseMove)
-            panBottomRightMouseMove();
-    });
-    new MouseWatch(Image3, [this](QEvent::Type type) {
-        if (type == QEvent::MouseMove)
-            Image3MouseMove();
-    });
     new MouseWatch(ltvTask, [this](QEvent::Type type) {
         if (type == QEvent::Resize)
             ltvTaskResize();
     });
-}
-
-void TMainForm::imgStartMouseMove()
-{
-    imgStart->MouseMove();
-}
-
-void TMainForm::imgStartMouseDown()
-{
-    imgStart->MouseDown();
-}
-
-void TMainForm::imgStartMouseUp()
-{
-    imgStart->MouseUp();
-}
-
-void TMainForm::imgStopMouseMove()
-{
-    imgStop->MouseMove();
-}
-
-void TMainForm::imgStopMouseDown()
-{
-    imgStop->MouseDown();
-}
-
-void TMainForm::imgStopMouseUp()
-{
-    imgStop->MouseUp();
-}
-
-void TMainForm::panBottomRightMouseMove()
-{
-    imgStart->ResetToNormal();
-    imgStop->ResetToNormal();
-}
-
-void TMainForm::Image3MouseMove()
-{
-    imgStart->ResetToNormal();
-    imgStop->ResetToNormal();
 }
 
 void TMainForm::ltvTaskResize()

@@ -9,6 +9,7 @@
 #include "platform/programlook.h"
 #include "platform/tooltips.h"
 
+#include "conversion/ui/runpane.h"
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "tasks/ui/tasklistmodel.h"
@@ -245,36 +246,10 @@ void TMainForm::createBottomPane()
                                        QRect(494, 36, 75, 25));
     bbtnOpen->setText(QStringLiteral("&Open"));
 
-    // Swapped with the idle panel while a run lasts; the same place and width.
-    panBottomLeft
-            = panel(panBottom, QStringLiteral("panBottomLeft"), QRect(0, 0, 637, 90), Backdrop);
-    panBottomLeft->hide();
-
-    panBottomRight
-            = panel(panBottom, QStringLiteral("panBottomRight"), QRect(628, 0, 184, 90), Backdrop);
-    panBottomRight->setMouseTracking(true);
-    // A picture that keeps its colours while a dialog disables the window.
-    Image3 = MakePlaced<QLabel>(panBottomRight, QStringLiteral("Image3"), QRect(0, 0, 184, 90));
-    Image3->setAutoFillBackground(true);
-    QPalette picture = Image3->palette();
-    picture.setBrush(QPalette::Window, QBrush(PanelBackdrop(Image3->size())));
-    Image3->setPalette(picture);
-    Image3->setMouseTracking(true);
-    imgStart = MakePlaced<TPictureButton>(panBottomRight, QStringLiteral("imgStart"),
-                                          QRect(16, 16, 133, 65));
-    imgStart->SetPictures(StartPicture(0), StartPicture(1), StartPicture(2));
-    imgStart->setText(QStringLiteral("Start"));
-    imgStart->setToolTip(QStringLiteral("Convert every task of the list, from the top (F5)"));
-    imgStop = MakePlaced<TPictureButton>(panBottomRight, QStringLiteral("imgStop"),
-                                         QRect(16, 16, 133, 65));
-    imgStop->SetPictures(StopPicture(0), StopPicture(1), StopPicture(2));
-    imgStop->setText(QStringLiteral("Stop"));
-    imgStop->setToolTip(QStringLiteral("Stop converting; finished files are kept (Shift+F5)"));
-    imgStop->hide();
-    // The idle and progress panels reach 19 pixels into the right panel; their controls stay
-    // whole above it, and their own background gives way to the picture below.
-    for (QWidget *pane : {panBottomCenter, panBottomLeft}) {
-        pane->setAutoFillBackground(false);
-        pane->raise();
-    }
+    // Start and Stop on their picture, and the progress panel swapped with the idle panel while
+    // a run lasts. The idle panel reaches 19 pixels into the picture's panel; its controls stay
+    // whole above it, and its own background gives way to the picture below.
+    m_runPane = new TRunPane(Batch(), *panBottomCenter, panBottom);
+    panBottomCenter->setAutoFillBackground(false);
+    panBottomCenter->raise();
 }

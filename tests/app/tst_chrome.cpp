@@ -3,6 +3,7 @@
 #include "app/aboutform.h"
 #include "platform/helpfile.h"
 #include "app/mainformchrome.h"
+#include "platform/picturebutton.h"
 #include "app/programinfo.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
@@ -96,7 +97,7 @@ void TestChrome::pictureButtonStates()
     QFETCH(int, state);
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    TPictureButton *button = MainForm->imgStart;
+    TPictureButton *button = WindowControl<TPictureButton>("imgStart");
     const QPoint inside(60, 30);
     for (const QChar step : steps) {
         switch (step.toLatin1()) {
@@ -118,16 +119,16 @@ void TestChrome::pictureButtonStates()
             QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-40, 100));
             break;
         case 'p':
-            moveOver(MainForm->panBottomRight, QPoint(170, 5));
+            moveOver(WindowControl<QWidget>("panBottomRight"), QPoint(170, 5));
             break;
         case 'i':
-            moveOver(MainForm->Image3, QPoint(5, 85));
+            moveOver(WindowControl<QLabel>("Image3"), QPoint(5, 85));
             break;
         }
     }
     QCOMPARE(button->Tag, state);
     // The hidden stop button is left as it was.
-    QCOMPARE(MainForm->imgStop->Tag, 0);
+    QCOMPARE(WindowControl<TPictureButton>("imgStop")->Tag, 0);
 }
 
 void TestChrome::columnSpreading_data()

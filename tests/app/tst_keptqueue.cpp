@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/queuefile.h"
@@ -130,7 +131,7 @@ int runUntilKilled()
     MainForm->cmbProfileChange();
     MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
     SettingForm->chkOpenDir->setChecked(false);
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     if (!TheBatch().Running())
         return 3;
     // Killed long before; this only keeps a test that died meanwhile from leaving it running.
@@ -341,7 +342,7 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     MainForm->cmbProfileChange();
     MainForm->edtOutputdir->setText(output.path());
     SettingForm->chkOpenDir->setChecked(false);
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QVERIFY(TheBatch().Running());
     QVERIFY(QTest::qWaitFor([] { return !TheBatch().Running(); }, 600000));
     QCOMPARE(TheBatch().Tasks().At(0).status, TaskStatus::Complete);

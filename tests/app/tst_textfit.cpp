@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
+#include "conversion/ui/runpane.h"
 #include "platform/programlook.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
@@ -273,16 +274,17 @@ void TestTextFit::mainWindowIdle()
 void TestTextFit::mainWindowDuringARun()
 {
     MainForm->LockControls();
+    WindowPart<TRunPane>()->LockControls();
     MainForm->panBottomCenter->hide();
-    MainForm->panBottomLeft->show();
+    WindowControl<QWidget>("panBottomLeft")->show();
     // The longest texts the run gives them.
-    MainForm->RunConverting(
+    WindowPart<TRunPane>()->RunConverting(
             QStringLiteral("a holiday film with a very long name indeed.avi +1 more"));
-    MainForm->labElapsed->setText(QStringLiteral("00:00:02"));
-    MainForm->labRemaining->setText(QStringLiteral("10:59:58"));
-    MainForm->labCurProgress->setText(QStringLiteral("100%"));
-    MainForm->labTotalProgress->setText(QStringLiteral("100%"));
-    MainForm->labFileCount->setText(FileCountText({9998, 9999}, 10000));
+    WindowControl<QLabel>("labElapsed")->setText(QStringLiteral("00:00:02"));
+    WindowControl<QLabel>("labRemaining")->setText(QStringLiteral("10:59:58"));
+    WindowControl<QLabel>("labCurProgress")->setText(QStringLiteral("100%"));
+    WindowControl<QLabel>("labTotalProgress")->setText(QStringLiteral("100%"));
+    WindowControl<QLabel>("labFileCount")->setText(FileCountText({9998, 9999}, 10000));
     checkWindow(MainForm, QStringLiteral("run"));
     // Paused, or stopping after the running files: the other caption and the panel's word.
     auto *pause = MainForm->findChild<QToolButton *>(QStringLiteral("btnRunPause"));
@@ -296,6 +298,7 @@ void TestTextFit::mainWindowDuringARun()
         checkWindow(MainForm, QStringLiteral("run: ") + text);
     }
     MainForm->UnlockControls();
+    WindowPart<TRunPane>()->UnlockControls();
 }
 
 // Rows tall enough for their font, the running row's bold one included, with air; headers

@@ -3,6 +3,7 @@
 
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
+#include "conversion/ui/runpane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
@@ -92,7 +93,7 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
 
 void TestRealRun::convert()
 {
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 240000);
 }
 

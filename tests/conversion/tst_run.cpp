@@ -1,8 +1,10 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
+#include "platform/picturebutton.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
+#include "conversion/ui/runpane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
@@ -110,7 +112,8 @@ bool controlsLocked()
     }
     // The list shows the run: locked, not greyed out.
     return MainForm->ltvTask->Locked() && MainForm->ltvTask->isEnabled()
-            && MainForm->imgStart->isHidden() && !MainForm->imgStop->isHidden();
+            && WindowControl<TPictureButton>("imgStart")->isHidden()
+            && !WindowControl<TPictureButton>("imgStop")->isHidden();
 }
 
 bool controlsUnlocked()
@@ -122,12 +125,14 @@ bool controlsUnlocked()
         if (!control->isEnabled())
             return false;
     }
-    return !MainForm->imgStart->isHidden() && MainForm->imgStop->isHidden();
+    return !WindowControl<TPictureButton>("imgStart")->isHidden()
+            && WindowControl<TPictureButton>("imgStop")->isHidden();
 }
 
 bool idlePanelShown()
 {
-    return !MainForm->panBottomCenter->isHidden() && MainForm->panBottomLeft->isHidden();
+    return !MainForm->panBottomCenter->isHidden()
+            && WindowControl<QWidget>("panBottomLeft")->isHidden();
 }
 
 } // namespace
@@ -144,6 +149,7 @@ private slots:
     void stopDuringTheSecondOfThree();
     void startRefused_data();
     void startRefused();
+    void startCommitsAnOpenEdit();
     void startIgnoredWhileRunning();
     void failedTaskShowsWhy();
     void simultaneousConversionsFromTheSettings();
@@ -235,11 +241,11 @@ void TestRun::run()
     // Should the run not end, it is stopped, and the test fails below.
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->tbtnStopClick(); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { WindowPart<TRunPane>()->tbtnStopClick(); });
     watchdog.start(20000);
     QElapsedTimer timer;
     timer.start();
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 25000);
     QVERIFY2(timer.elapsed() < 15000, "the run ended in time");
 }
@@ -262,10 +268,10 @@ void TestRun::fullRun()
     QString convertingAtTheEnd;
     QString fileCountAtTheEnd;
     fakePlatform().onMessage = [&](const FakePlatform::Message &) {
-        fileCountAtTheEnd = MainForm->labFileCount->text();
-        lockedAtTheEnd = controlsLocked() && !MainForm->panBottomLeft->isHidden()
+        fileCountAtTheEnd = WindowControl<QLabel>("labFileCount")->text();
+        lockedAtTheEnd = controlsLocked() && !WindowControl<QWidget>("panBottomLeft")->isHidden()
                 && MainForm->panBottomCenter->isHidden();
-        convertingAtTheEnd = MainForm->labConvertingFile->text();
+        convertingAtTheEnd = WindowControl<QLabel>("labConvertingFile")->text();
     };
     run();
 
@@ -296,12 +302,12 @@ void TestRun::fullRun()
     // One probe of each output, and nothing more.
     QCOMPARE(m_fake->runs().size(), 6);
 
-    QCOMPARE(MainForm->pgbCurrent->value(), 100);
-    QCOMPARE(MainForm->labCurProgress->text(), QStringLiteral("100%"));
-    QCOMPARE(MainForm->pgbTotal->value(), 100);
-    QCOMPARE(MainForm->labTotalProgress->text(), QStringLiteral("100%"));
+    QCOMPARE(WindowControl<QProgressBar>("pgbCurrent")->value(), 100);
+    QCOMPARE(WindowControl<QLabel>("labCurProgress")->text(), QStringLiteral("100%"));
+    QCOMPARE(WindowControl<QProgressBar>("pgbTotal")->value(), 100);
+    QCOMPARE(WindowControl<QLabel>("labTotalProgress")->text(), QStringLiteral("100%"));
     QCOMPARE(TheBatch().State(), RunState::Idle);
-    QVERIFY(!MainForm->timerTime->isActive());
+    QVERIFY(!WindowControl<QTimer>("timerTime")->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QVERIFY(TheBatch().Tasks().At(0).hint.isEmpty());
@@ -319,11 +325,12 @@ void TestRun::stopDuringTheSecondOfThree()
     DuringRun stop(
             [] {
                 return status(1) == QLatin1String("Converting")
-                        && MainForm->pgbCurrent->value() == 50;
+                        && WindowControl<QProgressBar>("pgbCurrent")->value() == 50;
             },
             [&] {
-                MainForm->imgStopClick();
-                imagesSwapped = !MainForm->imgStart->isHidden() && MainForm->imgStop->isHidden();
+                WindowPart<TRunPane>()->imgStopClick();
+                imagesSwapped = !WindowControl<TPictureButton>("imgStart")->isHidden()
+                        && WindowControl<TPictureButton>("imgStop")->isHidden();
             },
             300);
     run();
@@ -340,7 +347,7 @@ void TestRun::stopDuringTheSecondOfThree()
     QCOMPARE(TheBatch().State(), RunState::Idle);
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
-    QVERIFY(!MainForm->timerTime->isActive());
+    QVERIFY(!WindowControl<QTimer>("timerTime")->isActive());
 }
 
 void TestRun::startRefused_data()
@@ -372,9 +379,9 @@ void TestRun::startRefused()
     if (withTask)
         addTasks({QStringLiteral("one.avi")});
     if (byImage)
-        MainForm->imgStartClick();
+        WindowPart<TRunPane>()->imgStartClick();
     else
-        MainForm->tbtnStartClick();
+        WindowPart<TRunPane>()->tbtnStartClick();
 
     QVERIFY(m_fake->conversions().isEmpty());
     QCOMPARE(statuses(), QStringList(withTask ? QStringList({"OK"}) : QStringList()));
@@ -390,6 +397,43 @@ void TestRun::startRefused()
     }
 }
 
+// Start has the window commit what the output grid still edits before the batch reads the
+// tasks: the run converts what the user typed.
+void TestRun::startCommitsAnOpenEdit()
+{
+    start();
+    MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    addTasks({QStringLiteral("one.avi")});
+    TAdvListView *list = MainForm->ltvTask;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    TValueListEditor *grid = MainForm->vleOutput;
+    QCOMPARE(grid->Values(QStringLiteral("Start Time")), QStringLiteral("00:00:00.0"));
+    QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {},
+            grid->visualRect(grid->model()->index(1, TValueListEditor::ValueColumn)).center());
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *open : grid->findChildren<QLineEdit *>()) {
+        if (open->isVisible())
+            editor = open;
+    }
+    QVERIFY(editor && editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("0:0:4"));
+    // The output lasts what is left of the file after the new start.
+    m_fake->setScript(
+            FakeEncoderControl::reportScript({QStringLiteral("00:00:06.00")}, {}, true, {}, 6));
+    run();
+
+    QCOMPARE(statuses(), QStringList({"Complete"}));
+    const QList<QStringList> runs = m_fake->conversions();
+    QCOMPARE(runs.size(), 1);
+    const int seek = int(runs.first().indexOf(QStringLiteral("-ss")));
+    QVERIFY2(seek >= 0, qPrintable(runs.first().join(QLatin1Char(' '))));
+    QCOMPARE(runs.first().value(seek + 1), QStringLiteral("00:00:04"));
+}
+
 void TestRun::startIgnoredWhileRunning()
 {
     start();
@@ -398,8 +442,8 @@ void TestRun::startIgnoredWhileRunning()
             {QStringLiteral("00:00:10.00"), QStringLiteral("00:00:10.00")}));
     DuringRun again([] { return status(0) == QLatin1String("Converting"); },
                     [] {
-                        MainForm->tbtnStartClick();
-                        MainForm->imgStartClick();
+                        WindowPart<TRunPane>()->tbtnStartClick();
+                        WindowPart<TRunPane>()->imgStartClick();
                     });
     run();
 
@@ -455,10 +499,10 @@ void TestRun::simultaneousConversionsFromTheSettings()
             [] {
                 return status(0) == QLatin1String("Converting")
                         && status(1) == QLatin1String("Converting")
-                        && !MainForm->labConvertingFile->text().isEmpty();
+                        && !WindowControl<QLabel>("labConvertingFile")->text().isEmpty();
             },
             [&] {
-                shown = MainForm->labConvertingFile->text();
+                shown = WindowControl<QLabel>("labConvertingFile")->text();
                 QFile(release).open(QIODevice::WriteOnly);
             });
     run();
@@ -466,7 +510,7 @@ void TestRun::simultaneousConversionsFromTheSettings()
     QVERIFY(both.done());
     QCOMPARE(shown, QStringLiteral("one.avi +1 more"));
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
-    QCOMPARE(MainForm->pgbTotal->value(), 100);
+    QCOMPARE(WindowControl<QProgressBar>("pgbTotal")->value(), 100);
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().at(0).text, QStringLiteral("The coversion is completed successfully."));
 }
@@ -484,7 +528,7 @@ void TestRun::encoderFailsToStart()
     QVERIFY2(TheBatch().Tasks().At(0).hint.contains(TheBatch().EncoderPath()),
              "the tooltip names the file that could not be started");
     QCOMPARE(TheBatch().State(), RunState::Idle);
-    QVERIFY(!MainForm->timerTime->isActive());
+    QVERIFY(!WindowControl<QTimer>("timerTime")->isActive());
     QVERIFY(idlePanelShown());
     QVERIFY(controlsUnlocked());
     QVERIFY(fakePlatform().shellOpens.isEmpty());
@@ -545,7 +589,7 @@ void TestRun::endActions()
     // Closing leaves the run's state as it was; the program ends anyway.
     QCOMPARE(TheBatch().State(), closes ? RunState::Running : RunState::Idle);
     QCOMPARE(idlePanelShown(), !closes);
-    QVERIFY(!MainForm->timerTime->isActive());
+    QVERIFY(!WindowControl<QTimer>("timerTime")->isActive());
     QVERIFY(controlsUnlocked());
     QCOMPARE(statuses(), QStringList({"Complete"}));
 }
@@ -575,13 +619,13 @@ void TestRun::closeDuringRun()
     DuringRun close(
             [] {
                 return status(1) == QLatin1String("Converting")
-                        && MainForm->pgbCurrent->value() == 50;
+                        && WindowControl<QProgressBar>("pgbCurrent")->value() == 50;
             },
             [&] {
                 MainForm->close();
                 if (!closes) {
                     runningAfterNo = TheBatch().Running() && MainForm->isVisible();
-                    MainForm->tbtnStopClick();
+                    WindowPart<TRunPane>()->tbtnStopClick();
                 }
             },
             300);
@@ -599,7 +643,7 @@ void TestRun::closeDuringRun()
     QCOMPARE(m_fake->conversions().size(), 2);
     QCOMPARE(fakePlatform().powerOffCount, 0);
     QCOMPARE(TheBatch().State(), RunState::Idle);
-    QVERIFY(!MainForm->timerTime->isActive());
+    QVERIFY(!WindowControl<QTimer>("timerTime")->isActive());
     if (closes) {
         QCOMPARE(fakePlatform().messages.size(), 1);
         // The close went on as usual and saved the preferences, the choices of the moment
@@ -676,14 +720,15 @@ void TestRun::clockFollowsRealTimeWhileTheEncoderIsSilent()
     int barWhenTwoSeconds = -1;
     DuringRun watch([] { return TheBatch().Clock().elapsed >= 2; },
                     [&] {
-                        barWhenTwoSeconds = MainForm->pgbCurrent->value();
+                        barWhenTwoSeconds = WindowControl<QProgressBar>("pgbCurrent")->value();
                         QFile(release).open(QIODevice::WriteOnly);
                     });
     run();
 
     QVERIFY2(watch.done(), "the clock ticked while the encoder was silent");
     QCOMPARE(barWhenTwoSeconds, 0);
-    QCOMPARE(MainForm->labElapsed->text(), SecondsToTimeCode(TheBatch().Clock().elapsed));
+    QCOMPARE(WindowControl<QLabel>("labElapsed")->text(),
+             SecondsToTimeCode(TheBatch().Clock().elapsed));
 }
 
 void TestRun::clockTick_data()
@@ -715,16 +760,16 @@ void TestRun::clockTick()
     QFETCH(int, remainingBefore);
     start();
     TheBatch().Clock() = TRunClock {elapsedBefore, remainingBefore};
-    MainForm->pgbTotal->setValue(totalBar);
-    MainForm->timerTimeTimer();
-    QTEST(MainForm->labElapsed->text(), "elapsed");
-    QTEST(MainForm->labRemaining->text(), "remaining");
+    WindowControl<QProgressBar>("pgbTotal")->setValue(totalBar);
+    WindowPart<TRunPane>()->timerTimeTimer();
+    QTEST(WindowControl<QLabel>("labElapsed")->text(), "elapsed");
+    QTEST(WindowControl<QLabel>("labRemaining")->text(), "remaining");
 }
 
 void TestRun::progressPanelLayout()
 {
     start();
-    QWidget *panel = MainForm->panBottomLeft;
+    QWidget *panel = WindowControl<QWidget>("panBottomLeft");
     QStringList captions;
     for (const QLabel *label : panel->findChildren<QLabel *>()) {
         if (label->objectName().isEmpty())
@@ -748,29 +793,32 @@ void TestRun::progressPanelLayout()
         QString caption;
         QPoint at;
         QWidget *value;
-    } pairs[] = {{"Converting:", {19, 12}, MainForm->labConvertingFile},
-                 {"Time Elapsed:", {338, 12}, MainForm->labElapsed},
-                 {"Time Remaining:", {485, 12}, MainForm->labRemaining},
-                 {"Current:", {20, 45}, MainForm->pgbCurrent},
-                 {"Total:", {318, 45}, MainForm->pgbTotal}};
+    } pairs[] = {{"Converting:", {19, 12}, WindowControl<QLabel>("labConvertingFile")},
+                 {"Time Elapsed:", {338, 12}, WindowControl<QLabel>("labElapsed")},
+                 {"Time Remaining:", {485, 12}, WindowControl<QLabel>("labRemaining")},
+                 {"Current:", {20, 45}, WindowControl<QProgressBar>("pgbCurrent")},
+                 {"Total:", {318, 45}, WindowControl<QProgressBar>("pgbTotal")}};
     for (const auto &pair : pairs) {
         const QRect label = caption(pair.caption);
         QCOMPARE(label.topLeft(), pair.at);
         const int gap = pair.value->x() - (label.right() + 1);
         QVERIFY2(gap >= 3 && gap <= 10, qPrintable(pair.caption));
     }
-    QCOMPARE(MainForm->labConvertingFile->y(), 12);
-    QVERIFY(MainForm->labConvertingFile->geometry().right() < caption("Time Elapsed:").left() - 3);
-    QCOMPARE(MainForm->labConvertingFile->text(), QStringLiteral("No File"));
-    QCOMPARE(MainForm->pgbCurrent->size(), QSize(210, 17));
-    QCOMPARE(MainForm->pgbTotal->size(), QSize(210, 17));
-    QVERIFY(MainForm->labCurProgress->x() > MainForm->pgbCurrent->geometry().right() + 3);
-    QVERIFY(MainForm->labTotalProgress->x() > MainForm->pgbTotal->geometry().right() + 3);
+    QCOMPARE(WindowControl<QLabel>("labConvertingFile")->y(), 12);
+    QVERIFY(WindowControl<QLabel>("labConvertingFile")->geometry().right()
+            < caption("Time Elapsed:").left() - 3);
+    QCOMPARE(WindowControl<QLabel>("labConvertingFile")->text(), QStringLiteral("No File"));
+    QCOMPARE(WindowControl<QProgressBar>("pgbCurrent")->size(), QSize(210, 17));
+    QCOMPARE(WindowControl<QProgressBar>("pgbTotal")->size(), QSize(210, 17));
+    QVERIFY(WindowControl<QLabel>("labCurProgress")->x()
+            > WindowControl<QProgressBar>("pgbCurrent")->geometry().right() + 3);
+    QVERIFY(WindowControl<QLabel>("labTotalProgress")->x()
+            > WindowControl<QProgressBar>("pgbTotal")->geometry().right() + 3);
     // Everything inside the panel's visible part, left of the picture buttons.
     for (QWidget *control : panel->findChildren<QWidget *>())
         QVERIFY2(control->geometry().right() < 628, qPrintable(control->objectName()));
-    QCOMPARE(MainForm->timerTime->interval(), 1000);
-    QVERIFY(!MainForm->timerTime->isActive());
+    QCOMPARE(WindowControl<QTimer>("timerTime")->interval(), 1000);
+    QVERIFY(!WindowControl<QTimer>("timerTime")->isActive());
     QVERIFY(idlePanelShown());
 }
 

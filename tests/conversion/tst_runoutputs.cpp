@@ -5,6 +5,7 @@
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
+#include "conversion/ui/runpane.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
@@ -123,9 +124,9 @@ void TestRunOutputs::run()
 {
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { MainForm->tbtnStopClick(); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { WindowPart<TRunPane>()->tbtnStopClick(); });
     watchdog.start(20000);
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 25000);
     QVERIFY2(watchdog.isActive(), "the run ended in time");
 }
@@ -161,7 +162,7 @@ void TestRunOutputs::stopOrCloseLeavesNoHalfFile()
         if (close)
             MainForm->close();
         else
-            MainForm->tbtnStopClick();
+            WindowPart<TRunPane>()->tbtnStopClick();
     });
     watch.start(20);
     run();

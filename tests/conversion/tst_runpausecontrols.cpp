@@ -1,13 +1,15 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "testwindows.h"
+#include "platform/picturebutton.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,22 +143,22 @@ void TestRunPauseControls::pauseAndResumeByButtonAndKey()
     startRun({QStringLiteral("one.avi")},
              QStringLiteral("waitfor %1\nwrite 10\n").arg(file(QStringLiteral("go"))));
     const qint64 pid = encoder();
-    QVERIFY(MainForm->timerTime->isActive());
+    QVERIFY(WindowControl<QTimer>("timerTime")->isActive());
 
     pauseButton()->click();
     QVERIFY(TheBatch().Paused());
     QCOMPARE(pauseButton()->text(), QStringLiteral("Resume"));
     QCOMPARE(stateText(), QStringLiteral("Paused"));
-    QVERIFY(!MainForm->timerTime->isActive());
+    QVERIFY(!WindowControl<QTimer>("timerTime")->isActive());
     QTRY_COMPARE(ProcessState(pid), 'T');
     // Stop is still there, and means Stop.
-    QVERIFY(MainForm->imgStop->isVisible());
+    QVERIFY(WindowControl<TPictureButton>("imgStop")->isVisible());
 
     QTest::keyClick(MainForm, Qt::Key_F6);
     QVERIFY(!TheBatch().Paused());
     QCOMPARE(pauseButton()->text(), QStringLiteral("Pause"));
     QCOMPARE(stateText(), QString());
-    QVERIFY(MainForm->timerTime->isActive());
+    QVERIFY(WindowControl<QTimer>("timerTime")->isActive());
     QTRY_VERIFY(ProcessState(pid) != 'T');
 
     QFile(file(QStringLiteral("go"))).open(QIODevice::WriteOnly);
@@ -184,7 +186,7 @@ void TestRunPauseControls::stopAfterCurrentByKey()
     QCOMPARE(m_fake->conversions().size(), 1);
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).caption, QStringLiteral("Cancel"));
-    QVERIFY(!MainForm->imgStart->isHidden());
+    QVERIFY(!WindowControl<TPictureButton>("imgStart")->isHidden());
     QVERIFY(stopAfterButton()->isEnabled() && !stopAfterButton()->isChecked());
     QCOMPARE(stateText(), QString());
 }
@@ -197,7 +199,7 @@ void TestRunPauseControls::stopWhilePaused()
     const qint64 pid = encoder();
     QTest::keyClick(MainForm, Qt::Key_F6);
     QTRY_COMPARE(ProcessState(pid), 'T');
-    MainForm->imgStopClick();
+    WindowPart<TRunPane>()->imgStopClick();
     QVERIFY(!TheBatch().Running());
     QCOMPARE(statuses(), QStringList({"Stop", "OK"}));
     QCOMPARE(fakePlatform().messages.at(0).caption, QStringLiteral("Cancel"));
@@ -207,9 +209,9 @@ void TestRunPauseControls::stopWhilePaused()
     QCOMPARE(pauseButton()->text(), QStringLiteral("Pause"));
     QCOMPARE(stateText(), QString());
     QTest::keyClick(MainForm, Qt::Key_F5);
-    QVERIFY(MainForm->timerTime->isActive());
+    QVERIFY(WindowControl<QTimer>("timerTime")->isActive());
     QVERIFY(!TheBatch().Paused());
-    MainForm->imgStopClick();
+    WindowPart<TRunPane>()->imgStopClick();
 }
 
 VANTREL_TEST_MAIN(TestRunPauseControls)

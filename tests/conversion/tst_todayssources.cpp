@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -119,7 +120,7 @@ void TestTodaysSources::convert()
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);
 
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 120000);
 
     QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfStatus), QStringLiteral("Complete"));

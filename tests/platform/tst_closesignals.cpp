@@ -3,6 +3,7 @@
 #include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
 #include "platform/closesignals.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
@@ -86,13 +87,13 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     MainForm->edtOutputdir->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     TheBatch().Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),
-                                           QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),
-                                           QString()));
+                                            QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),
+                                            QString()));
 
     TCloseSignals closeSignals;
     QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm,
                      &TMainForm::CloseForSignal);
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QTRY_COMPARE_WITH_TIMEOUT(output.entryList(QDir::Files).size(), 1, 20000);
     QCOMPARE(RunningChildren(), 1);
 

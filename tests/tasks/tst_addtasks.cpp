@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "platform/picturebutton.h"
+#include "conversion/ui/runpane.h"
 #include "profiles/ui/valuelisteditor.h"
 
 #include "../tools/fakeencodercontrol.h"
@@ -421,8 +423,8 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     connect(&user, &QTimer::timeout, MainForm, [&] {
         if (TheBatch().State() != RunState::Idle || TheBatch().Tasks().Count() != 1)
             return;
-        startEnabled = MainForm->imgStart->isEnabled();
-        MainForm->imgStartClick();
+        startEnabled = WindowControl<TPictureButton>("imgStart")->isEnabled();
+        WindowPart<TRunPane>()->imgStartClick();
     });
     user.start(0);
     MainForm->AddFolder(media(QStringLiteral("many")));
@@ -442,7 +444,8 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     for (int row = 0; row < 3; ++row)
         QCOMPARE(TheBatch().Tasks().At(row).status, TaskStatus::Complete);
     for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnUp, MainForm->sbtnDelete, MainForm->bbtnSetting, MainForm->imgStart})
+                 MainForm->sbtnUp, MainForm->sbtnDelete, MainForm->bbtnSetting,
+                 WindowControl<TPictureButton>("imgStart")})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 }
 
@@ -521,7 +524,7 @@ void TestAddTasks::dropRefusedDuringARun()
     QVERIFY(!move.isAccepted());
 
     m_fake->setScript(QStringLiteral("hang\n"));
-    MainForm->tbtnStartClick();
+    WindowPart<TRunPane>()->tbtnStartClick();
     QCOMPARE(TheBatch().State(), RunState::Running);
     QVERIFY(QTest::qWaitFor([this] { return !m_fake->conversions().isEmpty(); }, 10000));
     QMimeData data;
@@ -538,7 +541,7 @@ void TestAddTasks::dropRefusedDuringARun()
     QVERIFY(!MainForm->Adding());
     QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
     QCOMPARE(m_fake->runs().size(), 2); // the probe of a.avi and its conversion
-    MainForm->tbtnStopClick();
+    WindowPart<TRunPane>()->tbtnStopClick();
     QCOMPARE(TheBatch().State(), RunState::Idle);
 }
 

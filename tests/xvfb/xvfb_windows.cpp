@@ -7,6 +7,7 @@
 #include "app/aboutform.h"
 #include "platform/artwork.h"
 #include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
@@ -238,12 +239,11 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shot || TheBatch().State() != RunState::Running
-            || TheBatch().Clock().elapsed < 1)
+        if (shot || TheBatch().State() != RunState::Running || TheBatch().Clock().elapsed < 1)
             return;
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.
-        QVERIFY(MainForm->panBottomLeft->isVisible());
+        QVERIFY(WindowControl<QWidget>("panBottomLeft")->isVisible());
         QVERIFY(!MainForm->panBottomCenter->isVisible());
         helpPicture(screenShot(QStringLiteral("main-run")), MainForm, QStringLiteral("main-run"));
         // Paused, the panel says so and the button reads Resume; the run then goes on.
@@ -260,7 +260,7 @@ void TestXvfbWindows::mainWindowDuringARun()
     watch.start();
     MainForm->cmbProfile->setCurrentIndex(0);
     MainForm->cmbProfileChange();
-    MainForm->imgStartClick();
+    WindowPart<TRunPane>()->imgStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 120000);
     watch.stop();
     QVERIFY2(shot, "the run ended before a second had passed");

@@ -16,7 +16,8 @@ class TRunPauseControls : public QObject
 {
     Q_OBJECT
 public:
-    // `panel` is the progress panel; `clock` the run's one-second timer; `window` takes the keys.
+    // `panel` is the progress panel; `clock` the run's one-second timer; the keys work anywhere
+    // in `window`'s window while it is shown.
     TRunPauseControls(TBatch &batch, QWidget *panel, QTimer &clock, QWidget *window);
 
     QToolButton *PauseButton() const { return m_pause; }

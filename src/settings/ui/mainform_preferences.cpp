@@ -10,6 +10,7 @@
 #include "platform/dialogwindow.h"
 #include "app/keptqueue.h"
 #include "base/newinifiles.h"
+#include "conversion/ui/runpane.h"
 #include "platform/platform.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/preferences.h"
@@ -40,7 +41,7 @@ void TMainForm::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         FormShow();
         // Once the window stands: the question is the user's first sight.
-        QTimer::singleShot(0, this, &TMainForm::TellUnreportedFailures);
+        QTimer::singleShot(0, m_runPane, &TRunPane::TellUnreportedFailures);
     }
     // Asked once, when the window can be seen behind the question.
     if (m_keptQueue && !m_offeredQueue) {
@@ -66,7 +67,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         }
     }
     // A run in progress ends first, so the close saves and ends as usual; so does an add.
-    StopRunForClose();
+    m_runPane->StopRunForClose();
     Batch().Intake().Cancel();
     FormClose();
     QWidget::closeEvent(event);

@@ -1,6 +1,6 @@
 // Failures of a run that closed the program: kept in Preferences.ini as the window goes, told
 // at the next start with the offer to open the run's report.
-#include "app/mainform.h"
+#include "conversion/ui/runpane.h"
 
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
@@ -10,22 +10,22 @@
 #include "settings/settingsplace.h"
 #include "settings/ui/settingsfile.h"
 
-void TMainForm::KeepUnreportedFailures()
+void TRunPane::KeepUnreportedFailures()
 {
-    const UnreportedFailures failures = Batch().LastRunFailures();
+    const UnreportedFailures failures = m_batch.LastRunFailures();
     if (failures.failed == 0)
         return;
     UseSettingsFile(
-            this, PreferencesPath(Batch().Place()),
+            window(), PreferencesPath(m_batch.Place()),
             [&failures](TNewInifile &ini) { WriteUnreportedFailures(ini, failures); },
             WriteBack::Quiet);
 }
 
-void TMainForm::TellUnreportedFailures()
+void TRunPane::TellUnreportedFailures()
 {
     UnreportedFailures failures;
     UseSettingsFile(
-            this, PreferencesPath(Batch().Place()),
+            window(), PreferencesPath(m_batch.Place()),
             [&failures](TNewInifile &ini) {
                 failures = ReadUnreportedFailures(ini);
                 // Told once: cleared before the question, whatever the answer.
@@ -38,12 +38,12 @@ void TMainForm::TellUnreportedFailures()
     const QString caption = QStringLiteral("Failed tasks");
     const QString text = UnreportedFailuresText(failures);
     if (failures.report.isEmpty()) {
-        Platform::MessageBox(this, text, caption, Platform::MessageIcon::Warning,
+        Platform::MessageBox(window(), text, caption, Platform::MessageIcon::Warning,
                              Platform::MessageButtons::Ok);
         return;
     }
-    if (Platform::MessageBox(this, text, caption, Platform::MessageIcon::Question,
+    if (Platform::MessageBox(window(), text, caption, Platform::MessageIcon::Question,
                              Platform::MessageButtons::YesNo)
         == Platform::IdYes)
-        Platform::ShellOpen(this, failures.report);
+        Platform::ShellOpen(window(), failures.report);
 }

@@ -1,69 +1,58 @@
-// The conversion run's side of the window: Start and Stop, the locking of the controls, and the
-// binding of a run object's reports to the bars, the labels and the task list.
-#include "app/mainform.h"
+// The conversion run's side of the window: Start and Stop, and the binding of a run's reports
+// to the bars, the labels and the clock.
+#include "conversion/ui/runpane.h"
 
+#include "platform/picturebutton.h"
 #include "conversion/batch.h"
-#include "tasks/intake.h"
-
-#include "tasks/tasklist.h"
-
-#include "base/newinifiles.h"
-#include "conversion/argumentbuilder.h"
-#include "conversion/conversionrun.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
-#include "profiles/profilecatalogue.h"
-#include "tasks/taskrecord.h"
-#include "tasks/ui/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/intake.h"
+#include "tasks/tasklist.h"
+#include "tasks/timecode.h"
 
-#include <QComboBox>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QTimer>
-#include <QToolButton>
 
-void TMainForm::imgStartClick()
+void TRunPane::imgStartClick()
 {
-    if (Tasks().Count() > 0 || Adding())
+    if (tasks().Count() > 0 || m_batch.Intake().Busy())
         tbtnStartClick();
 }
 
-void TMainForm::imgStopClick()
+void TRunPane::imgStopClick()
 {
     imgStop->hide();
     imgStart->show();
     tbtnStopClick();
 }
 
-void TMainForm::tbtnStartClick()
+void TRunPane::tbtnStartClick()
 {
     // A second run cannot start inside the first; files still coming in join the run.
-    if (Batch().State() != RunState::Idle)
+    if (m_batch.State() != RunState::Idle)
         return;
-    // Taking the focus commits a value still being edited in the output grid.
-    ltvTask->setFocus();
+    emit startRequested();
+    // The messages belong to the window as a whole.
+    QWidget *owner = window();
     QString message;
-    switch (Batch().Start(&message)) {
+    switch (m_batch.Start(&message)) {
     case TBatch::StartResult::NoOutputFolder:
-        Platform::MessageBox(this,
+        Platform::MessageBox(owner,
                              QStringLiteral("The output path does not exist. Please specify "
                                             "another one."),
                              QStringLiteral("Output path does not exist"),
                              Platform::MessageIcon::Information, Platform::MessageButtons::Ok);
-        edtOutputdir->setFocus();
+        emit outputFolderMissing();
         break;
     case TBatch::StartResult::NoProfile:
-        Platform::MessageBox(this, QStringLiteral("Please choose a profile."),
+        Platform::MessageBox(owner, QStringLiteral("Please choose a profile."),
                              QStringLiteral("No profile"), Platform::MessageIcon::Information,
                              Platform::MessageButtons::Ok);
         break;
     case TBatch::StartResult::ProfileUnreadable:
-        Platform::MessageBox(this, message, QGuiApplication::applicationDisplayName(),
+        Platform::MessageBox(owner, message, QGuiApplication::applicationDisplayName(),
                              Platform::MessageIcon::Error, Platform::MessageButtons::Ok);
         break;
     case TBatch::StartResult::Started:
@@ -73,42 +62,29 @@ void TMainForm::tbtnStartClick()
     }
 }
 
-void TMainForm::tbtnStopClick()
+void TRunPane::tbtnStopClick()
 {
-    Batch().Stop();
+    m_batch.Stop();
 }
 
-void TMainForm::StopRunForClose()
+void TRunPane::StopRunForClose()
 {
-    Batch().StopForClose();
+    m_batch.StopForClose();
 }
 
-void TMainForm::LockControls()
+void TRunPane::LockControls()
 {
-    sbtnStopClick();
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
-        control->setEnabled(false);
     imgStart->hide();
     imgStop->show();
-    // The list shows the run; only its commands are locked.
-    ltvTask->SetLocked(true);
 }
 
-void TMainForm::UnlockControls()
+void TRunPane::UnlockControls()
 {
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
-        control->setEnabled(true);
-    ltvTask->SetLocked(false);
     imgStart->show();
     imgStop->hide();
-    // A run stopped while files still come in leaves the list locked for them.
-    if (Adding())
-        LockControlsForAdd(true);
 }
 
-void TMainForm::RunConversion()
+void TRunPane::RunConversion()
 {
     LockControls();
     labConvertingFile->clear();
@@ -117,12 +93,12 @@ void TMainForm::RunConversion()
     labFileCount->clear();
     RunningRows.clear();
     RunProgress(0, 0);
-    panBottomCenter->hide();
+    m_idlePanel.hide();
     panBottomLeft->show();
     timerTime->start();
 }
 
-void TMainForm::RunProgress(int current, int total)
+void TRunPane::RunProgress(int current, int total)
 {
     pgbCurrent->setValue(current);
     pgbTotal->setValue(total);
@@ -131,7 +107,7 @@ void TMainForm::RunProgress(int current, int total)
     labTotalProgress->setText(PercentText(pgbTotal->value()));
 }
 
-void TMainForm::RunConverting(const QString &files)
+void TRunPane::RunConverting(const QString &files)
 {
     // A long name is cut in the middle, so its end, the type, stays in view; the whole of it
     // is the tooltip.
@@ -140,24 +116,32 @@ void TMainForm::RunConverting(const QString &files)
     labConvertingFile->setToolTip(files);
 }
 
-void TMainForm::RunTasksChanged(int first, int last)
+void TRunPane::RunTasksChanged(int first, int last)
 {
-    if (!Batch().Running())
+    if (!m_batch.Running())
         return;
     for (int row = first; row <= last; ++row) {
-        if (Tasks().At(row).status == TaskStatus::Converting)
+        if (tasks().At(row).status == TaskStatus::Converting)
             RunningRows.insert(row);
         else
             RunningRows.remove(row);
     }
     // Between two tasks the panel keeps naming the last ones.
     if (!RunningRows.isEmpty())
-        labFileCount->setText(FileCountText(RunningRows.values(), Tasks().Count()));
+        labFileCount->setText(FileCountText(RunningRows.values(), tasks().Count()));
 }
 
-void TMainForm::EndRun()
+void TRunPane::EndRun()
 {
     timerTime->stop();
     panBottomLeft->hide();
-    panBottomCenter->show();
+    m_idlePanel.show();
+}
+
+void TRunPane::timerTimeTimer()
+{
+    TRunClock &clock = m_batch.Clock();
+    clock.Tick(pgbTotal->value());
+    labElapsed->setText(SecondsToTimeCode(clock.elapsed));
+    labRemaining->setText(SecondsToTimeCode(clock.remaining));
 }
