@@ -435,12 +435,12 @@ bool TCliConverter::fitClip(TTask &task)
         return true;
     const double start = m_options.start.isEmpty() ? -1 : CliSeconds(m_options.start);
     const double end = m_options.end.isEmpty() ? -1 : CliSeconds(m_options.end);
-    TTask record = task;
+    TTask fitted = task;
     // Judged by the window's rules for a start and an end typed into the output grid.
     const OutputRefusals refused = ApplyOutputSettings(
-            record, ShownFileName(record, record.outputExt),
-            start < 0 ? record.clipStartTime : SecondsToTimeCode(start),
-            end < 0 ? record.clipEndTime : SecondsToTimeCode(end), record.outputExt);
+            fitted, ShownFileName(fitted, fitted.outputExt),
+            start < 0 ? fitted.clipStartTime : SecondsToTimeCode(start),
+            end < 0 ? fitted.clipEndTime : SecondsToTimeCode(end), fitted.outputExt);
     if (refused.Any()) {
         // Converting some other part of the file instead would be a wrong result that looks
         // right.
@@ -452,9 +452,9 @@ bool TCliConverter::fitClip(TTask &task)
         return false;
     }
     // Only what was asked for changes; an end left alone keeps its text to the hundredth.
-    task.clipStartTime = record.clipStartTime;
-    task.clipEndTime = record.clipEndTime;
-    task.clipDuration = record.clipDuration;
+    task.clipStartTime = fitted.clipStartTime;
+    task.clipEndTime = fitted.clipEndTime;
+    task.clipDuration = fitted.clipDuration;
     return true;
 }
 
