@@ -8,7 +8,7 @@
 #include "base/commandline.h"
 #include "base/encoder.h"
 #include "conversion/argumentbuilder.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 #include "tasks/timecode.h"
 
 #include <QCoreApplication>
@@ -28,17 +28,15 @@ namespace {
 constexpr double FileSeconds = 180;
 constexpr double ClipSeconds = 5;
 
-ltvItemData clipTask(const QString &input, double start)
+TTask clipTask(const QString &input, double start)
 {
-    ltvItemData task;
-    task.InputFile = input;
-    task.DurationSec = FileSeconds;
-    task.FileStartSec = 0;
-    task.FileEndSec = FileSeconds;
-    task.ClipStartSec = start;
-    task.ClipStartTime = SecondsToTimeCode(start);
-    task.ClipDurationSec = ClipSeconds;
-    task.ClipEndSec = start + ClipSeconds;
+    TTask task;
+    task.inputFile = input;
+    task.duration = task.fileEndTime = SecondsToTimeCode(FileSeconds);
+    task.fileStartTime = SecondsToTimeCode(0);
+    task.clipStartTime = SecondsToTimeCode(start);
+    task.clipDuration = SecondsToTimeCode(ClipSeconds);
+    task.clipEndTime = SecondsToTimeCode(start + ClipSeconds);
     return task;
 }
 

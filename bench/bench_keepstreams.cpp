@@ -12,7 +12,8 @@
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "tasks/mediainfo.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
+#include "tasks/timecode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,9 +96,11 @@ int main(int argc, char *argv[])
     probe.waitForFinished(-1);
     const TMediaInfo info = ParseMediaInfo(QString::fromLocal8Bit(probe.readAll()));
 
-    ltvItemData task;
-    task.InputFile = input;
-    task.DurationSec = task.ClipDurationSec = task.FileEndSec = task.ClipEndSec = FileSeconds;
+    TTask task;
+    task.inputFile = input;
+    task.duration = task.clipDuration = task.fileEndTime = task.clipEndTime
+            = SecondsToTimeCode(FileSeconds);
+    task.fileStartTime = task.clipStartTime = SecondsToTimeCode(0);
     const QString profiles = QStringLiteral(VANTREL_SOURCE_DIR "/data/Profiles/");
     QString commandLines[2];
     const char *names[2] = {"19 MP4 - Keep Streams.apf", "01 MP4 - H264 AAC.apf"};

@@ -8,7 +8,6 @@
 #include "benchfigures.h"
 
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
@@ -30,18 +29,17 @@ void fill(TTaskList &list, int count)
     const auto own = [](const QString &text) { return QString(text.constData(), text.size()); };
     const QString zero = QStringLiteral("00:00:00.00");
     for (int n = 0; n < count; ++n) {
-        ltvItemData task;
-        task.InputFile = QStringLiteral("/home/someone/Videos/Holidays 2026/recording %1.mkv")
+        TTask task;
+        task.inputFile = QStringLiteral("/home/someone/Videos/Holidays 2026/recording %1.mkv")
                                  .arg(n, 5, 10, QLatin1Char('0'));
-        task.Duration = QStringLiteral("00:%1:17.36").arg(n % 60, 2, 10, QLatin1Char('0'));
-        task.FrameSize = own(QStringLiteral(" 1920x1080 [SAR 1:1 DAR 16:9]"));
-        task.Status = own(QStringLiteral("Ready"));
-        task.FileStartTime = own(zero);
-        task.FileEndTime = own(task.Duration);
-        task.ClipDuration = own(task.Duration);
-        task.ClipStartTime = own(zero);
-        task.ClipEndTime = own(task.Duration);
-        list.Append(TaskFromRecord(task));
+        task.duration = QStringLiteral("00:%1:17.36").arg(n % 60, 2, 10, QLatin1Char('0'));
+        task.frameSize = own(QStringLiteral(" 1920x1080 [SAR 1:1 DAR 16:9]"));
+        task.fileStartTime = own(zero);
+        task.fileEndTime = own(task.duration);
+        task.clipDuration = own(task.duration);
+        task.clipStartTime = own(zero);
+        task.clipEndTime = own(task.duration);
+        list.Append(task);
     }
 }
 

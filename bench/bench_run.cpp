@@ -168,8 +168,7 @@ int main(int argc, char *argv[])
     QStringList commandLines;
     QStringList outputs;
     for (int i = 0; i < count; ++i) {
-        ltvItemData task;
-        ReadTask(main.Tasks(), i, tfAll, task);
+        const TTask &task = main.Tasks().At(i);
         const QString output
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
                                 task, main.ProfileExt(), i, false);

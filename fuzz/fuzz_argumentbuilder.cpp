@@ -6,13 +6,13 @@
 #include "conversion/argumentbuilder.h"
 #include "fuzzinput.h"
 #include "profiles/profile.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    ltvItemData task;
-    task.InputFile = input.text();
+    TTask task;
+    task.inputFile = input.text();
     const QString output = input.text();
     // The shown values: "name=text" lines up to a blank line, shown in every grid; the rest is
     // the profile.
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QString line = BuildTaskCommandLine(task, arguments, output);
     const QStringList split = SplitCommandLine(line);
-    FUZZ_REQUIRE(split.size() >= 4 && split.at(2) == task.InputFile && split.last() == output, "%s",
+    FUZZ_REQUIRE(split.size() >= 4 && split.at(2) == task.inputFile && split.last() == output, "%s",
                  printable(line).constData());
     return 0;
 }

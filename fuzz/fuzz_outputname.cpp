@@ -3,7 +3,7 @@
 #include "base/filenames.h"
 #include "conversion/outputname.h"
 #include "fuzzinput.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 
 #include <QSet>
 
@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
     const QString folder = input.text();
-    ltvItemData task;
-    task.InputFile = input.text();
-    task.NewFileName = input.text();
-    task.OutputExt = input.text();
+    TTask task;
+    task.inputFile = input.text();
+    task.newFileName = input.text();
+    task.outputExt = input.text();
     const QString profileExt = input.text();
     const QByteArray flags = input.bytes();
     const bool keepExisting = !flags.isEmpty() && (flags.at(0) & 1);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path
             = OutputPathFor(folder, task, profileExt, index, keepExisting,
                             [&](const QString &file) { return existing.contains(file); });
-    FUZZ_REQUIRE(path != task.InputFile, "the input %s is the output", printable(path).constData());
+    FUZZ_REQUIRE(path != task.inputFile, "the input %s is the output", printable(path).constData());
     FUZZ_REQUIRE(!keepExisting || !existing.contains(path), "kept file %s is the output",
                  printable(path).constData());
     return 0;

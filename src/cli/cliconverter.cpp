@@ -17,7 +17,6 @@
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 
 #include <QDir>
@@ -436,12 +435,12 @@ bool TCliConverter::fitClip(TTask &task)
         return true;
     const double start = m_options.start.isEmpty() ? -1 : CliSeconds(m_options.start);
     const double end = m_options.end.isEmpty() ? -1 : CliSeconds(m_options.end);
-    ltvItemData record = TaskRecord(task);
+    TTask fitted = task;
     // Judged by the window's rules for a start and an end typed into the output grid.
     const OutputRefusals refused = ApplyOutputSettings(
-            record, ShownFileName(record, record.OutputExt),
-            start < 0 ? record.ClipStartTime : SecondsToTimeCode(start),
-            end < 0 ? record.ClipEndTime : SecondsToTimeCode(end), record.OutputExt);
+            fitted, ShownFileName(fitted, fitted.outputExt),
+            start < 0 ? fitted.clipStartTime : SecondsToTimeCode(start),
+            end < 0 ? fitted.clipEndTime : SecondsToTimeCode(end), fitted.outputExt);
     if (refused.Any()) {
         // Converting some other part of the file instead would be a wrong result that looks
         // right.
@@ -453,9 +452,9 @@ bool TCliConverter::fitClip(TTask &task)
         return false;
     }
     // Only what was asked for changes; an end left alone keeps its text to the hundredth.
-    task.clipStartTime = record.ClipStartTime;
-    task.clipEndTime = record.ClipEndTime;
-    task.clipDuration = record.ClipDuration;
+    task.clipStartTime = fitted.clipStartTime;
+    task.clipEndTime = fitted.clipEndTime;
+    task.clipDuration = fitted.clipDuration;
     return true;
 }
 
@@ -483,14 +482,14 @@ void TCliConverter::tellError(const QString &name, const QString &text)
 bool TCliConverter::dryRunLine(int row)
 {
     const TTaskList &tasks = m_batch->Tasks();
-    const ltvItemData task = TaskRecord(tasks.At(row));
+    const TTask &task = tasks.At(row);
     // The names a run would give, with the same rules: taken names get an index.
     const QString output
             = OutputPathFor(TaskOutputFolder(m_batch->OutputFolder(),
                                              m_batch->Preferences().placement, tasks.At(row)),
                             task, m_batch->ProfileExt(), row, !m_batch->Preferences().overwrite, {},
                             [&](const QString &path) {
-                                return m_planned.contains(path) || path == task.InputFile;
+                                return m_planned.contains(path) || path == task.inputFile;
                             });
     // The streams the run would choose for this file, or why it would not convert it.
     const TStreamPlan plan

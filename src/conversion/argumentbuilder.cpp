@@ -5,7 +5,7 @@
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -141,16 +141,17 @@ QString ClipLengthText(double seconds)
     return QString::number(tenths / 10, 'f', 1);
 }
 
-QString BuildTaskCommandLine(const ltvItemData &task, const QString &profileArguments,
+QString BuildTaskCommandLine(const TTask &task, const QString &profileArguments,
                              const QString &outputPath)
 {
     // A start before the input makes the encoder jump there instead of decoding its way to it.
     QString seek;
-    if (task.ClipStartSec != task.FileStartSec)
-        seek = QStringLiteral(" -ss ") + task.ClipStartTime;
+    if (task.ClipStartSec() != task.FileStartSec())
+        seek = QStringLiteral(" -ss ") + task.clipStartTime;
     QString length;
-    if (task.ClipDurationSec != task.DurationSec)
-        length = QStringLiteral(" -t ") + ClipLengthText(task.ClipDurationSec);
-    return QStringLiteral(" -y") + seek + QStringLiteral(" -i ") + QuoteArgument(task.InputFile)
+    const double clipSec = task.ClipDurationSec();
+    if (clipSec != task.DurationSec())
+        length = QStringLiteral(" -t ") + ClipLengthText(clipSec);
+    return QStringLiteral(" -y") + seek + QStringLiteral(" -i ") + QuoteArgument(task.inputFile)
             + profileArguments + length + QLatin1Char(' ') + QuoteArgument(outputPath);
 }

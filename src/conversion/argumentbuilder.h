@@ -3,7 +3,7 @@
 #include <QString>
 
 struct TProfile;
-struct ltvItemData;
+struct TTask;
 
 // Appends the profile's encoder switches, in the order of the profile's numbered parameters, to
 // `arguments`: " <switch> <value>" per parameter with both non-empty, " <switch> " for a value
@@ -38,5 +38,5 @@ QString ClipLengthText(double seconds);
 // " -y[ -ss <start>] -i "<input>"<profile arguments>[ -t <length>] "<output>"": the clip options
 // are the task's own, the start as stored (a seek before the input), the length by
 // ClipLengthText(); the paths are quoted so that splitting gives them back exactly.
-QString BuildTaskCommandLine(const ltvItemData &task, const QString &profileArguments,
+QString BuildTaskCommandLine(const TTask &task, const QString &profileArguments,
                              const QString &outputPath);

@@ -11,7 +11,6 @@
 #include "conversion/streamplan.h"
 #include "tasks/intake.h"
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,9 +37,9 @@ int probeTimeoutMs(int base, qint64 outputSize)
 }
 
 // A length that could not be read (-1) is no length: counted as none.
-double clipLength(const ltvItemData &task)
+double clipLength(const TTask &task)
 {
-    return std::max(0.0, task.ClipDurationSec);
+    return std::max(0.0, task.ClipDurationSec());
 }
 
 } // namespace
@@ -51,7 +50,7 @@ struct TConversionRun::Task
     QString fileName;
     QString outputPath;
     QString folder; // where the output goes, and the task as it was read: a name taken meanwhile
-    ltvItemData data; // is replaced by the next one the rules give
+    TTask data; // is replaced by the next one the rules give
     double clip = 0;
     double position = 0; // the highest progress time read
     int percent = 0; // the task's own bar
@@ -106,7 +105,7 @@ void TConversionRun::Start()
     m_count = m_tasks.Count();
     QStringList inputs;
     for (int row = 0; row < m_count; ++row) {
-        m_total += clipLength(TaskRecord(m_tasks.At(row)));
+        m_total += clipLength(m_tasks.At(row));
         inputs << m_tasks.At(row).inputFile;
     }
     // No output of this run lands on another's or on an input still to be converted.
@@ -164,9 +163,7 @@ void TConversionRun::TakeAppended()
     if (m_state != State::Running)
         return;
     for (int row = m_count; row < m_tasks.Count(); ++row) {
-        ltvItemData task;
-        ReadTask(m_tasks, row, tfClipDuration, task);
-        m_total += clipLength(task);
+        m_total += clipLength(m_tasks.At(row));
         m_runNames.Add(m_tasks.At(row).inputFile);
     }
     m_count = m_tasks.Count();
@@ -221,15 +218,15 @@ void TConversionRun::startTasks()
 
 bool TConversionRun::startTask(int row)
 {
-    const ltvItemData data = TaskRecord(m_tasks.At(row));
+    const TTask data = m_tasks.At(row);
     Task &task = m_running.emplace_back();
     task.row = row;
-    task.fileName = QFileInfo(data.InputFile).fileName();
+    task.fileName = QFileInfo(data.inputFile).fileName();
     task.clip = clipLength(data);
     const TMediaInfo media = m_tasks.At(row).media;
     const TStreamPlan plan = PlanStreams(media, m_settings.profileArguments, m_settings.profileExt);
     const QString refusal = plan.refusal.isEmpty()
-            ? ClipRefusal(plan, data.ClipStartSec != data.FileStartSec)
+            ? ClipRefusal(plan, data.ClipStartSec() != data.FileStartSec())
             : plan.refusal;
     if (!refusal.isEmpty()) {
         // Known to fail before it starts: said at once, and the run goes on with the others.
@@ -267,7 +264,7 @@ bool TConversionRun::startTask(int row)
     // input's do; a clip's end must end them too, and a subtitle the encoder lets run on past it
     // makes a longer file than asked for.
     if (plan.subtitles > 0) {
-        if (data.ClipDurationSec != data.DurationSec)
+        if (data.ClipDurationSec() != data.DurationSec())
             task.expected.subtitlesCut = true;
         else
             task.expected.overrunSec = SubtitleOverrunSec;
@@ -389,7 +386,7 @@ void TConversionRun::encoderEnded(Task &task)
         ++m_failed;
         // The encoder's words for an empty or vanished input ("Invalid data found") do not say
         // what the user can see for himself.
-        const QString inputProblem = InputProblem(task.data.InputFile);
+        const QString inputProblem = InputProblem(task.data.inputFile);
         finishTask(task, TaskStatus::Failed,
                    FailedTaskHint(inputProblem.isEmpty() ? encoderEnd : inputProblem,
                                   QString::fromLocal8Bit(task.report), FailedTaskHintLines));
@@ -511,7 +508,7 @@ void TConversionRun::piecesFailed(Task &task, const QString &hint)
     task.pieces->Terminate();
     m_done += task.clip;
     ++m_failed;
-    const QString inputProblem = InputProblem(task.data.InputFile);
+    const QString inputProblem = InputProblem(task.data.inputFile);
     finishTask(task, TaskStatus::Failed, inputProblem.isEmpty() ? hint : inputProblem);
 }
 

@@ -3,7 +3,7 @@
 #include "base/commandline.h"
 #include "conversion/streamplan.h"
 #include "tasks/probereport.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 #include "tasks/timecode.h"
 
 #include <QDir>
@@ -49,20 +49,22 @@ bool isErrorLine(const QString &line)
 
 } // namespace
 
-OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profileArguments,
+OutputExpectation ExpectedOutput(const TTask &task, const QString &profileArguments,
                                  const QString &profileExt, const TMediaInfo &info)
 {
     OutputExpectation expected;
-    if (task.DurationSec > 0) {
-        const double fileEnd = task.FileEndSec > 0 ? task.FileEndSec : task.DurationSec;
-        const double end = std::min(task.ClipStartSec + task.ClipDurationSec, fileEnd);
-        const double length = end - std::max(0.0, task.ClipStartSec);
+    const double duration = task.DurationSec();
+    if (duration > 0) {
+        const double fileEnd = task.FileEndSec() > 0 ? task.FileEndSec() : duration;
+        const double clipStart = task.ClipStartSec();
+        const double end = std::min(clipStart + task.ClipDurationSec(), fileEnd);
+        const double length = end - std::max(0.0, clipStart);
         if (length > 0)
             expected.lengthSec = length;
     }
     static const QRegularExpression frameSize(QStringLiteral("\\d+x\\d+"));
     const bool inputHasVideo
-            = info.Known() ? info.Picture() != nullptr : frameSize.match(task.FrameSize).hasMatch();
+            = info.Known() ? info.Picture() != nullptr : frameSize.match(task.frameSize).hasMatch();
     const bool videoDisabled = SplitCommandLine(profileArguments).contains(QStringLiteral("-vn"));
     expected.video = inputHasVideo && !videoDisabled && !IsSoundOnlyType(profileExt);
     return expected;
@@ -78,7 +80,8 @@ QString OutputProbeArguments(const QString &path)
 {
     // Every stream copied to nowhere: nothing is decoded, and the reader goes through the whole
     // file as fast as it can be read.
-    return QStringLiteral(" -i ") + QuoteArgument(path) + QStringLiteral(" -map 0 -c copy -f null -");
+    return QStringLiteral(" -i ") + QuoteArgument(path)
+            + QStringLiteral(" -map 0 -c copy -f null -");
 }
 
 double ProbedOutputLength(const QString &report, const QString &path, bool *damaged,

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-struct ltvItemData;
+struct TTask;
 
 // Deciding whether a finished task's output is what was asked for, and saying why a task failed.
 
@@ -25,7 +25,7 @@ struct OutputExpectation
 // whether a video stream must come out: when the input has moving pictures and the profile
 // neither disables video (-vn) nor writes an audio-only type. The input's streams tell whether
 // it has pictures (a cover is none); without them, its probed size being a frame size does.
-OutputExpectation ExpectedOutput(const ltvItemData &task, const QString &profileArguments,
+OutputExpectation ExpectedOutput(const TTask &task, const QString &profileArguments,
                                  const QString &profileExt, const TMediaInfo &info = TMediaInfo());
 
 // Whether the encoder's report on a file lists a video stream.

@@ -2,7 +2,6 @@
 
 #include "base/filenames.h"
 #include "tasks/task.h"
-#include "tasks/taskrecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +21,7 @@ QString TaskOutputFolder(const QString &outputFolder, OutputPlacement placement,
     return outputFolder;
 }
 
-QString OutputPathFor(const QString &folder, const ltvItemData &task, const QString &profileExt,
+QString OutputPathFor(const QString &folder, const TTask &task, const QString &profileExt,
                       int index, bool renameChosen,
                       const std::function<bool(const QString &)> &exists,
                       const std::function<bool(const QString &)> &takenByRun)
@@ -31,9 +30,9 @@ QString OutputPathFor(const QString &folder, const ltvItemData &task, const QStr
             = [&](const QString &path) { return exists ? exists(path) : QFileInfo::exists(path); };
     // The input spelled another way (a link, "..", another letter case on a case-insensitive
     // file system) is still the input: comparing the texts alone would let "-y" replace it.
-    const QString input = QFileInfo(task.InputFile).canonicalFilePath();
+    const QString input = QFileInfo(task.inputFile).canonicalFilePath();
     const auto isInput = [&](const QString &path) {
-        return path == task.InputFile
+        return path == task.inputFile
                 || (!input.isEmpty() && QFileInfo(path).canonicalFilePath() == input);
     };
     // A name the run must not write to: the input itself, a name this run already uses, or a
@@ -42,7 +41,7 @@ QString OutputPathFor(const QString &folder, const ltvItemData &task, const QStr
         return isInput(path) || (takenByRun && takenByRun(path)) || (renameChosen && taken(path));
     };
 
-    const QString stem = WithTrailingBackslash(folder) + task.NewFileName;
+    const QString stem = WithTrailingBackslash(folder) + task.newFileName;
     const QString path = stem + profileExt;
     if (!forbidden(path))
         return path;

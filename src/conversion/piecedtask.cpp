@@ -7,7 +7,6 @@
 #include "conversion/streamplan.h"
 #include "tasks/mediainfo.h"
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,7 +204,7 @@ void TPiecedTask::Close(bool keep)
 }
 
 std::unique_ptr<TPiecedTask>
-PlanPiecedTask(TPieceStore &store, const ltvItemData &task, const QString &profileArguments,
+PlanPiecedTask(TPieceStore &store, const TTask &task, const QString &profileArguments,
                const QString &streamArguments, const QString &profileExt, const TMediaInfo &media,
                const QString &outputPath, const QString &runToken, const QString &encoderPath)
 {
@@ -229,9 +228,8 @@ void KeepPiecesOf(TPieceStore &store, const TTaskList &tasks, const QString &pro
     const TPieceSettings settings = TPieceSettings::FromEnvironment();
     QStringList fingerprints;
     for (int row = 0; row < tasks.Count(); ++row) {
-        ltvItemData task;
-        ReadTask(tasks, row, tfAll, task);
-        const TMediaInfo &media = tasks.At(row).media;
+        const TTask &task = tasks.At(row);
+        const TMediaInfo &media = task.media;
         if (!TaskPieceRefusal(task, profileArguments, profileExt, media, settings).isEmpty())
             continue;
         const TStreamPlan plan = PlanStreams(media, profileArguments, profileExt);

@@ -14,7 +14,7 @@ class TEncoderProcess;
 class TPieceStore;
 class TTaskList;
 struct TMediaInfo;
-struct ltvItemData;
+struct TTask;
 
 // The encoder runs of one task made in pieces: each missing piece of video and the sound, as
 // many at once as the run gives it places, then the join into the task's temporary output,
@@ -88,7 +88,7 @@ private:
 // The pieced runs of the task, or nullptr when it converts whole (the profile or the input do
 // not join exactly, the clip is short, or its folder of pieces cannot be had).
 std::unique_ptr<TPiecedTask>
-PlanPiecedTask(TPieceStore &store, const ltvItemData &task, const QString &profileArguments,
+PlanPiecedTask(TPieceStore &store, const TTask &task, const QString &profileArguments,
                const QString &streamArguments, const QString &profileExt, const TMediaInfo &media,
                const QString &outputPath, const QString &runToken, const QString &encoderPath);
 

@@ -5,7 +5,7 @@
 #include "conversion/argumentbuilder.h"
 #include "conversion/streamplan.h"
 #include "tasks/mediainfo.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -78,10 +78,11 @@ QString secondsText(double seconds)
 
 // The input's options of a range of the clip beginning `offset` into it: a seek to its start,
 // which the encoder makes exact by decoding from the key frame before it.
-QString seekArguments(const ltvItemData &task, double offset)
+QString seekArguments(const TTask &task, double offset)
 {
     QString arguments = QStringLiteral(" -y");
-    const double start = (task.ClipStartSec != task.FileStartSec ? task.ClipStartSec : 0) + offset;
+    const double clipStart = task.ClipStartSec();
+    const double start = (clipStart != task.FileStartSec() ? clipStart : 0) + offset;
     if (start > 0)
         arguments += QStringLiteral(" -ss ") + secondsText(start);
     return arguments;
@@ -122,7 +123,7 @@ QString ProfilePieceRefusal(const QString &profileArguments, const QString &prof
     return QString();
 }
 
-QString TaskPieceRefusal(const ltvItemData &task, const QString &profileArguments,
+QString TaskPieceRefusal(const TTask &task, const QString &profileArguments,
                          const QString &profileExt, const TMediaInfo &media,
                          const TPieceSettings &settings)
 {
@@ -131,48 +132,48 @@ QString TaskPieceRefusal(const ltvItemData &task, const QString &profileArgument
         return refusal;
     if (settings.pieceSec <= 0)
         return QStringLiteral("pieces are turned off");
-    if (task.ClipDurationSec < std::max(settings.fromSec, settings.pieceSec * 1.5))
+    if (task.ClipDurationSec() < std::max(settings.fromSec, settings.pieceSec * 1.5))
         return QStringLiteral("the clip is short");
     if (!media.Picture())
         return QStringLiteral("the input has no picture");
-    if (!knownEvenRate(task.InputFile, *media.Picture()))
+    if (!knownEvenRate(task.inputFile, *media.Picture()))
         return QStringLiteral("the input's frame rate is not known to be constant");
     return QString();
 }
 
-QString PieceNote(const ltvItemData &task, const QString &profileArguments,
-                  const QString &profileExt, const TMediaInfo &media,
-                  const TPieceSettings &settings)
+QString PieceNote(const TTask &task, const QString &profileArguments, const QString &profileExt,
+                  const TMediaInfo &media, const TPieceSettings &settings)
 {
     const QString refusal = TaskPieceRefusal(task, profileArguments, profileExt, media, settings);
     if (refusal.isEmpty()) {
-        const int count = std::max(1, int(std::floor(task.ClipDurationSec / settings.pieceSec)));
+        const int count = std::max(1, int(std::floor(task.ClipDurationSec() / settings.pieceSec)));
         return QStringLiteral("converted in %1 pieces of %2 s joined by a copy; a run stopped or "
                               "killed goes on from the pieces it made")
                 .arg(count)
                 .arg(settings.pieceSec);
     }
-    if (task.ClipDurationSec < std::max(settings.fromSec, settings.pieceSec * 1.5)
+    if (task.ClipDurationSec() < std::max(settings.fromSec, settings.pieceSec * 1.5)
         || settings.pieceSec <= 0)
         return QString();
     return QStringLiteral("converted in one piece: ") + refusal;
 }
 
-TPiecePlan PlanPieces(const ltvItemData &task, const QString &profileArguments,
+TPiecePlan PlanPieces(const TTask &task, const QString &profileArguments,
                       const QString &streamArguments, const QString &profileExt,
                       const TMediaInfo &media, const TPieceSettings &settings,
                       const QString &folder, const QString &outputPath, const QString &runToken)
 {
     TPiecePlan plan;
+    const double clipSec = task.ClipDurationSec();
     const QDir dir(folder);
-    const QString input = QStringLiteral(" -i ") + QuoteArgument(task.InputFile);
+    const QString input = QStringLiteral(" -i ") + QuoteArgument(task.inputFile);
     // The last piece takes what is left rather than leaving a sliver of its own.
-    const int count = std::max(1, int(std::floor(task.ClipDurationSec / settings.pieceSec)));
+    const int count = std::max(1, int(std::floor(clipSec / settings.pieceSec)));
     for (int index = 0; index < count; ++index) {
         TPieceStep step;
         step.offsetSec = index * settings.pieceSec;
         const bool last = index + 1 == count;
-        step.lengthSec = last ? task.ClipDurationSec - step.offsetSec : settings.pieceSec;
+        step.lengthSec = last ? clipSec - step.offsetSec : settings.pieceSec;
         const QString name = QStringLiteral("piece-%1").arg(index, 4, 10, QLatin1Char('0'));
         step.donePath = dir.filePath(name + profileExt);
         step.partPath = TemporaryOutputPath(step.donePath, runToken);
@@ -181,7 +182,7 @@ TPiecePlan PlanPieces(const ltvItemData &task, const QString &profileArguments,
                 + QStringLiteral(" -map 0:V:0 -an -sn -dn");
         // The last piece of a clip that runs to the file's end reads on to that end, so the
         // picture ends where one run would end it.
-        if (!last || task.ClipDurationSec != task.DurationSec)
+        if (!last || clipSec != task.DurationSec())
             step.arguments += QStringLiteral(" -t ") + secondsText(step.lengthSec);
         step.arguments += QLatin1Char(' ') + QuoteArgument(step.partPath);
         plan.steps << step;
@@ -207,8 +208,8 @@ TPiecePlan PlanPieces(const ltvItemData &task, const QString &profileArguments,
         sound.donePath = dir.filePath(QStringLiteral("sound") + profileExt);
         sound.partPath = TemporaryOutputPath(sound.donePath, runToken);
         QString length;
-        if (task.ClipDurationSec != task.DurationSec)
-            length = QStringLiteral(" -t ") + secondsText(task.ClipDurationSec);
+        if (clipSec != task.DurationSec())
+            length = QStringLiteral(" -t ") + secondsText(clipSec);
         sound.arguments = seekArguments(task, 0) + input + profileArguments + streamArguments
                 + QStringLiteral(" -vn")
                 + length
@@ -243,16 +244,16 @@ bool WriteJoinList(const TPiecePlan &plan)
     return file.commit();
 }
 
-QString TaskFingerprint(const ltvItemData &task, const QString &profileArguments,
+QString TaskFingerprint(const TTask &task, const QString &profileArguments,
                         const QString &streamArguments, const QString &profileExt,
                         const TPieceSettings &settings)
 {
-    const QFileInfo input(task.InputFile);
+    const QFileInfo input(task.inputFile);
     QStringList parts;
-    parts << task.InputFile << QString::number(input.size())
+    parts << task.inputFile << QString::number(input.size())
           << QString::number(input.lastModified().toMSecsSinceEpoch()) << profileArguments
-          << streamArguments << profileExt << secondsText(task.ClipStartSec)
-          << secondsText(task.ClipDurationSec) << secondsText(task.DurationSec)
+          << streamArguments << profileExt << secondsText(task.ClipStartSec())
+          << secondsText(task.ClipDurationSec()) << secondsText(task.DurationSec())
           << secondsText(settings.pieceSec);
     return parts.join(QLatin1Char('\n'));
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 struct TMediaInfo;
-struct ltvItemData;
+struct TTask;
 
 // A long conversion made in pieces of video, each one encoder run over its own range of the
 // input, joined afterwards by a stream copy; the sound and the other streams are converted once,
@@ -30,15 +30,14 @@ struct TPieceSettings
 QString ProfilePieceRefusal(const QString &profileArguments, const QString &profileExt);
 
 // Why this task converts whole; empty when it is made in pieces.
-QString TaskPieceRefusal(const ltvItemData &task, const QString &profileArguments,
+QString TaskPieceRefusal(const TTask &task, const QString &profileArguments,
                          const QString &profileExt, const TMediaInfo &media,
                          const TPieceSettings &settings);
 
 // What a dry run tells of the task: "in 5 pieces of 30 s, joined by a copy", or for a long
 // clip that converts whole why it does; empty for a clip too short for pieces.
-QString PieceNote(const ltvItemData &task, const QString &profileArguments,
-                  const QString &profileExt, const TMediaInfo &media,
-                  const TPieceSettings &settings);
+QString PieceNote(const TTask &task, const QString &profileArguments, const QString &profileExt,
+                  const TMediaInfo &media, const TPieceSettings &settings);
 
 // One encoder run of a pieced task: it writes `partPath`, renamed to `donePath` once it ended
 // well. The sound run has a length of 0: it does not move the task's bar.
@@ -64,7 +63,7 @@ struct TPiecePlan
 // stream choices of the task's plan, which the sound run keeps. A part being written has a
 // temporary output's name with `runToken` (TemporaryOutputPath): an encoder of an earlier run
 // that is still ending never shares a file with this run's.
-TPiecePlan PlanPieces(const ltvItemData &task, const QString &profileArguments,
+TPiecePlan PlanPieces(const TTask &task, const QString &profileArguments,
                       const QString &streamArguments, const QString &profileExt,
                       const TMediaInfo &media, const TPieceSettings &settings,
                       const QString &folder, const QString &outputPath, const QString &runToken);
@@ -75,6 +74,6 @@ bool WriteJoinList(const TPiecePlan &plan);
 // What makes two runs of a task the same: the input as it is on disk (path, size, modification
 // time), the profile's arguments and type, the clip and the piece length. Finished pieces are
 // reused only under the same fingerprint.
-QString TaskFingerprint(const ltvItemData &task, const QString &profileArguments,
+QString TaskFingerprint(const TTask &task, const QString &profileArguments,
                         const QString &streamArguments, const QString &profileExt,
                         const TPieceSettings &settings);

@@ -1,7 +1,7 @@
 #include "tasks/outputsettings.h"
 
 #include "base/filenames.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 #include "tasks/timecode.h"
 
 #include <QDir>
@@ -55,15 +55,15 @@ QString CodeOf(double seconds)
     return seconds >= 0 ? SecondsToTimeCode(seconds) : QStringLiteral("unknown");
 }
 
-QString StartRefusal(double start, double end, const ltvItemData &task)
+QString StartRefusal(double start, double end, const TTask &task)
 {
     if (!(start >= 0))
         return QStringLiteral("The start cannot lie before 00:00:00.");
-    if (start >= task.FileEndSec) {
-        return task.FileEndSec < 0
-                ? QStringLiteral("The length of the file is unknown.")
-                : QStringLiteral("The start must come before the end of the file, %1.")
-                          .arg(task.FileEndTime);
+    const double fileEnd = task.FileEndSec();
+    if (start >= fileEnd) {
+        return fileEnd < 0 ? QStringLiteral("The length of the file is unknown.")
+                           : QStringLiteral("The start must come before the end of the file, %1.")
+                                     .arg(task.fileEndTime);
     }
     if (!IsClipLength(end - start)) {
         return end > start
@@ -73,16 +73,16 @@ QString StartRefusal(double start, double end, const ltvItemData &task)
     return {};
 }
 
-QString EndRefusal(double start, double end, const ltvItemData &task)
+QString EndRefusal(double start, double end, const TTask &task)
 {
     if (!(end > 0) || !IsClipLength(end - start)) {
         return end > start && start >= 0
                 ? QStringLiteral("The clip must last a tenth of a second at least.")
                 : QStringLiteral("The end must come after the start, %1.").arg(CodeOf(start));
     }
-    if (end <= task.FileStartSec) {
+    if (end <= task.FileStartSec()) {
         return QStringLiteral("The end must come after the start of the file, %1.")
-                .arg(task.FileStartTime);
+                .arg(task.fileStartTime);
     }
     return {};
 }
@@ -117,38 +117,40 @@ QString OutputExtensionOf(const QString &fileName)
     return extension;
 }
 
-QString ShownFileName(const ltvItemData &task, const QString &profileExt)
+QString ShownFileName(const TTask &task, const QString &profileExt)
 {
-    return task.NewFileName + profileExt;
+    return task.newFileName + profileExt;
 }
 
-OutputRefusals ApplyOutputSettings(ltvItemData &task, const QString &fileName,
-                                   const QString &startText, const QString &endText,
-                                   const QString &profileExt)
+OutputRefusals ApplyOutputSettings(TTask &task, const QString &fileName, const QString &startText,
+                                   const QString &endText, const QString &profileExt)
 {
     OutputRefusals refused;
     if (fileName != ShownFileName(task, profileExt)) {
         refused.fileName = FileNameRefusal(fileName);
         if (refused.fileName.isEmpty()) {
-            task.NewFileName = RemoveFileExt(fileName);
-            task.OutputExt = OutputExtensionOf(fileName);
+            task.newFileName = RemoveFileExt(fileName);
+            task.outputExt = OutputExtensionOf(fileName);
         }
     }
 
-    const bool startTyped = !Untouched(startText, task.ClipStartTime, task.ClipStartSec);
-    const bool endTyped = !Untouched(endText, task.ClipEndTime, task.ClipEndSec);
-    double start = task.ClipStartSec;
-    double end = task.ClipEndSec;
+    // The stored clip, read before any of it changes.
+    const double storedStart = task.ClipStartSec();
+    const double storedEnd = task.ClipEndSec();
+    const bool startTyped = !Untouched(startText, task.clipStartTime, storedStart);
+    const bool endTyped = !Untouched(endText, task.clipEndTime, storedEnd);
+    double start = storedStart;
+    double end = storedEnd;
     // What is no time code (or would not read back) counts as nothing typed.
     if (startTyped) {
         start = TypedSeconds(startText, refused.startTime);
         if (!refused.startTime.isEmpty())
-            start = task.ClipStartSec;
+            start = storedStart;
     }
     if (endTyped) {
         end = TypedSeconds(endText, refused.endTime);
         if (!refused.endTime.isEmpty())
-            end = task.ClipEndSec;
+            end = storedEnd;
     }
     // The start is tested first, against the end as typed; the end then against the start as
     // settled, so a start that fell back can still refuse an end before it. Either way the clip
@@ -156,23 +158,23 @@ OutputRefusals ApplyOutputSettings(ltvItemData &task, const QString &fileName,
     if (startTyped && refused.startTime.isEmpty()) {
         refused.startTime = StartRefusal(start, end, task);
         if (!refused.startTime.isEmpty())
-            start = task.ClipStartSec;
+            start = storedStart;
     }
     if (endTyped && refused.endTime.isEmpty()) {
         refused.endTime = EndRefusal(start, end, task);
         if (!refused.endTime.isEmpty())
-            end = task.ClipEndSec;
+            end = storedEnd;
     }
 
     const bool startTaken = startTyped && refused.startTime.isEmpty();
     const bool endTaken = endTyped && refused.endTime.isEmpty();
     if (startTaken)
-        task.ClipStartTime = SecondsToTimeCode(start);
+        task.clipStartTime = SecondsToTimeCode(start);
     if (endTaken)
-        task.ClipEndTime = SecondsToTimeCode(end);
+        task.clipEndTime = SecondsToTimeCode(end);
     // A task whose probe found no length has no stored end (-1): a code for a negative length
     // would read back as a real, positive time, so the length then keeps its stored text.
     if ((startTaken || endTaken) && start >= 0 && end >= start)
-        task.ClipDuration = SecondsToTimeCode(end - start);
+        task.clipDuration = SecondsToTimeCode(end - start);
     return refused;
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct ltvItemData;
+struct TTask;
 
 // The extension of a typed output name, from its last "." to the end, dot included; empty when
 // the name has no "." or when a folder separator or a drive colon follows that dot (the dot then
@@ -11,7 +11,7 @@ QString OutputExtensionOf(const QString &fileName);
 
 // What the output grid shows as a task's "New Filename": its output name with the extension of
 // the profile in force.
-QString ShownFileName(const ltvItemData &task, const QString &profileExt);
+QString ShownFileName(const TTask &task, const QString &profileExt);
 
 // Why a typed value was not taken, one text per cell of the output grid; empty for a value that
 // was taken or left as it was.
@@ -24,8 +24,7 @@ struct OutputRefusals
     bool Any() const { return !fileName.isEmpty() || !startTime.isEmpty() || !endTime.isEmpty(); }
 };
 
-// Takes the output name and clip typed for a task into its record, which must have been read in
-// full (its seconds fields are the stored clip and the probed range).
+// Takes the output name and clip typed for a task into the task.
 //
 // A cell that still holds what the grid shows for the task (ShownFileName, the stored start and
 // end, or another spelling of the same time) was not touched and changes nothing: committing one
@@ -37,7 +36,6 @@ struct OutputRefusals
 // stored text would not read back to it, and one that would leave a clip shorter than a tenth of
 // a second; values are judged as stored, to the tenth), and a name that is empty or names a
 // folder. The start is judged first, against the end as typed; the end then against the start as
-// settled. Changes NewFileName, OutputExt, ClipDuration, ClipStartTime and ClipEndTime only.
-OutputRefusals ApplyOutputSettings(ltvItemData &task, const QString &fileName,
-                                   const QString &startText, const QString &endText,
-                                   const QString &profileExt);
+// settled. Changes newFileName, outputExt, clipDuration, clipStartTime and clipEndTime only.
+OutputRefusals ApplyOutputSettings(TTask &task, const QString &fileName, const QString &startText,
+                                   const QString &endText, const QString &profileExt);

@@ -1,5 +1,7 @@
 #include "tasks/task.h"
 
+#include "tasks/timecode.h"
+
 namespace {
 
 struct StatusName
@@ -34,4 +36,34 @@ TaskStatus StatusFromText(const QString &text)
             return name.status;
     }
     return TaskStatus::None;
+}
+
+double TTask::DurationSec() const
+{
+    return TimeCodeToSeconds(duration);
+}
+
+double TTask::FileStartSec() const
+{
+    return TimeCodeToSeconds(fileStartTime);
+}
+
+double TTask::FileEndSec() const
+{
+    return TimeCodeToSeconds(fileEndTime);
+}
+
+double TTask::ClipDurationSec() const
+{
+    return TimeCodeToSeconds(clipDuration);
+}
+
+double TTask::ClipStartSec() const
+{
+    return TimeCodeToSeconds(clipStartTime);
+}
+
+double TTask::ClipEndSec() const
+{
+    return TimeCodeToSeconds(clipEndTime);
 }

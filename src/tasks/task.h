@@ -36,4 +36,13 @@ struct TTask
     // What the probe found in the input: its streams, for the run's choice of them, and the
     // picture's shown size for the "Size" column (frameSize keeps the probe's cut text).
     TMediaInfo media;
+
+    // The seconds of the time texts (TimeCodeToSeconds()): -1 for a text that is no time code,
+    // such as a probe that found no length.
+    double DurationSec() const;
+    double FileStartSec() const;
+    double FileEndSec() const;
+    double ClipDurationSec() const;
+    double ClipStartSec() const;
+    double ClipEndSec() const;
 };

@@ -170,3 +170,23 @@ void WriteTaskFields(TTaskList &list, int row, std::initializer_list<int> subIte
         }
     });
 }
+
+QString ShownFileName(const ltvItemData &record, const QString &profileExt)
+{
+    return ShownFileName(TaskFromRecord(record), profileExt);
+}
+
+OutputRefusals ApplyOutputSettings(ltvItemData &record, const QString &fileName,
+                                   const QString &startText, const QString &endText,
+                                   const QString &profileExt)
+{
+    TTask task = TaskFromRecord(record);
+    const OutputRefusals refused
+            = ApplyOutputSettings(task, fileName, startText, endText, profileExt);
+    record.NewFileName = task.newFileName;
+    record.OutputExt = task.outputExt;
+    record.ClipDuration = task.clipDuration;
+    record.ClipStartTime = task.clipStartTime;
+    record.ClipEndTime = task.clipEndTime;
+    return refused;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tasks/outputsettings.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -67,3 +69,11 @@ QString TaskText(const TTask &task, int selector);
 ltvItemData TaskRecord(const TTask &task);
 // A task holding the record's texts (its status read from the status text); no id yet.
 TTask TaskFromRecord(const ltvItemData &record);
+
+// The output grid's rules (tasks/outputsettings.h) for a record the window took from its list:
+// they judge the record's texts, whatever its seconds say, and change the texts of the output
+// name and the clip only.
+QString ShownFileName(const ltvItemData &record, const QString &profileExt);
+OutputRefusals ApplyOutputSettings(ltvItemData &record, const QString &fileName,
+                                   const QString &startText, const QString &endText,
+                                   const QString &profileExt);

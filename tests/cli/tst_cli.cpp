@@ -12,7 +12,6 @@
 #include "tasks/outputsettings.h"
 #include "tasks/probereport.h"
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "testclips.h"
 
@@ -541,10 +540,11 @@ void TestCli::dryRunMatchesTheBatchsCommandLines()
     batch.Intake().AddPaths(inputs, batch.ProfileExt());
     QVERIFY(QTest::qWaitFor([&] { return !batch.Intake().Busy(); }, 20000));
     for (int row = 0; row < 2; ++row) {
-        ltvItemData task = TaskRecord(batch.Tasks().At(row));
-        ApplyOutputSettings(task, ShownFileName(task, task.OutputExt), QStringLiteral("00:00:00.5"),
-                            task.ClipEndTime, task.OutputExt);
-        WriteTask(batch.Tasks(), row, tfAll, task);
+        batch.Tasks().Change(row, [](TTask &task) {
+            const TTask stored = task;
+            ApplyOutputSettings(task, ShownFileName(stored, stored.outputExt),
+                                QStringLiteral("00:00:00.5"), stored.clipEndTime, stored.outputExt);
+        });
     }
     fake.setScript(QStringLiteral("write 0.5\n"));
     QSignalSpy ended(&batch, &TBatch::runEnded);

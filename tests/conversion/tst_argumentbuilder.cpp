@@ -5,7 +5,8 @@
 #include "base/commandline.h"
 #include "conversion/argumentbuilder.h"
 #include "profiles/profile.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
+#include "testtasks.h"
 
 #include <QFile>
 #include <QLocale>
@@ -51,22 +52,17 @@ const QByteArray VideoSize = "Sort=1\ncmd=-s\nList=1\nCaption=Original Size,640x
 const QByteArray DisableAudio = "Sort=2\ncmd=-an\nList=1\nCaption=No,Yes,\nValue=,\\,\nIndex=0\n";
 const QByteArray Crf = "Sort=3\nReadOnly=0\ncmd=-crf\nList=0\nCaption=23\nValue=23\n";
 
-ltvItemData task(double fileStart, double duration, const QString &clipStartTime, double clipStart,
-                 double clipDuration)
+TTask task(double fileStart, double duration, const QString &clipStartTime, double clipDuration)
 {
-    ltvItemData record;
-    record.InputFile = QStringLiteral("/v/in put.avi");
-    record.FileStartSec = fileStart;
-    record.DurationSec = duration;
-    record.ClipStartTime = clipStartTime;
-    record.ClipStartSec = clipStart;
-    record.ClipDurationSec = clipDuration;
+    TTask record = clipTask(QStringLiteral("/v/in put.avi"), duration, 0, clipDuration);
+    record.fileStartTime = secondsCode(fileStart);
+    record.clipStartTime = clipStartTime;
     return record;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(ltvItemData)
+Q_DECLARE_METATYPE(TTask)
 
 class TestArgumentBuilder : public QObject
 {
@@ -258,31 +254,31 @@ void TestArgumentBuilder::missingProfileAddsNothing()
 
 void TestArgumentBuilder::taskCommandLine_data()
 {
-    QTest::addColumn<ltvItemData>("record");
+    QTest::addColumn<TTask>("record");
     QTest::addColumn<QString>("expected");
 
     const QString input = QStringLiteral(R"( -i "/v/in put.avi" -c:v libx264)");
     const QString output = QStringLiteral(R"( "/o/out.mp4")");
-    QTest::newRow("whole file") << task(0, 20, "00:00:00", 0, 20) << " -y" + input + output;
+    QTest::newRow("whole file") << task(0, 20, "00:00:00", 20) << " -y" + input + output;
     QTest::newRow("whole file from a later start")
-            << task(1.5, 20, "00:00:01.5", 1.5, 20) << " -y" + input + output;
+            << task(1.5, 20, "00:00:01.5", 20) << " -y" + input + output;
     QTest::newRow("later start is a seek before the input, its text as stored")
-            << task(0, 20, "0:0:05.50", 5.5, 20) << " -y -ss 0:0:05.50" + input + output;
+            << task(0, 20, "0:0:05.50", 20) << " -y -ss 0:0:05.50" + input + output;
     QTest::newRow("whole seconds stay whole")
-            << task(0, 20, "00:00:00", 0, 12) << " -y" + input + " -t 12" + output;
+            << task(0, 20, "00:00:00", 12) << " -y" + input + " -t 12" + output;
     QTest::newRow("tenths with a point")
-            << task(0, 20, "00:00:00", 0, 5.5) << " -y" + input + " -t 5.5" + output;
+            << task(0, 20, "00:00:00", 5.5) << " -y" + input + " -t 5.5" + output;
     QTest::newRow("hundredths rounded to tenths")
-            << task(0, 20, "00:00:00", 0, 5.56) << " -y" + input + " -t 5.6" + output;
+            << task(0, 20, "00:00:00", 5.56) << " -y" + input + " -t 5.6" + output;
     QTest::newRow("rounded up to a whole second")
-            << task(0, 20, "00:00:00", 0, 12.96) << " -y" + input + " -t 13" + output;
+            << task(0, 20, "00:00:00", 12.96) << " -y" + input + " -t 13" + output;
     QTest::newRow("start and length")
-            << task(0, 20, "00:00:02", 2, 5.5) << " -y -ss 00:00:02" + input + " -t 5.5" + output;
+            << task(0, 20, "00:00:02", 5.5) << " -y -ss 00:00:02" + input + " -t 5.5" + output;
 }
 
 void TestArgumentBuilder::taskCommandLine()
 {
-    QFETCH(ltvItemData, record);
+    QFETCH(TTask, record);
     QFETCH(QString, expected);
     // A locale that writes a decimal comma must not reach the encoder's numbers.
     const QLocale previous;
@@ -295,14 +291,14 @@ void TestArgumentBuilder::taskCommandLine()
 
 void TestArgumentBuilder::pathsStayWholeArguments()
 {
-    ltvItemData record = task(0, 20, "00:00:03", 3, 10);
-    record.InputFile = QStringLiteral(R"(/v/say "hi" now.avi)");
+    TTask record = task(0, 20, "00:00:03", 10);
+    record.inputFile = QStringLiteral(R"(/v/say "hi" now.avi)");
     const QString output = QStringLiteral(R"(/o/a b\ "c".mp4)");
     const QStringList arguments
             = SplitCommandLine(BuildTaskCommandLine(record, QStringLiteral(" -an "), output));
     QCOMPARE(arguments,
              QStringList(
-                     {"-y", "-ss", "00:00:03", "-i", record.InputFile, "-an", "-t", "10", output}));
+                     {"-y", "-ss", "00:00:03", "-i", record.inputFile, "-an", "-t", "10", output}));
 }
 
 VANTREL_CORE_TEST_MAIN(TestArgumentBuilder)

@@ -15,7 +15,6 @@
 #include "tasks/mediainfo.h"
 #include "tasks/probereport.h"
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -287,16 +286,14 @@ void TestInputKinds::convert()
         const QString path = m_media.filePath(QLatin1String(input.file));
         const QString report = m_reports.value(QLatin1String(input.name));
         const ProbeValues probed = CutProbeReport(report, path);
-        ltvItemData record;
-        record.InputFile = path;
-        record.Duration = record.ClipDuration = record.FileEndTime = record.ClipEndTime
-                = probed.length;
-        record.FrameSize = probed.frameSize;
-        record.Status = QStringLiteral("OK");
-        record.NewFileName = QLatin1String(input.name);
-        record.OutputExt = ext;
-        record.FileStartTime = record.ClipStartTime = QStringLiteral("00:00:00.0");
-        TTask task = TaskFromRecord(record);
+        TTask task;
+        task.inputFile = path;
+        task.duration = task.clipDuration = task.fileEndTime = task.clipEndTime = probed.length;
+        task.frameSize = probed.frameSize;
+        task.status = TaskStatus::Ok;
+        task.newFileName = QLatin1String(input.name);
+        task.outputExt = ext;
+        task.fileStartTime = task.clipStartTime = QStringLiteral("00:00:00.0");
         task.media = ParseMediaInfo(report);
         tasks.Append(task);
     }

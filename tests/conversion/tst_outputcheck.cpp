@@ -1,8 +1,9 @@
 #include "coretestmain.h"
 
 #include "conversion/outputcheck.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 #include "tasks/timecode.h"
+#include "testtasks.h"
 
 namespace {
 
@@ -31,21 +32,16 @@ QString report(const QString &length, bool video = true, QString reached = QStri
     return text;
 }
 
-ltvItemData task(double fileLength, double clipStart, double clipLength, const char *frameSize)
+TTask task(double fileLength, double clipStart, double clipLength, const char *frameSize)
 {
-    ltvItemData record;
-    record.DurationSec = fileLength;
-    record.FileEndSec = fileLength;
-    record.ClipStartSec = clipStart;
-    record.ClipDurationSec = clipLength;
-    record.ClipEndSec = clipStart + clipLength;
-    record.FrameSize = QString::fromLatin1(frameSize);
+    TTask record = clipTask(QStringLiteral("/v/clip.avi"), fileLength, clipStart, clipLength);
+    record.frameSize = QString::fromLatin1(frameSize);
     return record;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(ltvItemData)
+Q_DECLARE_METATYPE(TTask)
 
 class TestOutputCheck : public QObject
 {
@@ -109,13 +105,14 @@ void TestOutputCheck::problem_data()
     QTest::newRow("short clip: packets end half-way")
             << qint64(500) << report("00:00:01.10", true, "00:00:00.50") << 1.1 << true
             << "The output is 0.5 s long; 1.1 s were expected.";
-    QTest::newRow("no packets read") << qint64(500) << report("00:00:10.00", true, QString())
-                                     << 10.0 << true
-                                     << "The output has no length; it cannot be read back.";
+    QTest::newRow("no packets read")
+            << qint64(500) << report("00:00:10.00", true, QString()) << 10.0 << true
+            << "The output has no length; it cannot be read back.";
     QTest::newRow("the reader finds the file cut")
             << qint64(500)
-            << report("00:00:10.00") + "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x5] stream 0, offset 0x30: "
-                                       "partial file\n"
+            << report("00:00:10.00")
+                    + "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x5] stream 0, offset 0x30: "
+                      "partial file\n"
             << 10.0 << true << "The output is damaged: its data cannot be read to its end.";
 }
 
@@ -131,7 +128,7 @@ void TestOutputCheck::problem()
 
 void TestOutputCheck::expectation_data()
 {
-    QTest::addColumn<ltvItemData>("record");
+    QTest::addColumn<TTask>("record");
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<double>("length");
@@ -167,7 +164,7 @@ void TestOutputCheck::expectation_data()
 
 void TestOutputCheck::expectation()
 {
-    QFETCH(ltvItemData, record);
+    QFETCH(TTask, record);
     QFETCH(QString, arguments);
     QFETCH(QString, ext);
     QFETCH(double, length);

@@ -1,7 +1,7 @@
 #include "coretestmain.h"
 
 #include "conversion/outputname.h"
-#include "tasks/taskrecord.h"
+#include "tasks/task.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,10 +89,10 @@ void TestOutputName::outputPath()
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
 
-    ltvItemData task;
-    task.InputFile = native(input);
-    task.NewFileName = QStringLiteral("clip");
-    task.OutputExt = outputExt;
+    TTask task;
+    task.inputFile = native(input);
+    task.newFileName = QStringLiteral("clip");
+    task.outputExt = outputExt;
     QStringList nativeExisting;
     QStringList writtenByRun;
     for (const QString &path : existing) {
@@ -117,10 +117,10 @@ void TestOutputName::realFilesAreConsulted()
         QFile file(dir.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    ltvItemData task;
-    task.InputFile = native(QStringLiteral("/v/clip.avi"));
-    task.NewFileName = QStringLiteral("clip");
-    task.OutputExt = QStringLiteral(".mp4");
+    TTask task;
+    task.inputFile = native(QStringLiteral("/v/clip.avi"));
+    task.newFileName = QStringLiteral("clip");
+    task.outputExt = QStringLiteral(".mp4");
     const QString sep = QDir::separator();
     QCOMPARE(OutputPathFor(folder, task, QStringLiteral(".mp4"), 0, true),
              folder + sep + QStringLiteral("clip_1_2.mp4"));
@@ -128,13 +128,13 @@ void TestOutputName::realFilesAreConsulted()
              folder + sep + QStringLiteral("clip.mp4"));
 
     // The input reached through another spelling of its folder is never the output.
-    task.InputFile = folder + sep + QStringLiteral("clip.mp4");
+    task.inputFile = folder + sep + QStringLiteral("clip.mp4");
     const QString sameFolder = folder + sep + QStringLiteral("..") + sep + QDir(folder).dirName();
     QCOMPARE(OutputPathFor(sameFolder, task, QStringLiteral(".mp4"), 0, false),
              sameFolder + sep + QStringLiteral("clip_1.mp4"));
     QVERIFY(QFile::link(folder + sep + QStringLiteral("clip.mp4"),
                         folder + sep + QStringLiteral("link.mp4")));
-    task.NewFileName = QStringLiteral("link");
+    task.newFileName = QStringLiteral("link");
     QCOMPARE(OutputPathFor(folder, task, QStringLiteral(".mp4"), 1, false),
              folder + sep + QStringLiteral("link_2.mp4"));
 }

@@ -9,8 +9,8 @@
 #include "profiles/profileloader.h"
 #include "programfolder.h"
 #include "tasks/mediainfo.h"
-#include "tasks/taskrecord.h"
 #include "testprocess.h"
+#include "testtasks.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,10 +138,7 @@ void TestProfileConversion::convert()
     BuildProfileArguments(path, profile, arguments);
     QVERIFY(!arguments.isEmpty());
 
-    ltvItemData task;
-    task.InputFile = m_clip;
-    task.DurationSec = 2;
-    task.ClipDurationSec = 1;
+    const TTask task = clipTask(m_clip, 2, 0, 1);
     const QString output
             = QDir::toNativeSeparators(m_media.filePath(RemoveFileExt(profileName) + profileExt));
     // The stream choices the run adds for this input. Only a copying profile may refuse it

@@ -5,7 +5,7 @@
 #include "conversion/conversionrun.h"
 #include "conversion/timerhold.h"
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
+#include "testtasks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,15 +95,8 @@ void TestRunPause::addTasks(const QStringList &names)
         QFile input(m_media.filePath(name));
         QVERIFY(input.open(QIODevice::WriteOnly));
         input.write("RIFF");
-        ltvItemData task;
-        task.InputFile = input.fileName();
-        task.Duration = QStringLiteral("00:00:10");
-        task.Status = QStringLiteral("OK");
-        task.NewFileName = QFileInfo(name).completeBaseName();
-        task.OutputExt = QStringLiteral(".mp4");
-        task.FileStartTime = task.ClipStartTime = QStringLiteral("00:00:00.0");
-        task.FileEndTime = task.ClipEndTime = task.ClipDuration = task.Duration;
-        m_list->Append(TaskFromRecord(task));
+        m_list->Append(wholeFileTask(input.fileName(), QStringLiteral("00:00:10"),
+                                     QStringLiteral(".mp4"), QString()));
     }
 }
 

@@ -7,7 +7,6 @@
 #include "tasks/inputtypes.h"
 #include "tasks/intake.h"
 #include "tasks/tasklist.h"
-#include "tasks/taskrecord.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -188,18 +187,18 @@ void TestIntake::newTask()
     QVERIFY(settle());
     QVERIFY(done);
 
-    const ltvItemData task = TaskRecord(m_tasks->At(0));
-    QCOMPARE(task.InputFile, path);
-    QCOMPARE(task.Duration, QStringLiteral("00:00:05.00"));
-    QCOMPARE(task.FrameSize, QStringLiteral(" 320x240"));
-    QCOMPARE(task.Status, QStringLiteral("OK"));
-    QCOMPARE(task.NewFileName, newFileName);
-    QCOMPARE(task.OutputExt, QStringLiteral(".mp4"));
-    QCOMPARE(task.FileStartTime, QStringLiteral("00:00:00.0"));
-    QCOMPARE(task.FileEndTime, QStringLiteral("00:00:05.00"));
-    QCOMPARE(task.ClipDuration, QStringLiteral("00:00:05.00"));
-    QCOMPARE(task.ClipStartTime, QStringLiteral("00:00:00.0"));
-    QCOMPARE(task.ClipEndTime, QStringLiteral("00:00:05.00"));
+    const TTask &task = m_tasks->At(0);
+    QCOMPARE(task.inputFile, path);
+    QCOMPARE(task.duration, QStringLiteral("00:00:05.00"));
+    QCOMPARE(task.frameSize, QStringLiteral(" 320x240"));
+    QCOMPARE(StatusText(task.status), QStringLiteral("OK"));
+    QCOMPARE(task.newFileName, newFileName);
+    QCOMPARE(task.outputExt, QStringLiteral(".mp4"));
+    QCOMPARE(task.fileStartTime, QStringLiteral("00:00:00.0"));
+    QCOMPARE(task.fileEndTime, QStringLiteral("00:00:05.00"));
+    QCOMPARE(task.clipDuration, QStringLiteral("00:00:05.00"));
+    QCOMPARE(task.clipStartTime, QStringLiteral("00:00:00.0"));
+    QCOMPARE(task.clipEndTime, QStringLiteral("00:00:05.00"));
     QCOMPARE(m_fake->runs(), QList<QStringList>({{"-i", path}}));
 }
 

@@ -2,7 +2,6 @@
 
 #include "tasks/outputsettings.h"
 #include "tasks/task.h"
-#include "tasks/taskrecord.h"
 
 #include <QDir>
 
@@ -185,22 +184,21 @@ void TestOutputCommit::commitRules()
     QFETCH(QStringList, stored);
     QFETCH(QStringList, why);
 
-    ltvItemData record;
-    record.InputFile = QStringLiteral("/videos/a.avi");
-    record.NewFileName = QStringLiteral("a");
-    record.OutputExt = QStringLiteral(".avi");
-    record.FileStartTime = times.at(0);
-    record.FileEndTime = record.Duration = times.at(1);
-    record.ClipDuration = times.at(2);
-    record.ClipStartTime = times.at(3);
-    record.ClipEndTime = times.at(4);
-    ltvItemData task = TaskRecord(TaskFromRecord(record));
+    TTask task;
+    task.inputFile = QStringLiteral("/videos/a.avi");
+    task.newFileName = QStringLiteral("a");
+    task.outputExt = QStringLiteral(".avi");
+    task.fileStartTime = times.at(0);
+    task.fileEndTime = task.duration = times.at(1);
+    task.clipDuration = times.at(2);
+    task.clipStartTime = times.at(3);
+    task.clipEndTime = times.at(4);
 
     const OutputRefusals refused
             = ApplyOutputSettings(task, name, start, end, QStringLiteral(".mp4"));
 
-    QCOMPARE(QStringList({task.NewFileName, task.OutputExt, task.ClipDuration, task.ClipStartTime,
-                          task.ClipEndTime}),
+    QCOMPARE(QStringList({task.newFileName, task.outputExt, task.clipDuration, task.clipStartTime,
+                          task.clipEndTime}),
              stored);
     QStringList reasons;
     for (const QString &reason : {refused.fileName, refused.startTime, refused.endTime}) {
@@ -210,8 +208,8 @@ void TestOutputCommit::commitRules()
     QCOMPARE(reasons, why);
     QCOMPARE(refused.Any(), !why.isEmpty());
     // Nothing else of the task changes.
-    QCOMPARE(task.FileStartTime, times.at(0));
-    QCOMPARE(task.FileEndTime, times.at(1));
+    QCOMPARE(task.fileStartTime, times.at(0));
+    QCOMPARE(task.fileEndTime, times.at(1));
 }
 
 VANTREL_CORE_TEST_MAIN(TestOutputCommit)

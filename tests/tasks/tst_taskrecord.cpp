@@ -1,5 +1,6 @@
 #include "coretestmain.h"
 
+#include "tasks/outputsettings.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 
@@ -13,6 +14,9 @@ private slots:
     void writeStoresTextsOnly();
     void writeOneSubItem();
     void selectionMarks();
+    void taskSecondsAreTheRecords_data();
+    void taskSecondsAreTheRecords();
+    void outputRulesJudgeTheTexts();
 };
 
 namespace {
@@ -137,6 +141,54 @@ void TestTaskRecord::selectionMarks()
     list.RemoveRows(1, 1);
     QCOMPARE(list.FirstSelected(), 2);
     QCOMPARE(list.At(2).inputFile, QStringLiteral("3"));
+}
+
+void TestTaskRecord::taskSecondsAreTheRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("time code") << QStringLiteral("00:01:23.45");
+    QTest::newRow("parts not range-checked") << QStringLiteral("0:75:0");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("probe's cut text") << QStringLiteral("N/A");
+}
+
+// The run reads the task's seconds where the window reads the record's: both must be the same.
+void TestTaskRecord::taskSecondsAreTheRecords()
+{
+    QFETCH(QString, text);
+    TTask task;
+    task.duration = task.fileStartTime = task.fileEndTime = text;
+    task.clipDuration = task.clipStartTime = task.clipEndTime = text;
+    const ltvItemData record = TaskRecord(task);
+    QCOMPARE(task.DurationSec(), record.DurationSec);
+    QCOMPARE(task.FileStartSec(), record.FileStartSec);
+    QCOMPARE(task.FileEndSec(), record.FileEndSec);
+    QCOMPARE(task.ClipDurationSec(), record.ClipDurationSec);
+    QCOMPARE(task.ClipStartSec(), record.ClipStartSec);
+    QCOMPARE(task.ClipEndSec(), record.ClipEndSec);
+}
+
+void TestTaskRecord::outputRulesJudgeTheTexts()
+{
+    ltvItemData record = sampleRecord();
+    record.ClipEndTime = QStringLiteral("00:01:20");
+    // Seconds that disagree with the texts (a stale copy) decide nothing: the file is 83.45 s.
+    record.FileEndSec = 10;
+    const ltvItemData before = record;
+    const OutputRefusals refused
+            = ApplyOutputSettings(record, QStringLiteral("b.mkv"), QStringLiteral("00:00:30"),
+                                  record.ClipEndTime, QStringLiteral(".mp4"));
+    QVERIFY(!refused.Any());
+    QCOMPARE(record.NewFileName, QStringLiteral("b"));
+    QCOMPARE(record.OutputExt, QStringLiteral(".mkv"));
+    QCOMPARE(record.ClipStartTime, QStringLiteral("00:00:30"));
+    QCOMPARE(record.ClipDuration, QStringLiteral("00:00:50"));
+    QCOMPARE(ShownFileName(record, QStringLiteral(".mp4")), QStringLiteral("b.mp4"));
+    // Nothing else of the record changes.
+    QCOMPARE(record.ClipEndTime, before.ClipEndTime);
+    QCOMPARE(record.Status, before.Status);
+    QCOMPARE(record.FileEndSec, before.FileEndSec);
+    QCOMPARE(record.ClipStartSec, before.ClipStartSec);
 }
 
 VANTREL_CORE_TEST_MAIN(TestTaskRecord)
