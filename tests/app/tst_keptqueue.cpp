@@ -1,3 +1,4 @@
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
@@ -125,9 +126,10 @@ int runUntilKilled()
     if (!QTest::qWaitFor([] { return !MainForm->Adding() && TheBatch().Tasks().Count() == 1; },
                          60000))
         return 2;
-    MainForm->cmbProfile->setCurrentIndex(
-            MainForm->cmbProfile->findText(QStringLiteral("02 MP4 - H265 AAC")));
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")
+            ->setCurrentIndex(WindowControl<QComboBox>("cmbProfile")
+                                      ->findText(QStringLiteral("02 MP4 - H265 AAC")));
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
     SettingForm->chkOpenDir->setChecked(false);
     MainForm->tbtnStartClick();
@@ -336,9 +338,10 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     QVERIFY(waitForMessages(1));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
     QCOMPARE(TheBatch().Tasks().Count(), 1);
-    MainForm->cmbProfile->setCurrentIndex(
-            MainForm->cmbProfile->findText(QStringLiteral("02 MP4 - H265 AAC")));
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")
+            ->setCurrentIndex(WindowControl<QComboBox>("cmbProfile")
+                                      ->findText(QStringLiteral("02 MP4 - H265 AAC")));
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->edtOutputdir->setText(output.path());
     SettingForm->chkOpenDir->setChecked(false);
     MainForm->tbtnStartClick();

@@ -1,3 +1,4 @@
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "app/aboutform.h"
@@ -217,21 +218,28 @@ void TestStartup::outputFolderButtons()
 void TestStartup::setGridValue()
 {
     start();
-    MainForm->SetGridValue(0, QStringLiteral("new filename"), QStringLiteral("clip.mp4"));
+    WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("new filename"),
+                                             QStringLiteral("clip.mp4"));
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")),
              QStringLiteral("clip.mp4"));
     QCOMPARE(MainForm->vleOutput->Count(), 3);
-    MainForm->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
-    QCOMPARE(MainForm->vleAudio->Strings().constLast(), QStringLiteral("Extra=x"));
+    WindowPart<TProfilePane>()->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
+    QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings().constLast(),
+             QStringLiteral("Extra=x"));
     // The parameter grids' values are the working profile's.
-    QCOMPARE(MainForm->Profile().Value(2, QStringLiteral("extra")), QStringLiteral("x"));
-    MainForm->SetGridValue(1, QStringLiteral("video codec"), QStringLiteral("z"));
-    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("z"));
-    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Codec")), QStringLiteral("z"));
-    const QStringList before = MainForm->vleVideo->Strings() + MainForm->vleAdvanced->Strings();
-    MainForm->SetGridValue(4, QStringLiteral("Video Codec"), QStringLiteral("y"));
-    MainForm->SetGridValue(-1, QStringLiteral("Video Codec"), QStringLiteral("y"));
-    QCOMPARE(MainForm->vleVideo->Strings() + MainForm->vleAdvanced->Strings(), before);
+    QCOMPARE(TheBatch().Profile().Value(2, QStringLiteral("extra")), QStringLiteral("x"));
+    WindowPart<TProfilePane>()->SetGridValue(1, QStringLiteral("video codec"), QStringLiteral("z"));
+    QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("z"));
+    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Codec")),
+             QStringLiteral("z"));
+    const QStringList before = WindowControl<TValueListEditor>("vleVideo")->Strings()
+            + WindowControl<TValueListEditor>("vleAdvanced")->Strings();
+    WindowPart<TProfilePane>()->SetGridValue(4, QStringLiteral("Video Codec"), QStringLiteral("y"));
+    WindowPart<TProfilePane>()->SetGridValue(-1, QStringLiteral("Video Codec"),
+                                             QStringLiteral("y"));
+    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings()
+                     + WindowControl<TValueListEditor>("vleAdvanced")->Strings(),
+             before);
 }
 
 void TestStartup::withTrailingBackslash_data()

@@ -1,3 +1,4 @@
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
@@ -85,10 +86,10 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
     folder.installShippedProfiles();
     m_windows = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}});
     MainForm->show();
-    const int index = MainForm->cmbProfile->findText(profile);
+    const int index = WindowControl<QComboBox>("cmbProfile")->findText(profile);
     QVERIFY(index >= 0);
-    MainForm->cmbProfile->setCurrentIndex(index);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(index);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -111,11 +112,12 @@ void TestRealRun::batchWithTheDefaultProfile()
     QVERIFY(output.isValid());
     TestWindows windows(StartupInfo {folder.programFile(), {}});
     MainForm->show();
-    const int profile = MainForm->cmbProfile->findText(QStringLiteral("01 MP4 - H264 AAC"));
+    const int profile
+            = WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("01 MP4 - H264 AAC"));
     QVERIFY(profile >= 0);
-    MainForm->cmbProfile->setCurrentIndex(profile);
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4"));
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(profile);
+    WindowPart<TProfilePane>()->cmbProfileChange();
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -168,10 +170,11 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
     MainForm->AddTask(m_ten);
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
-    MainForm->cmbProfile->setCurrentIndex(
-            MainForm->cmbProfile->findText(QStringLiteral("06 AVI - Xvid MP3")));
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".avi"));
+    WindowControl<QComboBox>("cmbProfile")
+            ->setCurrentIndex(WindowControl<QComboBox>("cmbProfile")
+                                      ->findText(QStringLiteral("06 AVI - Xvid MP3")));
+    WindowPart<TProfilePane>()->cmbProfileChange();
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
     SettingForm->rdbRename->setChecked(true);
     SettingForm->rdbOverWrite->setChecked(false);
     const QString old = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten.avi")));
@@ -211,7 +214,8 @@ void TestRealRun::failedTaskShowsTheEncodersError()
     MainForm->AddTask(m_clips.at(1));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     // A custom frame size the encoder refuses.
-    MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
+    WindowControl<TValueListEditor>("vleVideo")
+            ->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
 
     convert();
 

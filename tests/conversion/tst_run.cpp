@@ -1,3 +1,4 @@
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
@@ -208,9 +209,11 @@ void TestRun::start()
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4"));
+    WindowControl<QComboBox>("cmbProfile")
+            ->setCurrentIndex(
+                    WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("Test")));
+    WindowPart<TProfilePane>()->cmbProfileChange();
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(m_output);
     // Choices the tests rely on unless they set them.
     SettingForm->chkOpenDir->setChecked(false);
@@ -221,7 +224,7 @@ void TestRun::start()
 
 void TestRun::addTask(const QString &path, const QString &length)
 {
-    TheBatch().Tasks().Append(wholeFileTask(path, length, MainForm->ProfileExt()));
+    TheBatch().Tasks().Append(wholeFileTask(path, length, TheBatch().ProfileExt()));
 }
 
 void TestRun::addTasks(const QStringList &names)
@@ -254,7 +257,8 @@ void TestRun::fullRun()
 {
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    MainForm->vleVideo->SetValues(QStringLiteral("Video Codec"), QStringLiteral("h264"));
+    WindowControl<TValueListEditor>("vleVideo")
+            ->SetValues(QStringLiteral("Video Codec"), QStringLiteral("h264"));
     m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00"),
                                                         QStringLiteral("00:00:10.00"),
                                                         QStringLiteral("00:00:10.00")}));

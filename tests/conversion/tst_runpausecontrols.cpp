@@ -1,13 +1,14 @@
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "testwindows.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "testwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,8 +76,10 @@ void TestRunPauseControls::startRun(const QStringList &names, const QString &scr
     MainForm->show();
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")
+            ->setCurrentIndex(
+                    WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("Test")));
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("out")) + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

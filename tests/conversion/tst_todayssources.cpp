@@ -1,3 +1,4 @@
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
@@ -112,10 +113,10 @@ void TestTodaysSources::convert()
     QCOMPARE(sizeCell.data(Qt::DisplayRole).toString(), size);
     QVERIFY2(sizeCell.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Stream #0:")),
              qPrintable(sizeCell.data(Qt::ToolTipRole).toString()));
-    const int index = MainForm->cmbProfile->findText(profile);
+    const int index = WindowControl<QComboBox>("cmbProfile")->findText(profile);
     QVERIFY(index >= 0);
-    MainForm->cmbProfile->setCurrentIndex(index);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(index);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

@@ -1,3 +1,4 @@
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
@@ -81,13 +82,15 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     auto windows
             = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")
+            ->setCurrentIndex(
+                    WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("Test")));
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->edtOutputdir->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     TheBatch().Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),
-                                           QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),
-                                           QString()));
+                                            QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),
+                                            QString()));
 
     TCloseSignals closeSignals;
     QObject::connect(&closeSignals, &TCloseSignals::closeRequested, MainForm,

@@ -2,6 +2,7 @@
 // (saved under the build folder), the main window's regions where the layout puts them, the
 // captions as the window manager shows them, and dialogs that stay above the main window.
 // scripts/help-pictures.sh runs it to take the help's pictures of the windows.
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "app/aboutform.h"
@@ -238,8 +239,7 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shot || TheBatch().State() != RunState::Running
-            || TheBatch().Clock().elapsed < 1)
+        if (shot || TheBatch().State() != RunState::Running || TheBatch().Clock().elapsed < 1)
             return;
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.
@@ -258,8 +258,8 @@ void TestXvfbWindows::mainWindowDuringARun()
         QVERIFY(!TheBatch().Paused());
     });
     watch.start();
-    MainForm->cmbProfile->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->imgStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 120000);
     watch.stop();
