@@ -1,7 +1,7 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/queuefile.h"
@@ -126,10 +126,7 @@ int runUntilKilled()
     if (!QTest::qWaitFor([] { return !MainForm->Adding() && TheBatch().Tasks().Count() == 1; },
                          60000))
         return 2;
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(WindowControl<QComboBox>("cmbProfile")
-                                      ->findText(QStringLiteral("02 MP4 - H265 AAC")));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
     MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
     SettingForm->chkOpenDir->setChecked(false);
     MainForm->tbtnStartClick();
@@ -338,10 +335,7 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     QVERIFY(waitForMessages(1));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
     QCOMPARE(TheBatch().Tasks().Count(), 1);
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(WindowControl<QComboBox>("cmbProfile")
-                                      ->findText(QStringLiteral("02 MP4 - H265 AAC")));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
     MainForm->edtOutputdir->setText(output.path());
     SettingForm->chkOpenDir->setChecked(false);
     MainForm->tbtnStartClick();

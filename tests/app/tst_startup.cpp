@@ -1,9 +1,9 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "app/aboutform.h"
 #include "base/filenames.h"
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
@@ -218,28 +218,25 @@ void TestStartup::outputFolderButtons()
 void TestStartup::setGridValue()
 {
     start();
-    WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("new filename"),
-                                             QStringLiteral("clip.mp4"));
+    TProfilePane *pane = WindowPart<TProfilePane>();
+    auto *video = WindowControl<TValueListEditor>("vleVideo");
+    auto *advanced = WindowControl<TValueListEditor>("vleAdvanced");
+    pane->SetGridValue(0, QStringLiteral("new filename"), QStringLiteral("clip.mp4"));
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")),
              QStringLiteral("clip.mp4"));
     QCOMPARE(MainForm->vleOutput->Count(), 3);
-    WindowPart<TProfilePane>()->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
+    pane->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
     QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings().constLast(),
              QStringLiteral("Extra=x"));
     // The parameter grids' values are the working profile's.
     QCOMPARE(TheBatch().Profile().Value(2, QStringLiteral("extra")), QStringLiteral("x"));
-    WindowPart<TProfilePane>()->SetGridValue(1, QStringLiteral("video codec"), QStringLiteral("z"));
+    pane->SetGridValue(1, QStringLiteral("video codec"), QStringLiteral("z"));
     QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("z"));
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Codec")),
-             QStringLiteral("z"));
-    const QStringList before = WindowControl<TValueListEditor>("vleVideo")->Strings()
-            + WindowControl<TValueListEditor>("vleAdvanced")->Strings();
-    WindowPart<TProfilePane>()->SetGridValue(4, QStringLiteral("Video Codec"), QStringLiteral("y"));
-    WindowPart<TProfilePane>()->SetGridValue(-1, QStringLiteral("Video Codec"),
-                                             QStringLiteral("y"));
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings()
-                     + WindowControl<TValueListEditor>("vleAdvanced")->Strings(),
-             before);
+    QCOMPARE(video->Values(QStringLiteral("Video Codec")), QStringLiteral("z"));
+    const QStringList before = video->Strings() + advanced->Strings();
+    pane->SetGridValue(4, QStringLiteral("Video Codec"), QStringLiteral("y"));
+    pane->SetGridValue(-1, QStringLiteral("Video Codec"), QStringLiteral("y"));
+    QCOMPARE(video->Strings() + advanced->Strings(), before);
 }
 
 void TestStartup::withTrailingBackslash_data()

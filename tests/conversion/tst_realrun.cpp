@@ -1,8 +1,8 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
@@ -86,10 +86,7 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
     folder.installShippedProfiles();
     m_windows = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}});
     MainForm->show();
-    const int index = WindowControl<QComboBox>("cmbProfile")->findText(profile);
-    QVERIFY(index >= 0);
-    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(index);
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    QVERIFY(ChooseWindowProfile(profile));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -112,11 +109,7 @@ void TestRealRun::batchWithTheDefaultProfile()
     QVERIFY(output.isValid());
     TestWindows windows(StartupInfo {folder.programFile(), {}});
     MainForm->show();
-    const int profile
-            = WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("01 MP4 - H264 AAC"));
-    QVERIFY(profile >= 0);
-    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(profile);
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    QVERIFY(ChooseWindowProfile(QStringLiteral("01 MP4 - H264 AAC")));
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output.path()));
     SettingForm->chkOpenDir->setChecked(false);
@@ -170,10 +163,7 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
     MainForm->AddTask(m_ten);
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(WindowControl<QComboBox>("cmbProfile")
-                                      ->findText(QStringLiteral("06 AVI - Xvid MP3")));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("06 AVI - Xvid MP3"));
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
     SettingForm->rdbRename->setChecked(true);
     SettingForm->rdbOverWrite->setChecked(false);

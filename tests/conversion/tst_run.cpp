@@ -1,9 +1,9 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
@@ -209,10 +209,7 @@ void TestRun::start()
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(
-                    WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("Test")));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("Test"));
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(m_output);
     // Choices the tests rely on unless they set them.

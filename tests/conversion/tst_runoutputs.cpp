@@ -100,10 +100,7 @@ void TestRunOutputs::start(bool rename)
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(
-                    WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("Test")));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("Test"));
     MainForm->edtOutputdir->setText(out(QString()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

@@ -1,9 +1,9 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -76,10 +76,7 @@ void TestRunPauseControls::startRun(const QStringList &names, const QString &scr
     MainForm->show();
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(
-                    WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("Test")));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("Test"));
     MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("out")) + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

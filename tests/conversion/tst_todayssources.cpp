@@ -1,7 +1,7 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -113,10 +113,7 @@ void TestTodaysSources::convert()
     QCOMPARE(sizeCell.data(Qt::DisplayRole).toString(), size);
     QVERIFY2(sizeCell.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Stream #0:")),
              qPrintable(sizeCell.data(Qt::ToolTipRole).toString()));
-    const int index = WindowControl<QComboBox>("cmbProfile")->findText(profile);
-    QVERIFY(index >= 0);
-    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(index);
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    QVERIFY(ChooseWindowProfile(profile));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

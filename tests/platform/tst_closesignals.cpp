@@ -1,10 +1,10 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "platform/closesignals.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -82,10 +82,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     auto windows
             = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(
-                    WindowControl<QComboBox>("cmbProfile")->findText(QStringLiteral("Test")));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("Test"));
     MainForm->edtOutputdir->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     TheBatch().Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),

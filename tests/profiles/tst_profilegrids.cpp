@@ -1,10 +1,10 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilegrids.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
@@ -22,6 +22,12 @@
 #include <memory>
 
 namespace {
+
+// The main window's parameter grids, by name: "vleVideo", "vleAudio", "vleAdvanced".
+TValueListEditor *mainGrid(const char *name)
+{
+    return WindowControl<TValueListEditor>(name);
+}
 
 const QByteArray VideoProfile
         = "[Main]\n"
@@ -52,9 +58,8 @@ QStringList rowsOf(const TProfile &profile)
 QStringList mainGrids()
 {
     QStringList rows;
-    const TValueListEditor *grids[3] = {WindowControl<TValueListEditor>("vleVideo"),
-                                        WindowControl<TValueListEditor>("vleAudio"),
-                                        WindowControl<TValueListEditor>("vleAdvanced")};
+    const TValueListEditor *grids[3]
+            = {mainGrid("vleVideo"), mainGrid("vleAudio"), mainGrid("vleAdvanced")};
     for (int grid = 0; grid < 3; ++grid) {
         for (const QString &row : grids[grid]->Strings())
             rows << QString::number(grid + 1) + QLatin1Char('/') + row;
@@ -142,10 +147,9 @@ void TestProfileGrids::start(const QByteArray &profile)
 void TestProfileGrids::pickCustomSize()
 {
     int row = -1;
-    QVERIFY(WindowControl<TValueListEditor>("vleVideo")
-                    ->FindRow(QStringLiteral("Video Size"), row));
-    WindowControl<TValueListEditor>("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, row);
-    WindowControl<TValueListEditor>("vleVideo")->SetValue(row, QStringLiteral("Custom Size"));
+    QVERIFY(mainGrid("vleVideo")->FindRow(QStringLiteral("Video Size"), row));
+    mainGrid("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, row);
+    mainGrid("vleVideo")->SetValue(row, QStringLiteral("Custom Size"));
 }
 
 void TestProfileGrids::gridsShowAndEditTheProfile()
@@ -300,22 +304,20 @@ void TestProfileGrids::choosingAProfile()
     QComboBox *list = WindowControl<QComboBox>("cmbProfile");
     QCOMPARE(list->itemText(0), QStringLiteral("other"));
     QCOMPARE(list->itemText(1), QStringLiteral("Video"));
-    const QStringList designRows = WindowControl<TValueListEditor>("vleVideo")->Strings();
+    const QStringList designRows = mainGrid("vleVideo")->Strings();
     QCOMPARE(rowsOf(TheBatch().Profile()), mainGrids());
 
     // Moving the position from code loads nothing by itself.
     list->setCurrentIndex(1);
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings(), designRows);
+    QCOMPARE(mainGrid("vleVideo")->Strings(), designRows);
     QCOMPARE(TheBatch().ProfileExt(), QString());
 
     emit list->activated(1);
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mkv"));
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings(),
+    QCOMPARE(mainGrid("vleVideo")->Strings(),
              QStringList({"Video Codec=H.264", "Video Size=Original Size", "Aspect=4:3"}));
-    QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings(),
-             QStringList({"Audio Codec=AAC"}));
-    QCOMPARE(WindowControl<TValueListEditor>("vleAdvanced")->Strings(),
-             QStringList({"Deinterlace=No"}));
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Audio Codec=AAC"}));
+    QCOMPARE(mainGrid("vleAdvanced")->Strings(), QStringList({"Deinterlace=No"}));
     QCOMPARE(TheBatch().Profile().path, m_folder->filePath(QStringLiteral("Profiles/Video.apf")));
     QCOMPARE(rowsOf(TheBatch().Profile()),
              QStringList({"1/Video Codec=H.264", "1/Video Size=Original Size", "1/Aspect=4:3",
@@ -325,16 +327,16 @@ void TestProfileGrids::choosingAProfile()
     list->setCurrentIndex(0);
     WindowPart<TProfilePane>()->cmbProfileChange();
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
-    QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings(), QStringList({"Channels=2"}));
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings(), QStringList());
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->height(), 18);
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Channels=2"}));
+    QCOMPARE(mainGrid("vleVideo")->Strings(), QStringList());
+    QCOMPARE(mainGrid("vleVideo")->height(), 18);
 
     // A profile deleted since start-up is skipped silently.
     QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("Profiles/Video.apf"))));
     list->setCurrentIndex(1);
     emit list->activated(1);
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
-    QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings(), QStringList({"Channels=2"}));
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Channels=2"}));
     QVERIFY(fakePlatform().plainMessages.isEmpty());
 }
 
@@ -345,7 +347,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QCOMPARE(TheBatch().ProfileArguments(), QStringLiteral(" -c:v libx264"));
-    TValueListEditor *grid = WindowControl<TValueListEditor>("vleVideo");
+    TValueListEditor *grid = mainGrid("vleVideo");
     const auto pick = [grid](int row, int item) {
         // The list of an earlier pick is gone once the event loop has deleted it.
         QTRY_VERIFY(!grid->viewport()->findChild<QComboBox *>());
@@ -376,12 +378,12 @@ void TestProfileGrids::outOfRangeIndexIsReported()
     start(bad);
     QCOMPARE(fakePlatform().plainMessages, QStringList({"List index out of bounds (5)"}));
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mkv"));
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings(),
+    QCOMPARE(mainGrid("vleVideo")->Strings(),
              QStringList({"Video Codec=H.264", "Video Size=Original Size", "Aspect=4:3"}));
-    QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings(), QStringList({"Audio Codec="}));
-    QCOMPARE(WindowControl<TValueListEditor>("vleAdvanced")->Strings(), QStringList());
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Audio Codec="}));
+    QCOMPARE(mainGrid("vleAdvanced")->Strings(), QStringList());
     QCOMPARE(rowsOf(TheBatch().Profile()), mainGrids());
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->height(),
+    QCOMPARE(mainGrid("vleVideo")->height(),
              6 * 18); // the design-time rows' height
     QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/Video.apf")), bad);
 }
@@ -392,11 +394,11 @@ void TestProfileGrids::loadOpensCollapsedSections()
     // Loading only reads the file.
     QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/Video.apf")), VideoProfile);
     WindowControl<QToolButton>("btnVideo")->setText(QStringLiteral("+"));
-    WindowControl<TValueListEditor>("vleVideo")->setFixedHeight(1);
+    mainGrid("vleVideo")->setFixedHeight(1);
     WindowPart<TProfilePane>()->cmbProfileChange();
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->height(), 3 * 18);
-    QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->height(), 18);
-    QCOMPARE(WindowControl<TValueListEditor>("vleAdvanced")->height(), 18);
+    QCOMPARE(mainGrid("vleVideo")->height(), 3 * 18);
+    QCOMPARE(mainGrid("vleAudio")->height(), 18);
+    QCOMPARE(mainGrid("vleAdvanced")->height(), 18);
     QCOMPARE(WindowControl<QToolButton>("btnVideo")->text(), QStringLiteral("+"));
 }
 
@@ -406,8 +408,7 @@ void TestProfileGrids::eachGridDrawsByTheRule()
     // Video row 0 and audio row 0 are pick lists, advanced row 0 read-only text: a handler
     // painting by another grid's rows would show it here.
     for (TValueListEditor *grid :
-         {WindowControl<TValueListEditor>("vleVideo"), WindowControl<TValueListEditor>("vleAudio"),
-          WindowControl<TValueListEditor>("vleAdvanced")}) {
+         {mainGrid("vleVideo"), mainGrid("vleAudio"), mainGrid("vleAdvanced")}) {
         QVERIFY(grid->DrawCell());
         for (int row = 0; row < grid->Count(); ++row) {
             for (int col : {0, 1}) {
@@ -421,8 +422,7 @@ void TestProfileGrids::eachGridDrawsByTheRule()
         }
     }
     TValueListEditor::CellColors aspect {QColor(Qt::red), QColor(Qt::green)};
-    WindowControl<TValueListEditor>("vleVideo")
-            ->DrawCell()(TValueListEditor::ValueColumn, 2, QRect(), aspect);
+    mainGrid("vleVideo")->DrawCell()(TValueListEditor::ValueColumn, 2, QRect(), aspect);
     QCOMPARE(aspect.font, QColor(192, 192, 192));
 }
 
@@ -435,23 +435,20 @@ void TestProfileGrids::mouseDownRepaintsTheFourGrids()
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     PaintRecorder recorder;
-    for (TValueListEditor *grid : {MainForm->vleOutput, WindowControl<TValueListEditor>("vleVideo"),
-                                   WindowControl<TValueListEditor>("vleAudio"),
-                                   WindowControl<TValueListEditor>("vleAdvanced")})
+    for (TValueListEditor *grid :
+         {MainForm->vleOutput, mainGrid("vleVideo"), mainGrid("vleAudio"), mainGrid("vleAdvanced")})
         grid->viewport()->installEventFilter(&recorder);
     // The press would move the focus first, which paints the grid on its own.
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
-    WindowControl<TValueListEditor>("vleAudio")->setFocus();
+    mainGrid("vleAudio")->setFocus();
     QCoreApplication::processEvents();
     recorder.painted.clear();
-    QTest::mousePress(WindowControl<TValueListEditor>("vleAudio")->viewport(), Qt::LeftButton, {},
-                      QPoint(10, 5));
+    QTest::mousePress(mainGrid("vleAudio")->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
     // Painted at once, before the press is handled any further, in this order.
     QCOMPARE(recorder.painted.mid(0, 4),
              QStringList({"vleOutput", "vleVideo", "vleAudio", "vleAdvanced"}));
-    QTest::mouseRelease(WindowControl<TValueListEditor>("vleAudio")->viewport(), Qt::LeftButton, {},
-                        QPoint(10, 5));
+    QTest::mouseRelease(mainGrid("vleAudio")->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
 }
 
 void TestProfileGrids::customSizeOpensTheDialog_data()
@@ -476,9 +473,8 @@ void TestProfileGrids::customSizeOpensTheDialog()
     start(QByteArray(VideoProfile).replace("1=Video Size", "1=" + name.toUtf8()));
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    WindowControl<TValueListEditor>("vleVideo")
-            ->SetCurrentCell(TValueListEditor::ValueColumn, cursorOnIt ? 1 : 0);
-    WindowControl<TValueListEditor>("vleVideo")->SetValue(1, value);
+    mainGrid("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, cursorOnIt ? 1 : 0);
+    mainGrid("vleVideo")->SetValue(1, value);
     QCOMPARE(SizeForm->isVisible(), opens);
     QCOMPARE(MainForm->isEnabled(), !opens);
     if (!opens)
@@ -494,7 +490,7 @@ void TestProfileGrids::pickingCustomSizeFromTheList()
     start();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    TValueListEditor *grid = WindowControl<TValueListEditor>("vleVideo");
+    TValueListEditor *grid = mainGrid("vleVideo");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(1, 1)).center());
     auto *combo = grid->findChild<QComboBox *>();
@@ -564,8 +560,7 @@ void TestProfileGrids::okChecksTheNumbers()
     SizeForm->edtHeight->setText(height);
     SizeForm->btnOK->click();
 
-    const QString shown
-            = WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Size"));
+    const QString shown = mainGrid("vleVideo")->Values(QStringLiteral("Video Size"));
     QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Size")), shown);
     if (!written.isEmpty()) {
         QVERIFY(fakePlatform().messages.isEmpty());
@@ -612,7 +607,7 @@ void TestProfileGrids::closingWithoutASize()
         QVERIFY(SizeForm->close());
     QVERIFY(!SizeForm->isVisible());
     QVERIFY(MainForm->isEnabled());
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Size")),
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
              QStringLiteral("Original Size"));
     QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Size")),
              QStringLiteral("Original Size"));
@@ -625,7 +620,7 @@ void TestProfileGrids::textsKeptForTheNextShowing()
     SizeForm->edtWidth->setText(QStringLiteral("320"));
     SizeForm->edtHeight->setText(QStringLiteral(" 240"));
     SizeForm->btnOK->click();
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Size")),
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
              QStringLiteral("320x 240"));
 
     pickCustomSize();
@@ -633,7 +628,7 @@ void TestProfileGrids::textsKeptForTheNextShowing()
     QCOMPARE(SizeForm->edtWidth->text(), QStringLiteral("320"));
     QCOMPARE(SizeForm->edtHeight->text(), QStringLiteral(" 240"));
     SizeForm->btnOK->click();
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Size")),
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
              QStringLiteral("320x 240"));
 }
 
@@ -646,9 +641,9 @@ void TestProfileGrids::dialogOpensDuringTheLoad()
                      "Caption=Original Size,Custom Size,640x480,\nIndex=1\n");
     m_folder->writeFile(QStringLiteral("Profiles/Video.apf"), profile);
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
-    WindowControl<TValueListEditor>("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, 0);
+    mainGrid("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, 0);
     bool openWhileLoading = false;
-    connect(WindowControl<TValueListEditor>("vleAudio"), &TValueListEditor::stringsChange, this,
+    connect(mainGrid("vleAudio"), &TValueListEditor::stringsChange, this,
             [&openWhileLoading] { openWhileLoading = openWhileLoading || SizeForm->isVisible(); });
     WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
     WindowPart<TProfilePane>()->cmbProfileChange();
@@ -657,12 +652,11 @@ void TestProfileGrids::dialogOpensDuringTheLoad()
     QVERIFY(SizeForm->isVisible());
     QVERIFY(!MainForm->isEnabled());
     // The load went on to the end.
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings(),
+    QCOMPARE(mainGrid("vleVideo")->Strings(),
              QStringList({"Video Size=Custom Size", "Video Codec=H.264", "Aspect=4:3"}));
-    QCOMPARE(WindowControl<TValueListEditor>("vleAdvanced")->Strings(),
-             QStringList({"Deinterlace=No"}));
+    QCOMPARE(mainGrid("vleAdvanced")->Strings(), QStringList({"Deinterlace=No"}));
     SizeForm->btnCancel->click();
-    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Size")),
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
              QStringLiteral("Original Size"));
     QVERIFY(MainForm->isEnabled());
 }

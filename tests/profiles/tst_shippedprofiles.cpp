@@ -1,4 +1,3 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "base/filenames.h"
@@ -6,6 +5,7 @@
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "testwindows.h"

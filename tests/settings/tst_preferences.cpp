@@ -1,8 +1,8 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"

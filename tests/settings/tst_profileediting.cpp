@@ -1,8 +1,8 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "conversion/batch.h"
 #include "profiles/profilecatalogue.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
@@ -109,9 +109,7 @@ void TestProfileEditing::startWithDetail(const QString &mainProfile)
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    WindowControl<QComboBox>("cmbProfile")
-            ->setCurrentIndex(WindowControl<QComboBox>("cmbProfile")->findText(mainProfile));
-    WindowPart<TProfilePane>()->cmbProfileChange();
+    ChooseWindowProfile(mainProfile);
     WindowControl<QPushButton>("bbtnSetting")->click();
 }
 

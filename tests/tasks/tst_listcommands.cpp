@@ -1,6 +1,6 @@
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
