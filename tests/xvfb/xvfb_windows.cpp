@@ -2,12 +2,12 @@
 // (saved under the build folder), the main window's regions where the layout puts them, the
 // captions as the window manager shows them, and dialogs that stay above the main window.
 // scripts/help-pictures.sh runs it to take the help's pictures of the windows.
-#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "app/aboutform.h"
 #include "app/artwork.h"
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"

@@ -66,11 +66,6 @@ TValueListEditor *TProfileColumn::Grid(int number) const
     return number >= 0 && number < 4 ? m_sections[number].grid : nullptr;
 }
 
-QToolButton *TProfileColumn::SectionButton(int number) const
-{
-    return number >= 0 && number < 4 ? m_sections[number].button : nullptr;
-}
-
 void TProfileColumn::ToggleSection(int number)
 {
     if (Grid(number))

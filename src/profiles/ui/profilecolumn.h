@@ -36,7 +36,6 @@ public:
 
     // 0 output (none without the section), 1 video, 2 audio, 3 advanced; others none.
     TValueListEditor *Grid(int number) const;
-    QToolButton *SectionButton(int number) const;
     // Collapses the section to a one-pixel grid, or expands it to its rows.
     void ToggleSection(int number);
 

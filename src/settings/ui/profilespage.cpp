@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QToolButton>
 
 void TSettingForm::bindProfileHandlers()
 {

@@ -23,7 +23,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TSettingForm::TSettingForm(TBatch &batch, TProfilePane &profilePane, QLineEdit &outputFolder,
                            QWidget &mainWindow)

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +17,6 @@ class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
-class QVBoxLayout;
 class TBatch;
 class TProfileColumn;
 class TProfilePane;
