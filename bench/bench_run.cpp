@@ -17,6 +17,7 @@
 #include "conversion/batch.h"
 #include "conversion/outputname.h"
 #include "conversion/ui/runpane.h"
+#include "profiles/ui/profilepane.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -143,8 +144,8 @@ int main(int argc, char *argv[])
             StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
     TMainForm &main = windows.Main();
     main.show();
-    main.cmbProfile->setCurrentIndex(0);
-    main.cmbProfileChange();
+    main.ProfilePane().SetProfileIndex(0);
+    main.ProfilePane().cmbProfileChange();
     main.edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
     main.SettingsDialog()->chkOpenDir->setChecked(false);
     main.SettingsDialog()->chkExit->setChecked(false);
@@ -171,7 +172,7 @@ int main(int argc, char *argv[])
         const TTask &task = main.Tasks().At(i);
         const QString output
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
-                                task, main.ProfileExt(), i, false);
+                                task, main.Batch().ProfileExt(), i, false);
         commandLines << BuildTaskCommandLine(task, profileArguments, output);
         outputs << output;
     }

@@ -11,6 +11,7 @@
 #include "conversion/conversionrun.h"
 #include "conversion/ui/runpane.h"
 #include "platform/platform.h"
+#include "profiles/ui/profilepane.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -143,9 +144,9 @@ int main(int argc, char *argv[])
     int failures = 0;
     bool allMet = true;
     for (const Profile &profile : profiles) {
-        main.cmbProfile->setCurrentIndex(
-                main.cmbProfile->findText(QString::fromLatin1(profile.name)));
-        main.cmbProfileChange();
+        TProfilePane &pane = main.ProfilePane();
+        pane.SetProfileIndex(pane.ProfileNames().indexOf(QString::fromLatin1(profile.name)));
+        pane.cmbProfileChange();
         // The encoder loads its libraries once before anything is timed.
         convert(main, 1, failures);
         double one = 0;

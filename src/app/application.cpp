@@ -6,6 +6,7 @@
 #include "platform/programlook.h"
 #include "conversion/batch.h"
 #include "platform/closesignals.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/ui/settingform.h"
 
@@ -17,8 +18,9 @@ ProgramWindows::ProgramWindows(const StartupInfo &startup)
     ApplyProgramLook();
     m_main = new TMainForm(startup, *m_batch);
     auto *about = new TAboutForm(*m_main, m_main->Batch().Place().version);
-    auto *settings = new TSettingForm(*m_main);
-    m_main->AdoptDialogs(about, settings, new TSizeForm(*m_main));
+    TProfilePane &profilePane = m_main->ProfilePane();
+    auto *settings = new TSettingForm(*m_batch, profilePane, *m_main->edtOutputdir, *m_main);
+    m_main->AdoptDialogs(about, settings, new TSizeForm(profilePane, *m_main));
 }
 
 ProgramWindows::~ProgramWindows()

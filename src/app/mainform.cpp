@@ -8,16 +8,13 @@
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "platform/platform.h"
-#include "profiles/profilecatalogue.h"
-#include "profiles/ui/profilegrids.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
-#include "profiles/ui/valuelisteditor.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,10 +36,8 @@ TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
     bindTaskHandlers();
     FormCreate();
     bindTaskCommands();
-    bindProfileHandlers();
     bindConversionHandlers();
     bindPreferencesHandlers();
-    bindSectionHandlers();
     bindPreviewHandlers();
     bindProductHandlers();
     bindChromeHandlers();
@@ -68,6 +63,8 @@ void TMainForm::AdoptDialogs(TAboutForm *about, TSettingForm *settings, TSizeFor
     m_about = about;
     m_settings = settings;
     m_size = size;
+    if (size)
+        connect(m_profilePane, &TProfilePane::customSizeChosen, size, &QWidget::show);
 }
 
 TAboutForm *TMainForm::AboutBox() const
@@ -115,9 +112,7 @@ void TMainForm::FormCreate()
     Batch().SetPlace(place);
     SetProductInfo(*this);
 
-    for (const QString &name : ProfileFileNames(Batch().Place()))
-        cmbProfile->addItem(RemoveFileExt(name));
-    cmbProfile->setCurrentIndex(-1);
+    m_profilePane->ListProfiles();
 
     if (!m_startup.queueFolder.isEmpty()) {
         m_keptQueue = new TKeptQueue(*this, m_startup.queueFolder);
@@ -155,28 +150,4 @@ void TMainForm::bbtnOpenClick()
     const QString folder = edtOutputdir->text();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         Platform::OpenFolder(this, folder);
-}
-
-TValueListEditor *TMainForm::Grid(int number) const
-{
-    switch (number) {
-    case 0:
-        return vleOutput;
-    case 1:
-        return vleVideo;
-    case 2:
-        return vleAudio;
-    case 3:
-        return vleAdvanced;
-    default:
-        return nullptr;
-    }
-}
-
-void TMainForm::SetGridValue(int grid, const QString &key, const QString &value)
-{
-    if (grid == 0)
-        vleOutput->SetValues(key, value);
-    else
-        m_profileGrids->SetValue(grid, key, value);
 }

@@ -28,7 +28,7 @@ class TAdvListView;
 class TBatch;
 class TKeptQueue;
 class TPreviewGraph;
-class TProfileGrids;
+class TProfilePane;
 class TRunPane;
 class TSettingForm;
 class TSizeForm;
@@ -76,19 +76,6 @@ public:
     void tbtnAboutClick();
     // Opens the help document through the shell.
     void tbtnHelpClick();
-    // Grid numbers: 0 vleOutput, 1 vleVideo, 2 vleAudio, 3 vleAdvanced; others change nothing.
-    // The parameter grids' values go into the working profile at once.
-    void SetGridValue(int grid, const QString &key, const QString &value);
-    TValueListEditor *Grid(int number) const;
-
-    // The collapsible sections of the parameter column; each is bound to its header's button
-    // and to a double click on the header.
-    void bindSectionHandlers();
-    void btnOutputClick();
-    void btnVideoClick();
-    void btnAudioClick();
-    void btnAdvancedClick();
-
     // The main window's chrome: the task list's columns.
     void bindChromeHandlers();
     // Spreads a change of the task list's width over its columns.
@@ -134,23 +121,8 @@ public:
     void dropEvent(QDropEvent *event) override;
 
     // --- Profiles ------------------------------------------------------------------------
-    // The working profile: what vleVideo, vleAudio and vleAdvanced show and edit.
-    const TProfile &Profile() const;
-    // Replaces the working profile and shows it in the grids.
-    void SetProfile(const TProfile &profile);
-    // "." + the loaded profile's type; empty before the first load.
-    QString ProfileExt() const;
-    void bindProfileHandlers();
-    // Loads the profile chosen in cmbProfile. Bound to the user's pick; preferences and the
-    // settings dialog call it directly after setting the list's position.
-    void cmbProfileChange();
-    void vleVideoDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
-    void vleAudioDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
-    void vleAdvancedDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
-    void vleVideoMouseDown(Qt::MouseButton button, const QPoint &pos);
-    void vleAudioMouseDown(Qt::MouseButton button, const QPoint &pos);
-    void vleAdvancedMouseDown(Qt::MouseButton button, const QPoint &pos);
-    void vleVideoStringsChange();
+    // The profile list and the parameter column; the dialogs edit the profile through it.
+    TProfilePane &ProfilePane() const { return *m_profilePane; }
 
     // --- Preferences ---------------------------------------------------------------------
     void bindPreferencesHandlers();
@@ -208,24 +180,11 @@ public:
 
     QWidget *panProfile = nullptr;
     QWidget *panPreview = nullptr;
-    QScrollArea *sbxProfile = nullptr;
-    QWidget *panOutput = nullptr;
-    QToolButton *btnOutput = nullptr;
+    // The profile pane's top section, which the task list's output settings edit.
     TValueListEditor *vleOutput = nullptr;
-    QWidget *panVideo = nullptr;
-    QToolButton *btnVideo = nullptr;
-    TValueListEditor *vleVideo = nullptr;
-    QWidget *panAudio = nullptr;
-    QToolButton *btnAudio = nullptr;
-    TValueListEditor *vleAudio = nullptr;
-    QWidget *panAdvanced = nullptr;
-    QToolButton *btnAdvanced = nullptr;
-    TValueListEditor *vleAdvanced = nullptr;
 
     QWidget *panBottom = nullptr;
     QWidget *panBottomCenter = nullptr;
-    QComboBox *cmbProfile = nullptr;
-    QPushButton *bbtnSetting = nullptr;
     QLineEdit *edtOutputdir = nullptr;
     QPushButton *bbtnBrowser = nullptr;
     QPushButton *bbtnOpen = nullptr;
@@ -267,8 +226,7 @@ private:
     QStringList m_refusedInputs; // "<path>: <reason>", not yet told
     // Start and Stop, the progress panel and the run's end; a child of panBottom.
     TRunPane *m_runPane = nullptr;
-    // Gone before the profile it edits.
-    std::unique_ptr<TProfileGrids> m_profileGrids;
+    TProfilePane *m_profilePane = nullptr;
     TBatch *m_batch;
     QPointer<TAboutForm> m_about;
     QPointer<TSettingForm> m_settings;

@@ -11,22 +11,19 @@
 
 #include "conversion/ui/runpane.h"
 #include "profiles/ui/gridsection.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-const QColor SectionHeaderColor(91, 172, 242);
 const QColor CaptionColor(235, 235, 235);
 const QColor TaskHeaderColor(202, 227, 255);
 
@@ -176,48 +173,10 @@ void TMainForm::createProfilePane()
     panProfile = panel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
     panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), StripColor);
     panPreview = panel(panProfile, QStringLiteral("panPreview"), QRect(0, 0, 250, 225), Backdrop);
-    // The caption has a band of its own above the sections, clear of the preview's buttons, so
-    // it reads as the sections' title and not as a button's label.
-    QWidget *band = panel(panProfile, QStringLiteral("panProfileCaption"), QRect(0, 226, 237, 18),
-                          QColor(33, 64, 104));
-    auto *caption = label(band, QStringLiteral("Profile"), QPoint(8, 0));
-    caption->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: bold;").arg(CaptionColor.name()));
-    caption->adjustSize();
-    caption->move(8, (band->height() - caption->height()) / 2);
-
-    sbxProfile = MakePlaced<QScrollArea>(panProfile, QStringLiteral("sbxProfile"),
-                                         QRect(0, 244, 237, 190));
-    sbxProfile->setFrameShape(QFrame::NoFrame);
-    sbxProfile->setWidgetResizable(true);
-    sbxProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    GridSection output = AddGridSection(column, QStringLiteral("Output"), SectionHeaderColor, 237,
-                                        DesignTimeRows(0));
-    GridSection video = AddGridSection(column, QStringLiteral("Video"), SectionHeaderColor, 237,
-                                       DesignTimeRows(1));
-    GridSection audio = AddGridSection(column, QStringLiteral("Audio"), SectionHeaderColor, 237,
-                                       DesignTimeRows(2));
-    GridSection advanced = AddGridSection(column, QStringLiteral("Advanced"), SectionHeaderColor,
-                                          237, DesignTimeRows(3));
-    panOutput = output.header;
-    btnOutput = output.button;
-    vleOutput = output.grid;
-    panVideo = video.header;
-    btnVideo = video.button;
-    vleVideo = video.grid;
-    panAudio = audio.header;
-    btnAudio = audio.button;
-    vleAudio = audio.grid;
-    panAdvanced = advanced.header;
-    btnAdvanced = advanced.button;
-    vleAdvanced = advanced.grid;
-    column->addStretch(1);
-    sbxProfile->setWidget(content);
+    // The caption band and the sections below the preview.
+    m_profilePane = new TProfilePane(Batch(), panProfile);
+    m_profilePane->setGeometry(0, 226, 237, 208);
+    vleOutput = m_profilePane->OutputGrid();
 }
 
 void TMainForm::createBottomPane()
@@ -228,13 +187,8 @@ void TMainForm::createBottomPane()
     panBottomCenter
             = panel(panBottom, QStringLiteral("panBottomCenter"), QRect(10, 0, 637, 90), Backdrop);
     const QString captionStyle = QStringLiteral("color: %1;").arg(CaptionColor.name());
-    label(panBottomCenter, QStringLiteral("Profile:"), QPoint(36, 11))->setStyleSheet(captionStyle);
-    cmbProfile = MakePlaced<QComboBox>(panBottomCenter, QStringLiteral("cmbProfile"),
-                                       QRect(74, 8, 463, 21));
-    cmbProfile->setEditable(false);
-    bbtnSetting = MakePlaced<QPushButton>(panBottomCenter, QStringLiteral("bbtnSetting"),
-                                          QRect(546, 5, 75, 25));
-    bbtnSetting->setText(QStringLiteral("&Detail"));
+    m_profilePane->ProfileBox()->setParent(panBottomCenter);
+    m_profilePane->ProfileBox()->move(36, 5);
     label(panBottomCenter, QStringLiteral("Output Path:"), QPoint(2, 44))
             ->setStyleSheet(captionStyle);
     edtOutputdir = MakePlaced<QLineEdit>(panBottomCenter, QStringLiteral("edtOutputdir"),

@@ -2,6 +2,7 @@
 
 #include "conversion/batch.h"
 #include "conversion/ui/runpane.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/queuefile.h"
@@ -126,9 +127,7 @@ int runUntilKilled()
     if (!QTest::qWaitFor([] { return !MainForm->Adding() && TheBatch().Tasks().Count() == 1; },
                          60000))
         return 2;
-    MainForm->cmbProfile->setCurrentIndex(
-            MainForm->cmbProfile->findText(QStringLiteral("02 MP4 - H265 AAC")));
-    MainForm->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
     MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
     SettingForm->chkOpenDir->setChecked(false);
     WindowPart<TRunPane>()->tbtnStartClick();
@@ -337,9 +336,7 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     QVERIFY(waitForMessages(1));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
     QCOMPARE(TheBatch().Tasks().Count(), 1);
-    MainForm->cmbProfile->setCurrentIndex(
-            MainForm->cmbProfile->findText(QStringLiteral("02 MP4 - H265 AAC")));
-    MainForm->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
     MainForm->edtOutputdir->setText(output.path());
     SettingForm->chkOpenDir->setChecked(false);
     WindowPart<TRunPane>()->tbtnStartClick();

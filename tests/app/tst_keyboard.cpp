@@ -161,7 +161,8 @@ void TestKeyboard::dialogKeys()
     QFETCH(int, key);
     QFETCH(bool, saved);
     QWidget *dialog = this->window(window);
-    MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("Custom Size"));
+    WindowControl<TValueListEditor>("vleVideo")
+            ->SetValues(QStringLiteral("Video Size"), QStringLiteral("Custom Size"));
     SizeForm->edtWidth->setText(QStringLiteral("640"));
     SizeForm->edtHeight->setText(QStringLiteral("360"));
     SettingForm->chkExit->setChecked(false);
@@ -182,7 +183,7 @@ void TestKeyboard::dialogKeys()
         const QByteArray file = m_folder->readFile(QStringLiteral("Preferences.ini"));
         QCOMPARE(file.contains("Auto Exit=1"), saved);
     } else if (dialog == SizeForm) {
-        QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Size")),
+        QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Video Size")),
                  saved ? QStringLiteral("640x360") : QStringLiteral("Original Size"));
     }
 }

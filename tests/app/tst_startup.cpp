@@ -3,6 +3,7 @@
 #include "app/aboutform.h"
 #include "base/filenames.h"
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
@@ -217,21 +218,25 @@ void TestStartup::outputFolderButtons()
 void TestStartup::setGridValue()
 {
     start();
-    MainForm->SetGridValue(0, QStringLiteral("new filename"), QStringLiteral("clip.mp4"));
+    TProfilePane *pane = WindowPart<TProfilePane>();
+    auto *video = WindowControl<TValueListEditor>("vleVideo");
+    auto *advanced = WindowControl<TValueListEditor>("vleAdvanced");
+    pane->SetGridValue(0, QStringLiteral("new filename"), QStringLiteral("clip.mp4"));
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")),
              QStringLiteral("clip.mp4"));
     QCOMPARE(MainForm->vleOutput->Count(), 3);
-    MainForm->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
-    QCOMPARE(MainForm->vleAudio->Strings().constLast(), QStringLiteral("Extra=x"));
+    pane->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
+    QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings().constLast(),
+             QStringLiteral("Extra=x"));
     // The parameter grids' values are the working profile's.
-    QCOMPARE(MainForm->Profile().Value(2, QStringLiteral("extra")), QStringLiteral("x"));
-    MainForm->SetGridValue(1, QStringLiteral("video codec"), QStringLiteral("z"));
-    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("z"));
-    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Codec")), QStringLiteral("z"));
-    const QStringList before = MainForm->vleVideo->Strings() + MainForm->vleAdvanced->Strings();
-    MainForm->SetGridValue(4, QStringLiteral("Video Codec"), QStringLiteral("y"));
-    MainForm->SetGridValue(-1, QStringLiteral("Video Codec"), QStringLiteral("y"));
-    QCOMPARE(MainForm->vleVideo->Strings() + MainForm->vleAdvanced->Strings(), before);
+    QCOMPARE(TheBatch().Profile().Value(2, QStringLiteral("extra")), QStringLiteral("x"));
+    pane->SetGridValue(1, QStringLiteral("video codec"), QStringLiteral("z"));
+    QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("z"));
+    QCOMPARE(video->Values(QStringLiteral("Video Codec")), QStringLiteral("z"));
+    const QStringList before = video->Strings() + advanced->Strings();
+    pane->SetGridValue(4, QStringLiteral("Video Codec"), QStringLiteral("y"));
+    pane->SetGridValue(-1, QStringLiteral("Video Codec"), QStringLiteral("y"));
+    QCOMPARE(video->Strings() + advanced->Strings(), before);
 }
 
 void TestStartup::withTrailingBackslash_data()

@@ -4,6 +4,7 @@
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "conversion/ui/runpane.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
@@ -81,10 +82,7 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
     folder.installShippedProfiles();
     m_windows = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}});
     MainForm->show();
-    const int index = MainForm->cmbProfile->findText(profile);
-    QVERIFY(index >= 0);
-    MainForm->cmbProfile->setCurrentIndex(index);
-    MainForm->cmbProfileChange();
+    QVERIFY(ChooseWindowProfile(profile));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -107,11 +105,8 @@ void TestRealRun::batchWithTheDefaultProfile()
     QVERIFY(output.isValid());
     TestWindows windows(StartupInfo {folder.programFile(), {}});
     MainForm->show();
-    const int profile = MainForm->cmbProfile->findText(QStringLiteral("01 MP4 - H264 AAC"));
-    QVERIFY(profile >= 0);
-    MainForm->cmbProfile->setCurrentIndex(profile);
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4"));
+    QVERIFY(ChooseWindowProfile(QStringLiteral("01 MP4 - H264 AAC")));
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -164,10 +159,8 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
     MainForm->AddTask(m_ten);
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
-    MainForm->cmbProfile->setCurrentIndex(
-            MainForm->cmbProfile->findText(QStringLiteral("06 AVI - Xvid MP3")));
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".avi"));
+    ChooseWindowProfile(QStringLiteral("06 AVI - Xvid MP3"));
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
     SettingForm->rdbRename->setChecked(true);
     SettingForm->rdbOverWrite->setChecked(false);
     const QString old = QDir::toNativeSeparators(output.filePath(QStringLiteral("ten.avi")));
@@ -207,7 +200,8 @@ void TestRealRun::failedTaskShowsTheEncodersError()
     MainForm->AddTask(m_clips.at(1));
     QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
     // A custom frame size the encoder refuses.
-    MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
+    WindowControl<TValueListEditor>("vleVideo")
+            ->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
 
     convert();
 

@@ -5,6 +5,7 @@
 #include "conversion/batch.h"
 #include "conversion/conversionrun.h"
 #include "conversion/ui/runpane.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
@@ -214,9 +215,8 @@ void TestRun::start()
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4"));
+    ChooseWindowProfile(QStringLiteral("Test"));
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
     MainForm->edtOutputdir->setText(m_output);
     // Choices the tests rely on unless they set them.
     SettingForm->chkOpenDir->setChecked(false);
@@ -227,7 +227,7 @@ void TestRun::start()
 
 void TestRun::addTask(const QString &path, const QString &length)
 {
-    TheBatch().Tasks().Append(wholeFileTask(path, length, MainForm->ProfileExt()));
+    TheBatch().Tasks().Append(wholeFileTask(path, length, TheBatch().ProfileExt()));
 }
 
 void TestRun::addTasks(const QStringList &names)
@@ -260,7 +260,8 @@ void TestRun::fullRun()
 {
     start();
     addTasks({QStringLiteral("one.avi"), QStringLiteral("two.avi"), QStringLiteral("three.avi")});
-    MainForm->vleVideo->SetValues(QStringLiteral("Video Codec"), QStringLiteral("h264"));
+    WindowControl<TValueListEditor>("vleVideo")
+            ->SetValues(QStringLiteral("Video Codec"), QStringLiteral("h264"));
     m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00"),
                                                         QStringLiteral("00:00:10.00"),
                                                         QStringLiteral("00:00:10.00")}));

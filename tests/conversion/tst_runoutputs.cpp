@@ -1,5 +1,6 @@
 // What a run leaves in the output folder: only checked outputs under their final names, none
 // over another's, none over an input, and nothing half written after a stop or a close.
+#include "profiles/ui/profilepane.h"
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
@@ -100,8 +101,7 @@ void TestRunOutputs::start(bool rename)
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
-    MainForm->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("Test"));
     MainForm->edtOutputdir->setText(out(QString()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -113,7 +113,7 @@ void TestRunOutputs::start(bool rename)
 void TestRunOutputs::addTask(const QString &path, double clipStart, double clipEnd)
 {
     TTask task = wholeFileTask(QDir::toNativeSeparators(path), QStringLiteral("00:00:10"),
-                               MainForm->ProfileExt());
+                               TheBatch().ProfileExt());
     task.clipStartTime = SecondsToTimeCode(clipStart);
     task.clipEndTime = SecondsToTimeCode(clipEnd);
     task.clipDuration = SecondsToTimeCode(clipEnd - clipStart);
@@ -233,7 +233,7 @@ void TestRunOutputs::startWithoutAProfile()
 {
     start(false);
     addTask(m_folder->filePath(QStringLiteral("a/clip.avi")));
-    MainForm->cmbProfile->setCurrentIndex(-1);
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(-1);
     run();
 
     QCOMPARE(fakePlatform().messages.size(), 1);

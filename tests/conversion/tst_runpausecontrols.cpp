@@ -1,10 +1,11 @@
 #include "testmain.h"
 
 #include "../tools/fakeencodercontrol.h"
-#include "platform/picturebutton.h"
 #include "childprocesses.h"
 #include "conversion/batch.h"
 #include "conversion/ui/runpane.h"
+#include "platform/picturebutton.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -77,8 +78,7 @@ void TestRunPauseControls::startRun(const QStringList &names, const QString &scr
     MainForm->show();
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
-    MainForm->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("Test"));
     MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("out")) + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

@@ -3,6 +3,7 @@
 
 #include "conversion/batch.h"
 #include "conversion/ui/runpane.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -111,10 +112,7 @@ void TestTodaysSources::convert()
     QCOMPARE(sizeCell.data(Qt::DisplayRole).toString(), size);
     QVERIFY2(sizeCell.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Stream #0:")),
              qPrintable(sizeCell.data(Qt::ToolTipRole).toString()));
-    const int index = MainForm->cmbProfile->findText(profile);
-    QVERIFY(index >= 0);
-    MainForm->cmbProfile->setCurrentIndex(index);
-    MainForm->cmbProfileChange();
+    QVERIFY(ChooseWindowProfile(profile));
     MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);

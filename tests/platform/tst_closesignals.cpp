@@ -5,6 +5,7 @@
 #include "conversion/batch.h"
 #include "conversion/ui/runpane.h"
 #include "platform/closesignals.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
 #include "tasks/tasklist.h"
@@ -82,8 +83,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
     auto windows
             = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(QStringLiteral("Test")));
-    MainForm->cmbProfileChange();
+    ChooseWindowProfile(QStringLiteral("Test"));
     MainForm->edtOutputdir->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     TheBatch().Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),

@@ -4,6 +4,7 @@
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilegrids.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
@@ -21,6 +22,12 @@
 #include <memory>
 
 namespace {
+
+// The main window's parameter grids, by name: "vleVideo", "vleAudio", "vleAdvanced".
+TValueListEditor *mainGrid(const char *name)
+{
+    return WindowControl<TValueListEditor>(name);
+}
 
 const QByteArray VideoProfile
         = "[Main]\n"
@@ -52,7 +59,7 @@ QStringList mainGrids()
 {
     QStringList rows;
     const TValueListEditor *grids[3]
-            = {MainForm->vleVideo, MainForm->vleAudio, MainForm->vleAdvanced};
+            = {mainGrid("vleVideo"), mainGrid("vleAudio"), mainGrid("vleAdvanced")};
     for (int grid = 0; grid < 3; ++grid) {
         for (const QString &row : grids[grid]->Strings())
             rows << QString::number(grid + 1) + QLatin1Char('/') + row;
@@ -132,17 +139,17 @@ void TestProfileGrids::start(const QByteArray &profile)
 {
     m_folder->writeFile(QStringLiteral("Profiles/Video.apf"), profile);
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
-    MainForm->cmbProfile->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
+    WindowPart<TProfilePane>()->cmbProfileChange();
 }
 
 // What choosing "Custom Size" from the row's list does to the grid.
 void TestProfileGrids::pickCustomSize()
 {
     int row = -1;
-    QVERIFY(MainForm->vleVideo->FindRow(QStringLiteral("Video Size"), row));
-    MainForm->vleVideo->SetCurrentCell(TValueListEditor::ValueColumn, row);
-    MainForm->vleVideo->SetValue(row, QStringLiteral("Custom Size"));
+    QVERIFY(mainGrid("vleVideo")->FindRow(QStringLiteral("Video Size"), row));
+    mainGrid("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, row);
+    mainGrid("vleVideo")->SetValue(row, QStringLiteral("Custom Size"));
 }
 
 void TestProfileGrids::gridsShowAndEditTheProfile()
@@ -294,42 +301,42 @@ void TestProfileGrids::choosingAProfile()
                         "[Main]\nType=avi\nPara=1\n0=Channels\n[Channels]\nSort=2\nList=0\n"
                         "Caption=2\n");
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
-    QComboBox *list = MainForm->cmbProfile;
+    QComboBox *list = WindowControl<QComboBox>("cmbProfile");
     QCOMPARE(list->itemText(0), QStringLiteral("other"));
     QCOMPARE(list->itemText(1), QStringLiteral("Video"));
-    const QStringList designRows = MainForm->vleVideo->Strings();
-    QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
+    const QStringList designRows = mainGrid("vleVideo")->Strings();
+    QCOMPARE(rowsOf(TheBatch().Profile()), mainGrids());
 
     // Moving the position from code loads nothing by itself.
     list->setCurrentIndex(1);
-    QCOMPARE(MainForm->vleVideo->Strings(), designRows);
-    QCOMPARE(MainForm->ProfileExt(), QString());
+    QCOMPARE(mainGrid("vleVideo")->Strings(), designRows);
+    QCOMPARE(TheBatch().ProfileExt(), QString());
 
     emit list->activated(1);
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mkv"));
-    QCOMPARE(MainForm->vleVideo->Strings(),
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mkv"));
+    QCOMPARE(mainGrid("vleVideo")->Strings(),
              QStringList({"Video Codec=H.264", "Video Size=Original Size", "Aspect=4:3"}));
-    QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Audio Codec=AAC"}));
-    QCOMPARE(MainForm->vleAdvanced->Strings(), QStringList({"Deinterlace=No"}));
-    QCOMPARE(MainForm->Profile().path, m_folder->filePath(QStringLiteral("Profiles/Video.apf")));
-    QCOMPARE(rowsOf(MainForm->Profile()),
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Audio Codec=AAC"}));
+    QCOMPARE(mainGrid("vleAdvanced")->Strings(), QStringList({"Deinterlace=No"}));
+    QCOMPARE(TheBatch().Profile().path, m_folder->filePath(QStringLiteral("Profiles/Video.apf")));
+    QCOMPARE(rowsOf(TheBatch().Profile()),
              QStringList({"1/Video Codec=H.264", "1/Video Size=Original Size", "1/Aspect=4:3",
                           "2/Audio Codec=AAC", "3/Deinterlace=No"}));
 
     // A file listed with its extension in capitals opens as itself.
     list->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".avi"));
-    QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Channels=2"}));
-    QCOMPARE(MainForm->vleVideo->Strings(), QStringList());
-    QCOMPARE(MainForm->vleVideo->height(), 18);
+    WindowPart<TProfilePane>()->cmbProfileChange();
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Channels=2"}));
+    QCOMPARE(mainGrid("vleVideo")->Strings(), QStringList());
+    QCOMPARE(mainGrid("vleVideo")->height(), 18);
 
     // A profile deleted since start-up is skipped silently.
     QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("Profiles/Video.apf"))));
     list->setCurrentIndex(1);
     emit list->activated(1);
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".avi"));
-    QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Channels=2"}));
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Channels=2"}));
     QVERIFY(fakePlatform().plainMessages.isEmpty());
 }
 
@@ -340,7 +347,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QCOMPARE(TheBatch().ProfileArguments(), QStringLiteral(" -c:v libx264"));
-    TValueListEditor *grid = MainForm->vleVideo;
+    TValueListEditor *grid = mainGrid("vleVideo");
     const auto pick = [grid](int row, int item) {
         // The list of an earlier pick is gone once the event loop has deleted it.
         QTRY_VERIFY(!grid->viewport()->findChild<QComboBox *>());
@@ -352,7 +359,7 @@ void TestProfileGrids::aPickReachesTheArguments()
         emit combo->activated(item);
     };
     pick(0, 1);
-    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("H.265"));
+    QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Codec")), QStringLiteral("H.265"));
     QCOMPARE(TheBatch().ProfileArguments(), QStringLiteral(" -c:v libx265"));
 
     pick(1, 1);
@@ -360,7 +367,7 @@ void TestProfileGrids::aPickReachesTheArguments()
     SizeForm->edtWidth->setText(QStringLiteral("640"));
     SizeForm->edtHeight->setText(QStringLiteral("360"));
     SizeForm->btnOK->click();
-    QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
+    QCOMPARE(rowsOf(TheBatch().Profile()), mainGrids());
     QCOMPARE(TheBatch().ProfileArguments(), QStringLiteral(" -c:v libx265 -s 640x360"));
 }
 
@@ -370,13 +377,14 @@ void TestProfileGrids::outOfRangeIndexIsReported()
             = QByteArray(VideoProfile).replace("Caption=AAC,\n", "Caption=AAC,\nIndex=5\n");
     start(bad);
     QCOMPARE(fakePlatform().plainMessages, QStringList({"List index out of bounds (5)"}));
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mkv"));
-    QCOMPARE(MainForm->vleVideo->Strings(),
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mkv"));
+    QCOMPARE(mainGrid("vleVideo")->Strings(),
              QStringList({"Video Codec=H.264", "Video Size=Original Size", "Aspect=4:3"}));
-    QCOMPARE(MainForm->vleAudio->Strings(), QStringList({"Audio Codec="}));
-    QCOMPARE(MainForm->vleAdvanced->Strings(), QStringList());
-    QCOMPARE(rowsOf(MainForm->Profile()), mainGrids());
-    QCOMPARE(MainForm->vleVideo->height(), 6 * 18); // the design-time rows' height
+    QCOMPARE(mainGrid("vleAudio")->Strings(), QStringList({"Audio Codec="}));
+    QCOMPARE(mainGrid("vleAdvanced")->Strings(), QStringList());
+    QCOMPARE(rowsOf(TheBatch().Profile()), mainGrids());
+    QCOMPARE(mainGrid("vleVideo")->height(),
+             6 * 18); // the design-time rows' height
     QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/Video.apf")), bad);
 }
 
@@ -385,13 +393,13 @@ void TestProfileGrids::loadOpensCollapsedSections()
     start();
     // Loading only reads the file.
     QCOMPARE(m_folder->readFile(QStringLiteral("Profiles/Video.apf")), VideoProfile);
-    MainForm->btnVideo->setText(QStringLiteral("+"));
-    MainForm->vleVideo->setFixedHeight(1);
-    MainForm->cmbProfileChange();
-    QCOMPARE(MainForm->vleVideo->height(), 3 * 18);
-    QCOMPARE(MainForm->vleAudio->height(), 18);
-    QCOMPARE(MainForm->vleAdvanced->height(), 18);
-    QCOMPARE(MainForm->btnVideo->text(), QStringLiteral("+"));
+    WindowControl<QToolButton>("btnVideo")->setText(QStringLiteral("+"));
+    mainGrid("vleVideo")->setFixedHeight(1);
+    WindowPart<TProfilePane>()->cmbProfileChange();
+    QCOMPARE(mainGrid("vleVideo")->height(), 3 * 18);
+    QCOMPARE(mainGrid("vleAudio")->height(), 18);
+    QCOMPARE(mainGrid("vleAdvanced")->height(), 18);
+    QCOMPARE(WindowControl<QToolButton>("btnVideo")->text(), QStringLiteral("+"));
 }
 
 void TestProfileGrids::eachGridDrawsByTheRule()
@@ -399,7 +407,8 @@ void TestProfileGrids::eachGridDrawsByTheRule()
     start();
     // Video row 0 and audio row 0 are pick lists, advanced row 0 read-only text: a handler
     // painting by another grid's rows would show it here.
-    for (TValueListEditor *grid : {MainForm->vleVideo, MainForm->vleAudio, MainForm->vleAdvanced}) {
+    for (TValueListEditor *grid :
+         {mainGrid("vleVideo"), mainGrid("vleAudio"), mainGrid("vleAdvanced")}) {
         QVERIFY(grid->DrawCell());
         for (int row = 0; row < grid->Count(); ++row) {
             for (int col : {0, 1}) {
@@ -413,7 +422,7 @@ void TestProfileGrids::eachGridDrawsByTheRule()
         }
     }
     TValueListEditor::CellColors aspect {QColor(Qt::red), QColor(Qt::green)};
-    MainForm->vleVideo->DrawCell()(TValueListEditor::ValueColumn, 2, QRect(), aspect);
+    mainGrid("vleVideo")->DrawCell()(TValueListEditor::ValueColumn, 2, QRect(), aspect);
     QCOMPARE(aspect.font, QColor(192, 192, 192));
 }
 
@@ -427,19 +436,19 @@ void TestProfileGrids::mouseDownRepaintsTheFourGrids()
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     PaintRecorder recorder;
     for (TValueListEditor *grid :
-         {MainForm->vleOutput, MainForm->vleVideo, MainForm->vleAudio, MainForm->vleAdvanced})
+         {MainForm->vleOutput, mainGrid("vleVideo"), mainGrid("vleAudio"), mainGrid("vleAdvanced")})
         grid->viewport()->installEventFilter(&recorder);
     // The press would move the focus first, which paints the grid on its own.
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
-    MainForm->vleAudio->setFocus();
+    mainGrid("vleAudio")->setFocus();
     QCoreApplication::processEvents();
     recorder.painted.clear();
-    QTest::mousePress(MainForm->vleAudio->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mousePress(mainGrid("vleAudio")->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
     // Painted at once, before the press is handled any further, in this order.
     QCOMPARE(recorder.painted.mid(0, 4),
              QStringList({"vleOutput", "vleVideo", "vleAudio", "vleAdvanced"}));
-    QTest::mouseRelease(MainForm->vleAudio->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseRelease(mainGrid("vleAudio")->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
 }
 
 void TestProfileGrids::customSizeOpensTheDialog_data()
@@ -464,8 +473,8 @@ void TestProfileGrids::customSizeOpensTheDialog()
     start(QByteArray(VideoProfile).replace("1=Video Size", "1=" + name.toUtf8()));
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    MainForm->vleVideo->SetCurrentCell(TValueListEditor::ValueColumn, cursorOnIt ? 1 : 0);
-    MainForm->vleVideo->SetValue(1, value);
+    mainGrid("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, cursorOnIt ? 1 : 0);
+    mainGrid("vleVideo")->SetValue(1, value);
     QCOMPARE(SizeForm->isVisible(), opens);
     QCOMPARE(MainForm->isEnabled(), !opens);
     if (!opens)
@@ -481,7 +490,7 @@ void TestProfileGrids::pickingCustomSizeFromTheList()
     start();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    TValueListEditor *grid = MainForm->vleVideo;
+    TValueListEditor *grid = mainGrid("vleVideo");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(1, 1)).center());
     auto *combo = grid->findChild<QComboBox *>();
@@ -551,8 +560,8 @@ void TestProfileGrids::okChecksTheNumbers()
     SizeForm->edtHeight->setText(height);
     SizeForm->btnOK->click();
 
-    const QString shown = MainForm->vleVideo->Values(QStringLiteral("Video Size"));
-    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Size")), shown);
+    const QString shown = mainGrid("vleVideo")->Values(QStringLiteral("Video Size"));
+    QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Size")), shown);
     if (!written.isEmpty()) {
         QVERIFY(fakePlatform().messages.isEmpty());
         QCOMPARE(shown, written);
@@ -598,9 +607,9 @@ void TestProfileGrids::closingWithoutASize()
         QVERIFY(SizeForm->close());
     QVERIFY(!SizeForm->isVisible());
     QVERIFY(MainForm->isEnabled());
-    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Size")),
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
              QStringLiteral("Original Size"));
-    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Video Size")),
+    QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Video Size")),
              QStringLiteral("Original Size"));
 }
 
@@ -611,14 +620,16 @@ void TestProfileGrids::textsKeptForTheNextShowing()
     SizeForm->edtWidth->setText(QStringLiteral("320"));
     SizeForm->edtHeight->setText(QStringLiteral(" 240"));
     SizeForm->btnOK->click();
-    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Size")), QStringLiteral("320x 240"));
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
+             QStringLiteral("320x 240"));
 
     pickCustomSize();
     QVERIFY(SizeForm->isVisible());
     QCOMPARE(SizeForm->edtWidth->text(), QStringLiteral("320"));
     QCOMPARE(SizeForm->edtHeight->text(), QStringLiteral(" 240"));
     SizeForm->btnOK->click();
-    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Size")), QStringLiteral("320x 240"));
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
+             QStringLiteral("320x 240"));
 }
 
 void TestProfileGrids::dialogOpensDuringTheLoad()
@@ -630,22 +641,22 @@ void TestProfileGrids::dialogOpensDuringTheLoad()
                      "Caption=Original Size,Custom Size,640x480,\nIndex=1\n");
     m_folder->writeFile(QStringLiteral("Profiles/Video.apf"), profile);
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
-    MainForm->vleVideo->SetCurrentCell(TValueListEditor::ValueColumn, 0);
+    mainGrid("vleVideo")->SetCurrentCell(TValueListEditor::ValueColumn, 0);
     bool openWhileLoading = false;
-    connect(MainForm->vleAudio, &TValueListEditor::stringsChange, this,
+    connect(mainGrid("vleAudio"), &TValueListEditor::stringsChange, this,
             [&openWhileLoading] { openWhileLoading = openWhileLoading || SizeForm->isVisible(); });
-    MainForm->cmbProfile->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
+    WindowPart<TProfilePane>()->cmbProfileChange();
 
     QVERIFY(openWhileLoading);
     QVERIFY(SizeForm->isVisible());
     QVERIFY(!MainForm->isEnabled());
     // The load went on to the end.
-    QCOMPARE(MainForm->vleVideo->Strings(),
+    QCOMPARE(mainGrid("vleVideo")->Strings(),
              QStringList({"Video Size=Custom Size", "Video Codec=H.264", "Aspect=4:3"}));
-    QCOMPARE(MainForm->vleAdvanced->Strings(), QStringList({"Deinterlace=No"}));
+    QCOMPARE(mainGrid("vleAdvanced")->Strings(), QStringList({"Deinterlace=No"}));
     SizeForm->btnCancel->click();
-    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Video Size")),
+    QCOMPARE(mainGrid("vleVideo")->Values(QStringLiteral("Video Size")),
              QStringLiteral("Original Size"));
     QVERIFY(MainForm->isEnabled());
 }

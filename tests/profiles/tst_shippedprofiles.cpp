@@ -5,6 +5,7 @@
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "testwindows.h"
@@ -283,20 +284,21 @@ void TestShippedProfiles::theProgramListsAndLoadsThemAll()
     ProgramFolder folder;
     folder.installShippedProfiles();
     TestWindows windows(StartupInfo {folder.programFile(), {}});
-    QComboBox *list = MainForm->cmbProfile;
+    QComboBox *list = WindowControl<QComboBox>("cmbProfile");
     QCOMPARE(list->count(), m_names.size());
     for (int i = 0; i < list->count(); ++i) {
         list->setCurrentIndex(i);
-        MainForm->cmbProfileChange();
+        WindowPart<TProfilePane>()->cmbProfileChange();
         QVERIFY2(fakePlatform().plainMessages.isEmpty(),
                  qPrintable(fakePlatform().plainMessages.join(QLatin1Char('\n'))));
-        QVERIFY2(!MainForm->ProfileExt().isEmpty(), qPrintable(list->itemText(i)));
-        QVERIFY2(MainForm->vleVideo->Count() + MainForm->vleAudio->Count()
-                                 + MainForm->vleAdvanced->Count()
+        QVERIFY2(!TheBatch().ProfileExt().isEmpty(), qPrintable(list->itemText(i)));
+        QVERIFY2(WindowControl<TValueListEditor>("vleVideo")->Count()
+                                 + WindowControl<TValueListEditor>("vleAudio")->Count()
+                                 + WindowControl<TValueListEditor>("vleAdvanced")->Count()
                          > 0,
                  qPrintable(list->itemText(i)));
         if (i == 0)
-            QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".mp4")); // the default comes first
+            QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4")); // the default comes first
     }
 }
 

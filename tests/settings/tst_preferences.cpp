@@ -2,6 +2,7 @@
 
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
@@ -264,13 +265,14 @@ void TestPreferences::startLoadsThePreferences()
                                      .replace(QStringLiteral("%1"), m_folder->path());
     QCOMPARE(describe(SettingForm->GeneralPage()), expected);
     QCOMPARE(MainForm->edtOutputdir->text(), expected.section(QLatin1Char('|'), 0, 0));
-    QCOMPARE(MainForm->cmbProfile->currentIndex(), profile);
+    QCOMPARE(WindowControl<QComboBox>("cmbProfile")->currentIndex(), profile);
     // The preferred profile is loaded: its type becomes the output extension.
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p%1").arg(profile));
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".p%1").arg(profile));
     QCOMPARE(SettingForm->rdbRename->isChecked(), !SettingForm->rdbOverWrite->isChecked());
     // The dialog's list is a copy of the main window's, with nothing chosen.
     QCOMPARE(SettingForm->cmbProfile->count(), 2);
-    QCOMPARE(SettingForm->cmbProfile->itemText(1), MainForm->cmbProfile->itemText(1));
+    QCOMPARE(SettingForm->cmbProfile->itemText(1),
+             WindowControl<QComboBox>("cmbProfile")->itemText(1));
     QCOMPARE(SettingForm->cmbProfile->currentIndex(), -1);
     // Loading writes the file back, so a first start leaves one behind.
     QVERIFY(QFile::exists(m_folder->filePath(PreferencesFile)));
@@ -385,7 +387,7 @@ void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
                       "[Default]\r\nSyn Mode=1\r\n"));
 
     // At exit the existing lines are replaced where they stand.
-    MainForm->cmbProfile->setCurrentIndex(1);
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(1);
     SettingForm->rdbRename->setChecked(true);
     SettingForm->chkExit->setChecked(false);
     // "Auto" is kept as the word, which an older program reads as one at a time.
@@ -403,15 +405,15 @@ void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
 void TestPreferences::preferredProfileAfterOneIsAddedBeforeIt()
 {
     start(QByteArray(), 3);
-    MainForm->cmbProfile->setCurrentIndex(2);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(2);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->close();
     m_windows.reset();
     // A profile that sorts first moves the preferred one down the list.
     m_folder->writeFile(QStringLiteral("Profiles/a.apf"), "[Main]\r\nType=a\r\nPara=0\r\n");
     start(QByteArray(), 3);
-    QCOMPARE(MainForm->cmbProfile->currentText(), QStringLiteral("p2"));
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p2"));
+    QCOMPARE(WindowControl<QComboBox>("cmbProfile")->currentText(), QStringLiteral("p2"));
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".p2"));
     // Stored files go on holding the position too.
     MainForm->close();
     QVERIFY(preferences().contains("\r\nProfile=3\r\n"));
@@ -442,8 +444,8 @@ void TestPreferences::positionsOutsideTheListsAreSavedAsMinusOne()
     QFETCH(QString, extension);
     QFETCH(QByteArray, saved);
     start(file, profiles);
-    QCOMPARE(MainForm->cmbProfile->count(), profiles);
-    QCOMPARE(MainForm->ProfileExt(), extension);
+    QCOMPARE(WindowControl<QComboBox>("cmbProfile")->count(), profiles);
+    QCOMPARE(TheBatch().ProfileExt(), extension);
     MainForm->close();
     QVERIFY2(preferences().contains("\r\n" + saved + "\r\n"), preferences().constData());
 }
@@ -550,8 +552,8 @@ void TestPreferences::installedProgramKeepsTheUsersSettings()
     MainForm->tbtnSettingClick();
     SettingForm->rdbRename->setChecked(true);
     SettingForm->btnOK->click();
-    MainForm->cmbProfile->setCurrentIndex(1);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(1);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->close();
     m_windows.reset();
     QVERIFY(fakePlatform().messages.isEmpty());
@@ -573,8 +575,8 @@ void TestPreferences::installedProgramKeepsTheUsersSettings()
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     QVERIFY(MainForm->windowTitle().endsWith(QStringLiteral(" V3.2")));
-    QCOMPARE(MainForm->cmbProfile->count(), 3);
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p1"));
+    QCOMPARE(WindowControl<QComboBox>("cmbProfile")->count(), 3);
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".p1"));
     QVERIFY(SettingForm->rdbRename->isChecked());
 }
 
@@ -732,9 +734,9 @@ void TestPreferences::readOnlyInstallKeepsChangesInTheUsersFolders()
     // The first start makes the user's preferences from the program folder's; the profile
     // chosen is kept there, the program folder's file stays as it was.
     restart();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p0"));
-    MainForm->cmbProfile->setCurrentIndex(1);
-    MainForm->cmbProfileChange();
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".p0"));
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(1);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->close();
     m_windows.reset();
     QCOMPARE(anyMessage(), 0);
@@ -744,7 +746,7 @@ void TestPreferences::readOnlyInstallKeepsChangesInTheUsersFolders()
     QVERIFY(user.readAll().contains("\r\nProfile=1\r\n"));
     user.close();
     restart();
-    QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p1"));
+    QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".p1"));
     MainForm->close();
     m_windows.reset();
 
@@ -752,9 +754,9 @@ void TestPreferences::readOnlyInstallKeepsChangesInTheUsersFolders()
     const ReadOnlyFolder usersReadOnly(home.configFolder());
     restart();
     for (int index : {0, 1}) {
-        MainForm->cmbProfile->setCurrentIndex(index);
-        MainForm->cmbProfileChange();
-        QCOMPARE(MainForm->ProfileExt(), QStringLiteral(".p%1").arg(index));
+        WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(index);
+        WindowPart<TProfilePane>()->cmbProfileChange();
+        QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".p%1").arg(index));
     }
     MainForm->tbtnSettingClick();
     SettingForm->btnOK->click(); // nothing changed, so nothing is lost
@@ -764,8 +766,8 @@ void TestPreferences::readOnlyInstallKeepsChangesInTheUsersFolders()
     QCOMPARE(anyMessage(), 0);
 
     restart();
-    MainForm->cmbProfile->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     MainForm->close();
     QCOMPARE(fakePlatform().plainMessages, QStringList());
     QCOMPARE(fakePlatform().messages.size(), 1);

@@ -2,6 +2,7 @@
 
 #include "conversion/batch.h"
 #include "profiles/profilecatalogue.h"
+#include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
@@ -108,9 +109,8 @@ void TestProfileEditing::startWithDetail(const QString &mainProfile)
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(MainForm->cmbProfile->findText(mainProfile));
-    MainForm->cmbProfileChange();
-    MainForm->bbtnSetting->click();
+    ChooseWindowProfile(mainProfile);
+    WindowControl<QPushButton>("bbtnSetting")->click();
 }
 
 // What a user can do in the dialog's grids, and what no user can (the read-only ones).
@@ -127,11 +127,12 @@ void TestProfileEditing::detailShowsTheStoredProfile()
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
-    MainForm->cmbProfile->setCurrentIndex(1);
-    MainForm->cmbProfileChange();
-    MainForm->vleVideo->SetValues(QStringLiteral("Bit Rate"), QStringLiteral("unsaved"));
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(1);
+    WindowPart<TProfilePane>()->cmbProfileChange();
+    WindowControl<TValueListEditor>("vleVideo")
+            ->SetValues(QStringLiteral("Bit Rate"), QStringLiteral("unsaved"));
     SettingForm->pgcSetting->setCurrentIndex(0);
-    MainForm->bbtnSetting->click();
+    WindowControl<QPushButton>("bbtnSetting")->click();
 
     QVERIFY(SettingForm->isVisible());
     QVERIFY(!MainForm->isEnabled());
@@ -143,7 +144,7 @@ void TestProfileEditing::detailShowsTheStoredProfile()
     QCOMPARE(SettingForm->vleAdvanced->Count(), 0);
     // Each window edits a profile of its own.
     QCOMPARE(SettingForm->Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("800k"));
-    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("unsaved"));
+    QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("unsaved"));
     QCOMPARE(SettingForm->vleVideo->columnWidth(0), 160);
     QCOMPARE(SettingForm->vleVideo->height(), 3 * 18);
     // The main window's cell look: a read-only text value in silver.
@@ -165,7 +166,7 @@ void TestProfileEditing::sectionsCollapseAndExpand()
 {
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     TValueListEditor *grid = SettingForm->vleVideo;
-    QToolButton *button = SettingForm->btnVideo;
+    QToolButton *button = SettingForm->findChild<QToolButton *>(QStringLiteral("btnVideo"));
     QCOMPARE(button->text(), QStringLiteral("-"));
     QCOMPARE(grid->height(), 6 * 18); // the design-time rows
     QCOMPARE(grid->Count(), 6);
@@ -175,12 +176,14 @@ void TestProfileEditing::sectionsCollapseAndExpand()
     button->click();
     QCOMPARE(button->text(), QStringLiteral("-"));
     QCOMPARE(grid->height(), 109);
-    SettingForm->btnAdvanced->click();
-    SettingForm->btnAdvanced->click();
+    SettingForm->findChild<QToolButton *>(QStringLiteral("btnAdvanced"))->click();
+    SettingForm->findChild<QToolButton *>(QStringLiteral("btnAdvanced"))->click();
     QCOMPARE(SettingForm->vleAdvanced->height(), 37);
-    SettingForm->btnAudio->click();
+    SettingForm->findChild<QToolButton *>(QStringLiteral("btnAudio"))->click();
     QCOMPARE(SettingForm->vleAudio->height(), 1);
-    QCOMPARE(SettingForm->panVideo->palette().color(QPalette::Window),
+    QCOMPARE(SettingForm->findChild<QWidget *>(QStringLiteral("panVideo"))
+                     ->palette()
+                     .color(QPalette::Window),
              SettingForm->palette().color(QPalette::Dark));
 }
 
@@ -230,8 +233,7 @@ void TestProfileEditing::buttonsCommitTheValueBeingTyped()
     QVERIFY2(saved.contains("Value=1500k"), saved.constData());
     if (saveAs) {
         // The dialog starts where the program lists its profiles.
-        QCOMPARE(fakePlatform().saveFolders,
-                 QStringList {ProfileFolder(TheBatch().Place())});
+        QCOMPARE(fakePlatform().saveFolders, QStringList {ProfileFolder(TheBatch().Place())});
     }
 }
 
@@ -256,15 +258,15 @@ void TestProfileEditing::okReloadsTheMainWindowOnlyForItsProfile()
     QFETCH(QString, dialogProfile);
     QFETCH(QStringList, mainVideo);
     startWithDetail(mainProfile);
-    MainForm->vleVideo->SetValues(QStringLiteral("Video Codec"),
-                                  QStringLiteral("edited in the main window"));
+    WindowControl<TValueListEditor>("vleVideo")
+            ->SetValues(QStringLiteral("Video Codec"), QStringLiteral("edited in the main window"));
     SettingForm->cmbProfile->setCurrentIndex(SettingForm->cmbProfile->findText(dialogProfile));
     SettingForm->cmbProfileChange();
     editTheDialog();
     SettingForm->btnOK->click();
 
     QCOMPARE(profile(dialogProfile), SavedProfile);
-    QCOMPARE(MainForm->vleVideo->Strings(), mainVideo);
+    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Strings(), mainVideo);
 }
 
 void TestProfileEditing::saveAs_data()
@@ -369,10 +371,11 @@ void TestProfileEditing::restoreBringsBackTheShippedValues()
             .replace("1200k", "800k")
             .replace("[Channels]\r\nIndex=1", "[Channels]\r\nIndex=0");
     QCOMPARE(profile(QStringLiteral("Test")), restored);
-    QCOMPARE(MainForm->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("800k"));
+    QCOMPARE(WindowControl<TValueListEditor>("vleVideo")->Values(QStringLiteral("Bit Rate")),
+             QStringLiteral("800k"));
     QCOMPARE(m_folder->readFile(QStringLiteral("Original Profiles/Test.apf")), TestProfile);
 
-    MainForm->bbtnSetting->click();
+    WindowControl<QPushButton>("bbtnSetting")->click();
     SettingForm->cmbProfile->setCurrentIndex(SettingForm->cmbProfile->findText("Other"));
     SettingForm->cmbProfileChange();
     QVERIFY(!SettingForm->btnRestore->isEnabled());
@@ -398,13 +401,13 @@ void TestProfileEditing::installedProgramSavesTheUsersCopy()
     QVERIFY(!SettingForm->isVisible());
     QCOMPARE(usersCopy(), SavedProfile);
     QCOMPARE(profile(QStringLiteral("Test")), TestProfile);
-    QCOMPARE(MainForm->Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("1200k"));
+    QCOMPARE(TheBatch().Profile().Value(1, QStringLiteral("Bit Rate")), QStringLiteral("1200k"));
 
     // The next start lists the profile once and reads the user's copy; Restore still brings the
     // shipped values back, and Save as offers the user's folder.
     m_windows.reset();
     startWithDetail();
-    QCOMPARE(MainForm->cmbProfile->count(), 2);
+    QCOMPARE(WindowControl<QComboBox>("cmbProfile")->count(), 2);
     QCOMPARE(SettingForm->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("1200k"));
     QVERIFY(SettingForm->btnRestore->isEnabled());
     SettingForm->btnRestore->click();

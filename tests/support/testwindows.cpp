@@ -2,8 +2,11 @@
 
 #include "app/aboutform.h"
 #include "app/mainform.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/ui/settingform.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -47,4 +50,15 @@ TSettingForm *CurrentSettingForm()
 TSizeForm *CurrentSizeForm()
 {
     return g_current ? g_current->Main().SizeDialog() : nullptr;
+}
+
+bool ChooseWindowProfile(const QString &name)
+{
+    auto *list = WindowControl<QComboBox>("cmbProfile");
+    auto *pane = WindowPart<TProfilePane>();
+    Q_ASSERT(list && pane);
+    const int index = list->findText(name);
+    list->setCurrentIndex(index);
+    pane->cmbProfileChange();
+    return index >= 0;
 }

@@ -56,3 +56,8 @@ Part *WindowPart()
     TMainForm *form = CurrentMainForm();
     return form ? form->findChild<Part *>() : nullptr;
 }
+
+// Chooses the profile of that name in the main window's list as code does: the list's position,
+// then the profile pane's cmbProfileChange. False when the list has no such profile (the list
+// then chooses none).
+bool ChooseWindowProfile(const QString &name);

@@ -1,7 +1,8 @@
 #include "testmain.h"
 
-#include "platform/picturebutton.h"
 #include "conversion/ui/runpane.h"
+#include "platform/picturebutton.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 
 #include "../tools/fakeencodercontrol.h"
@@ -46,7 +47,7 @@ void useProfileType(const QString &type)
     TProfile profile;
     profile.path = type + QStringLiteral(".apf");
     profile.type = type;
-    MainForm->SetProfile(profile);
+    WindowPart<TProfilePane>()->SetProfile(profile);
 }
 
 } // namespace
@@ -264,7 +265,7 @@ void TestAddTasks::addFileOrderAndSelection()
     if (selected)
         QCOMPARE(shown,
                  QFileInfo(paths(expected).constFirst()).completeBaseName()
-                         + MainForm->ProfileExt());
+                         + TheBatch().ProfileExt());
 }
 
 void TestAddTasks::addDirAsksForAFolder()
@@ -363,9 +364,9 @@ void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
     start();
     // Everything Start needs is there, so only the add can hold it back.
     MainForm->edtOutputdir->setText(media());
-    const QList<QWidget *> locked
-            = {MainForm->sbtnUp,    MainForm->sbtnDown,    MainForm->sbtnDelete,
-               MainForm->sbtnClear, MainForm->sbtnOptions, MainForm->bbtnSetting};
+    const QList<QWidget *> locked = {
+            MainForm->sbtnUp,    MainForm->sbtnDown,    MainForm->sbtnDelete,
+            MainForm->sbtnClear, MainForm->sbtnOptions, WindowControl<QPushButton>("bbtnSetting")};
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
@@ -416,8 +417,8 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     m_folder->installShippedProfiles();
     start();
     MainForm->edtOutputdir->setText(media());
-    MainForm->cmbProfile->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     bool startEnabled = false;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
@@ -444,7 +445,7 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     for (int row = 0; row < 3; ++row)
         QCOMPARE(TheBatch().Tasks().At(row).status, TaskStatus::Complete);
     for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnUp, MainForm->sbtnDelete, MainForm->bbtnSetting,
+                 MainForm->sbtnUp, MainForm->sbtnDelete, WindowControl<QPushButton>("bbtnSetting"),
                  WindowControl<TPictureButton>("imgStart")})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 }

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
@@ -113,7 +114,7 @@ void TestListCommands::init()
     // Output names take the extension of the profile loaded last.
     TProfile mp4;
     mp4.path = QStringLiteral("mp4.apf");
-    MainForm->SetProfile(mp4);
+    WindowPart<TProfilePane>()->SetProfile(mp4);
 }
 
 void TestListCommands::cleanup()

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
@@ -100,7 +101,7 @@ void TestOutputSettings::init()
     // Output names take the extension of the profile loaded last.
     TProfile mp4;
     mp4.path = QStringLiteral("mp4.apf");
-    MainForm->SetProfile(mp4);
+    WindowPart<TProfilePane>()->SetProfile(mp4);
 }
 
 void TestOutputSettings::cleanup()
@@ -188,9 +189,9 @@ void TestOutputSettings::commitRules()
             expected[selected.first()][fields[i]] = stored.at(i);
     }
 
-    MainForm->SetGridValue(0, QStringLiteral("New FileName"), name);
-    MainForm->SetGridValue(0, QStringLiteral("Start Time"), start);
-    MainForm->SetGridValue(0, QStringLiteral("End Time"), end);
+    WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("New FileName"), name);
+    WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("Start Time"), start);
+    WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("End Time"), end);
     emit MainForm->vleOutput->validate(TValueListEditor::ValueColumn, 1,
                                        QStringLiteral("Start Time"), start);
 
@@ -250,7 +251,8 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     QCOMPARE(grid->Strings(), showsA);
 
     // A committed extension is the task's own; the grid still shows the profile's.
-    MainForm->SetGridValue(0, QStringLiteral("New Filename"), QStringLiteral("a.mkv"));
+    WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("New Filename"),
+                                             QStringLiteral("a.mkv"));
     emit grid->validate(TValueListEditor::ValueColumn, 0, QStringLiteral("New Filename"),
                         QStringLiteral("a.mkv"));
     QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfOutputExt), QStringLiteral(".mkv"));
@@ -287,7 +289,7 @@ void TestOutputSettings::tipWhenTheGridShowsNoTask()
 
     // An emptied name counts as no task, although one is selected.
     MainForm->ltvTask->setFocus(); // closes the editor unchanged
-    MainForm->SetGridValue(0, QStringLiteral("New Filename"), QString());
+    WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("New Filename"), QString());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, startValue);
     QCOMPARE(fakePlatform().tips.size(), tips + 1);
     QVERIFY(!openEditor(grid));

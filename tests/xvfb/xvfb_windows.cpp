@@ -8,6 +8,7 @@
 #include "platform/artwork.h"
 #include "conversion/batch.h"
 #include "conversion/ui/runpane.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
@@ -258,8 +259,8 @@ void TestXvfbWindows::mainWindowDuringARun()
         QVERIFY(!TheBatch().Paused());
     });
     watch.start();
-    MainForm->cmbProfile->setCurrentIndex(0);
-    MainForm->cmbProfileChange();
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
+    WindowPart<TProfilePane>()->cmbProfileChange();
     WindowPart<TRunPane>()->imgStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Running(), 120000);
     watch.stop();

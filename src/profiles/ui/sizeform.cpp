@@ -1,10 +1,12 @@
 #include "profiles/ui/sizeform.h"
 
-#include "platform/dialogwindow.h"
 #include "app/mainform.h"
+#include "platform/dialogwindow.h"
 #include "base/newinifiles.h"
 #include "platform/platform.h"
+#include "profiles/profile.h"
 #include "profiles/profileloader.h"
+#include "profiles/ui/profilepane.h"
 
 #include <QHideEvent>
 #include <QLabel>
@@ -25,8 +27,9 @@ bool IsWholeNumber(const QString &text)
 
 } // namespace
 
-TSizeForm::TSizeForm(TMainForm &mainWindow)
+TSizeForm::TSizeForm(TProfilePane &profilePane, QWidget &mainWindow)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_profilePane(profilePane)
     , m_main(mainWindow)
 {
     setObjectName(QStringLiteral("SizeForm"));
@@ -79,8 +82,8 @@ void TSizeForm::btnOKClick()
         edtHeight->setFocus();
         return;
     }
-    m_main.SetGridValue(VideoGrid, VideoSize,
-                        edtWidth->text() + QLatin1Char('x') + edtHeight->text());
+    m_profilePane.SetGridValue(VideoGrid, VideoSize,
+                               edtWidth->text() + QLatin1Char('x') + edtHeight->text());
     close();
 }
 
@@ -91,8 +94,8 @@ void TSizeForm::btnCancelClick()
 
 void TSizeForm::FormClose()
 {
-    if (m_main.Profile().Value(VideoGrid, VideoSize) == QLatin1String("Custom Size"))
-        m_main.SetGridValue(VideoGrid, VideoSize, QStringLiteral("Original Size"));
+    if (m_profilePane.Profile().Value(VideoGrid, VideoSize) == QLatin1String("Custom Size"))
+        m_profilePane.SetGridValue(VideoGrid, VideoSize, QStringLiteral("Original Size"));
     m_main.setEnabled(true);
 }
 

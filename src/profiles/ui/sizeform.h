@@ -4,7 +4,7 @@
 
 class QLineEdit;
 class QPushButton;
-class TMainForm;
+class TProfilePane;
 
 // "Video Size of output files": turns the "Custom Size" choice into a width-by-height text.
 // Created once at start and reused, so its boxes keep their text from one showing to the next.
@@ -13,8 +13,8 @@ class TSizeForm : public QWidget
 {
     Q_OBJECT
 public:
-    // A dialog of `mainWindow`, whose "Video Size" it sets.
-    explicit TSizeForm(TMainForm &mainWindow);
+    // A dialog of `mainWindow`; it sets the "Video Size" of the profile `profilePane` shows.
+    TSizeForm(TProfilePane &profilePane, QWidget &mainWindow);
 
     void FormShow();
     void btnOKClick();
@@ -32,5 +32,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    TMainForm &m_main;
+    TProfilePane &m_profilePane;
+    QWidget &m_main;
 };

@@ -1,7 +1,6 @@
 // The settings dialog's "General" page: the preferences, "Load Default" and the folder button.
 #include "settings/ui/settingform.h"
 
-#include "app/mainform.h"
 #include "base/filenames.h"
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
@@ -54,10 +53,10 @@ void TSettingForm::LoadGeneralPage(PreferenceSection section)
     // A file that cannot be read is reported and leaves the page as it is; a failed write-back
     // after a read changes nothing on disk and keeps what was read.
     UseSettingsFile(
-            this, PreferencesPath(m_main.Batch().Place()),
+            this, PreferencesPath(m_batch.Place()),
             [this, section](TNewInifile &ini) {
-                SetGeneralPage(ReadGeneralPreferences(ini, section,
-                                                      m_main.Batch().Place().defaultOutputFolder));
+                SetGeneralPage(
+                        ReadGeneralPreferences(ini, section, m_batch.Place().defaultOutputFolder));
             },
             WriteBack::Quiet);
 }
@@ -66,7 +65,7 @@ bool TSettingForm::SaveGeneralPage()
 {
     const GeneralPreferences page = GeneralPage();
     return UseSettingsFile(
-            this, PreferencesPath(m_main.Batch().Place()),
+            this, PreferencesPath(m_batch.Place()),
             [&page](TNewInifile &ini) { WriteGeneralPreferences(ini, page); }, WriteBack::Report);
 }
 

@@ -12,6 +12,7 @@
 #include "base/newinifiles.h"
 #include "conversion/ui/runpane.h"
 #include "platform/platform.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
@@ -31,7 +32,7 @@
 void TMainForm::bindPreferencesHandlers()
 {
     connect(sbtnOptions, &QToolButton::clicked, this, &TMainForm::tbtnSettingClick);
-    connect(bbtnSetting, &QPushButton::clicked, this, &TMainForm::bbtnSettingClick);
+    connect(m_profilePane, &TProfilePane::detailRequested, this, &TMainForm::bbtnSettingClick);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -97,19 +98,17 @@ void TMainForm::FormShow()
                 edtOutputdir->setText(ini.ReadString(QStringLiteral("Main"),
                                                      QStringLiteral("Output Path"),
                                                      Batch().Place().defaultOutputFolder));
-                if (cmbProfile->count() > 0) {
+                const QStringList names = m_profilePane->ProfileNames();
+                if (!names.isEmpty()) {
                     // A position outside the list selects nothing and is saved as -1 at exit.
-                    QStringList names;
-                    for (int i = 0; i < cmbProfile->count(); ++i)
-                        names << cmbProfile->itemText(i);
-                    cmbProfile->setCurrentIndex(ReadPreferredProfile(ini, names));
+                    m_profilePane->SetProfileIndex(ReadPreferredProfile(ini, names));
                     choseProfile = true;
                 }
             },
             WriteBack::Quiet);
     // Loaded after the preferences are released: one settings file open at a time.
     if (choseProfile)
-        cmbProfileChange();
+        m_profilePane->cmbProfileChange();
 }
 
 void TMainForm::FormClose()
@@ -117,7 +116,8 @@ void TMainForm::FormClose()
     UseSettingsFile(
             this, PreferencesPath(Batch().Place()),
             [this](TNewInifile &ini) {
-                WritePreferredProfile(ini, cmbProfile->currentIndex(), cmbProfile->currentText());
+                WritePreferredProfile(ini, m_profilePane->ProfileIndex(),
+                                      m_profilePane->ProfileName());
                 // The batch holds the general preferences in force (the settings dialog gives it
                 // every change) and the output folder the box shows.
                 GeneralPreferences general = Batch().Preferences();
@@ -143,6 +143,6 @@ void TMainForm::bbtnSettingClick()
     m_settings->show();
     m_settings->pgcSetting->setCurrentIndex(1);
     // The dialog shows the profile as stored, not the changes made in this window's grids.
-    m_settings->cmbProfile->setCurrentIndex(cmbProfile->currentIndex());
+    m_settings->cmbProfile->setCurrentIndex(m_profilePane->ProfileIndex());
     m_settings->cmbProfileChange();
 }

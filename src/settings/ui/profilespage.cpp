@@ -2,14 +2,13 @@
 // into the profile (OK) or into a copy of it ("Save as...").
 #include "settings/ui/settingform.h"
 
-#include "app/mainform.h"
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "platform/platform.h"
 #include "profiles/profileloader.h"
 #include "profiles/profilerepository.h"
 #include "profiles/profilesaver.h"
-#include "profiles/ui/gridsection.h"
+#include "profiles/ui/profilecolumn.h"
 #include "profiles/ui/profilegrids.h"
 #include "settings/ui/settingsfile.h"
 
@@ -18,22 +17,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QToolButton>
 
 void TSettingForm::bindProfileHandlers()
 {
-    m_profileGrids = std::make_unique<TProfileGrids>(m_profile, vleVideo, vleAudio, vleAdvanced);
     // Only the user's pick; "&Detail" sets the position and runs cmbProfileChange itself.
     connect(cmbProfile, &QComboBox::activated, this, [this] { cmbProfileChange(); });
     connect(btnSaveAs, &QPushButton::clicked, this, &TSettingForm::btnSaveAsClick);
     connect(btnRestore, &QPushButton::clicked, this, &TSettingForm::btnRestoreClick);
     // Only a profile the program shipped has values to bring back; the user's own have none.
     connect(cmbProfile, &QComboBox::currentIndexChanged, this, [this] {
-        btnRestore->setEnabled(m_main.Batch().Profiles().HasOriginal(cmbProfile->currentText()));
+        btnRestore->setEnabled(m_batch.Profiles().HasOriginal(cmbProfile->currentText()));
     });
-    connect(btnVideo, &QToolButton::clicked, this, &TSettingForm::btnVideoClick);
-    connect(btnAudio, &QToolButton::clicked, this, &TSettingForm::btnAudioClick);
-    connect(btnAdvanced, &QToolButton::clicked, this, &TSettingForm::btnAdvancedClick);
+    connect(m_column, &TProfileColumn::sectionClicked, this, [this](int number) {
+        void (TSettingForm::*const handlers[])()
+                = {&TSettingForm::btnVideoClick, &TSettingForm::btnAudioClick,
+                   &TSettingForm::btnAdvancedClick};
+        (this->*handlers[number - VideoGrid])();
+    });
     for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced}) {
         grid->SetDrawCellHandler(
                 [grid](int col, int row, const QRect &, TValueListEditor::CellColors &colors) {
@@ -46,13 +46,12 @@ void TSettingForm::bindProfileHandlers()
 
 void TSettingForm::repaintGrids()
 {
-    for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced})
-        grid->viewport()->repaint();
+    m_column->RepaintGrids();
 }
 
 QString TSettingForm::ChosenProfilePath() const
 {
-    return m_main.Batch().Profiles().PathOf(cmbProfile->currentText());
+    return m_batch.Profiles().PathOf(cmbProfile->currentText());
 }
 
 void TSettingForm::cmbProfileChange()
@@ -60,9 +59,8 @@ void TSettingForm::cmbProfileChange()
     if (!QFileInfo(ChosenProfilePath()).isFile())
         return;
     const QString name = cmbProfile->currentText();
-    LoadProfileIntoDialog([this, &name](TProfile &profile) {
-        return m_main.Batch().Profiles().Read(name, profile);
-    });
+    LoadProfileIntoDialog(
+            [this, &name](TProfile &profile) { return m_batch.Profiles().Read(name, profile); });
 }
 
 void TSettingForm::LoadProfileIntoDialog(const std::function<bool(TProfile &)> &read)
@@ -71,12 +69,12 @@ void TSettingForm::LoadProfileIntoDialog(const std::function<bool(TProfile &)> &
     // the grids show what was read.
     try {
         if (read(m_profile))
-            m_profileGrids->Show();
+            m_column->ShowProfile();
     } catch (const EListError &error) {
-        m_profileGrids->Show(false);
+        m_column->ShowProfile(false);
         Platform::ShowMessage(error.message());
     } catch (const EIniFileError &error) {
-        m_profileGrids->Show(false);
+        m_column->ShowProfile(false);
         Platform::ShowMessage(error.message());
     }
 }
@@ -101,8 +99,7 @@ bool TSettingForm::CopyProfileAs(const QString &source, const QString &destinati
 
 void TSettingForm::CommitGridEditors()
 {
-    for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced})
-        grid->CommitEditor();
+    m_column->CommitEditors();
 }
 
 void TSettingForm::btnSaveAsClick()
@@ -111,7 +108,7 @@ void TSettingForm::btnSaveAsClick()
     // No overwrite question: an existing file is replaced.
     const QString destination = Platform::services().getSaveFileName(
             this, QStringLiteral(".apf"), QStringLiteral("Profiles (*.apf)|*.apf"),
-            m_main.Batch().Profiles().Folder());
+            m_batch.Profiles().Folder());
     if (destination.isEmpty())
         return;
     CopyProfileAs(ChosenProfilePath(), destination);
@@ -120,25 +117,25 @@ void TSettingForm::btnSaveAsClick()
 void TSettingForm::btnRestoreClick()
 {
     const QString name = cmbProfile->currentText();
-    if (!m_main.Batch().Profiles().HasOriginal(name))
+    if (!m_batch.Profiles().HasOriginal(name))
         return;
     // The values are the original's; the profile they belong to is still the chosen one.
     LoadProfileIntoDialog([this, &name](TProfile &profile) {
-        return m_main.Batch().Profiles().ReadOriginal(name, profile);
+        return m_batch.Profiles().ReadOriginal(name, profile);
     });
 }
 
 void TSettingForm::btnVideoClick()
 {
-    ToggleSection(btnVideo, vleVideo);
+    m_column->ToggleSection(VideoGrid);
 }
 
 void TSettingForm::btnAudioClick()
 {
-    ToggleSection(btnAudio, vleAudio);
+    m_column->ToggleSection(AudioGrid);
 }
 
 void TSettingForm::btnAdvancedClick()
 {
-    ToggleSection(btnAdvanced, vleAdvanced);
+    m_column->ToggleSection(AdvancedGrid);
 }

@@ -1,13 +1,14 @@
 // The settings dialog's construction: its pages, controls and bindings.
 #include "settings/ui/settingform.h"
 
-#include "platform/dialogwindow.h"
 #include "app/mainform.h"
+#include "platform/dialogwindow.h"
 #include "platform/placedwidget.h"
 #include "conversion/batch.h"
 #include "profiles/profilecatalogue.h"
-#include "profiles/ui/gridsection.h"
-#include "profiles/ui/profilegrids.h"
+#include "profiles/profileloader.h"
+#include "profiles/ui/profilecolumn.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 
 #include <QCheckBox>
@@ -23,10 +24,13 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-TSettingForm::TSettingForm(TMainForm &mainWindow)
+TSettingForm::TSettingForm(TBatch &batch, TProfilePane &profilePane, QLineEdit &outputFolder,
+                           QWidget &mainWindow)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_batch(batch)
+    , m_profilePane(profilePane)
+    , m_outputFolder(outputFolder)
     , m_main(mainWindow)
 {
     setObjectName(QStringLiteral("SettingForm"));
@@ -149,7 +153,7 @@ void TSettingForm::createGeneralPage()
 
 void TSettingForm::PageChanged()
 {
-    m_main.Batch().SetPreferences(GeneralPage());
+    m_batch.SetPreferences(GeneralPage());
 }
 
 void TSettingForm::createProfilesPage()
@@ -169,39 +173,24 @@ void TSettingForm::createProfilesPage()
                                          QRect(8, 42, 349, 366));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     // The same design-time rows as the main window's grids, until a profile is chosen; the
     // headers in the button shadow colour.
-    const QColor shadow = palette().color(QPalette::Dark);
-    GridSection video
-            = AddGridSection(column, QStringLiteral("Video"), shadow, 349, DesignTimeRows(1));
-    GridSection audio
-            = AddGridSection(column, QStringLiteral("Audio"), shadow, 349, DesignTimeRows(2));
-    GridSection advanced
-            = AddGridSection(column, QStringLiteral("Advanced"), shadow, 349, DesignTimeRows(3));
-    panVideo = video.header;
-    btnVideo = video.button;
-    vleVideo = video.grid;
-    panAudio = audio.header;
-    btnAudio = audio.button;
-    vleAudio = audio.grid;
-    panAdvanced = advanced.header;
-    btnAdvanced = advanced.button;
-    vleAdvanced = advanced.grid;
+    TProfileColumn::Look look;
+    look.width = 349;
+    look.headerColor = palette().color(QPalette::Dark);
+    m_column = new TProfileColumn(m_profile, look);
+    vleVideo = m_column->Grid(VideoGrid);
+    vleAudio = m_column->Grid(AudioGrid);
+    vleAdvanced = m_column->Grid(AdvancedGrid);
     for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced})
         grid->SetColWidths(160, 200);
-    column->addStretch(1);
-    ScrollBox1->setWidget(content);
+    ScrollBox1->setWidget(m_column);
 }
 
 void TSettingForm::FormCreate()
 {
     // The dialog's list is a copy of the main window's, taken once; nothing is chosen in it.
-    for (int i = 0; i < m_main.cmbProfile->count(); ++i)
-        cmbProfile->addItem(m_main.cmbProfile->itemText(i));
+    cmbProfile->addItems(m_profilePane.ProfileNames());
     cmbProfile->setCurrentIndex(-1);
     LoadGeneralPage(PreferenceSection::Main);
 }
@@ -211,7 +200,7 @@ void TSettingForm::FormShow()
     CentreOnMainWindow(this, &m_main);
     // Without a modal loop of its own, the dialog keeps the main window from taking input.
     m_main.setEnabled(false);
-    edtOutputDir->setText(m_main.edtOutputdir->text());
+    edtOutputDir->setText(m_outputFolder.text());
 }
 
 void TSettingForm::FormClose()
@@ -238,17 +227,17 @@ void TSettingForm::btnOKClick()
 {
     // A shortcut presses the button without taking the focus from a value being typed.
     CommitGridEditors();
-    m_main.edtOutputdir->setText(edtOutputDir->text());
+    m_outputFolder.setText(edtOutputDir->text());
     const bool preferencesSaved = SaveGeneralPage();
 
     const QString profile = ChosenProfilePath();
     // An installed program saves a shipped profile into the user's copy of it, made now.
-    const QString target = m_main.Batch().Profiles().SavePathOf(cmbProfile->currentText());
+    const QString target = m_batch.Profiles().SavePathOf(cmbProfile->currentText());
     const bool profileSaved = !QFileInfo(profile).isFile()
             || (target == profile ? SaveGridsToProfile(profile) : CopyProfileAs(profile, target));
     // The main window shows what was saved; after a failed save there is nothing new to show.
-    if (profileSaved && m_main.cmbProfile->currentText() == cmbProfile->currentText())
-        m_main.cmbProfileChange();
+    if (profileSaved && m_profilePane.ProfileName() == cmbProfile->currentText())
+        m_profilePane.cmbProfileChange();
 
     // A dialog whose changes were not all written stays open, so the user can try again, save
     // the profile elsewhere or cancel.

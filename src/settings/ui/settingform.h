@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -18,9 +17,9 @@ class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
-class QVBoxLayout;
-class TMainForm;
-class TProfileGrids;
+class TBatch;
+class TProfileColumn;
+class TProfilePane;
 
 // The settings dialog: the "General" page (preferences) and the "Profiles" page (profile
 // editing). Created once at start, after the main window, and kept; shown without a modal loop.
@@ -29,8 +28,10 @@ class TSettingForm : public QWidget
 {
     Q_OBJECT
 public:
-    // A dialog of `mainWindow`: it edits that window's batch, output folder and profile.
-    explicit TSettingForm(TMainForm &mainWindow);
+    // A dialog of `mainWindow`: it edits the batch's preferences and profiles, the output
+    // folder `outputFolder` shows, and what the profile pane shows of the profile it saves.
+    TSettingForm(TBatch &batch, TProfilePane &profilePane, QLineEdit &outputFolder,
+                 QWidget &mainWindow);
     ~TSettingForm() override;
 
     // --- Dialog (settingform.cpp) -----------------------------------------------------------
@@ -103,14 +104,9 @@ public:
     QPushButton *btnRestore = nullptr;
     QPushButton *btnSaveAs = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
-    QWidget *panVideo = nullptr;
-    QToolButton *btnVideo = nullptr;
+    // The grids of the page's parameter column.
     TValueListEditor *vleVideo = nullptr;
-    QWidget *panAudio = nullptr;
-    QToolButton *btnAudio = nullptr;
     TValueListEditor *vleAudio = nullptr;
-    QWidget *panAdvanced = nullptr;
-    QToolButton *btnAdvanced = nullptr;
     TValueListEditor *vleAdvanced = nullptr;
 
 protected:
@@ -123,8 +119,10 @@ private:
     void bindProfileHandlers();
     void repaintGrids();
 
-    TMainForm &m_main;
+    TBatch &m_batch;
+    TProfilePane &m_profilePane;
+    QLineEdit &m_outputFolder;
+    QWidget &m_main;
     TProfile m_profile;
-    // Gone before the profile it edits.
-    std::unique_ptr<TProfileGrids> m_profileGrids;
+    TProfileColumn *m_column = nullptr;
 };

@@ -102,12 +102,12 @@ bool TMainForm::Adding() const
 
 void TMainForm::AddTask(const QString &path)
 {
-    Batch().Intake().AddFiles({path}, ProfileExt());
+    Batch().Intake().AddFiles({path}, Batch().ProfileExt());
 }
 
 void TMainForm::AddFolder(const QString &folder)
 {
-    Batch().Intake().AddFolder(folder, ProfileExt());
+    Batch().Intake().AddFolder(folder, Batch().ProfileExt());
 }
 
 void TMainForm::LockControlsForAdd(bool locked)
@@ -121,7 +121,6 @@ void TMainForm::LockControlsForAdd(bool locked)
         if (locked || !running)
             control->setEnabled(!locked);
     }
-    bbtnSetting->setEnabled(!locked);
     // The command line is taken in before the list's menu exists.
     if (mniUndo)
         mniUndo->setEnabled(!locked && Batch().History().CanUndo());
@@ -135,7 +134,7 @@ void TMainForm::tbtnAddFileClick()
     QStringList ordered = files.mid(1);
     if (!files.isEmpty())
         ordered << files.constFirst();
-    Batch().Intake().AddFiles(ordered, ProfileExt(), [this] {
+    Batch().Intake().AddFiles(ordered, Batch().ProfileExt(), [this] {
         if (Tasks().Count() != 1)
             return;
         Tasks().SetSelected(0, true);
@@ -187,7 +186,7 @@ void TMainForm::WMDropFiles(const QStringList &names)
 {
     if (ltvTask->Locked())
         return;
-    Batch().Intake().AddDropped(names, ProfileExt());
+    Batch().Intake().AddDropped(names, Batch().ProfileExt());
 }
 
 void TMainForm::TakeCommandLine(const QStringList &parameters)
@@ -197,5 +196,5 @@ void TMainForm::TakeCommandLine(const QStringList &parameters)
     // The window must come up all the same; the list's paths are simply missing.
     if (!CommandLinePaths(parameters, paths, error))
         Platform::ShowMessage(error);
-    Batch().Intake().AddPaths(paths, ProfileExt());
+    Batch().Intake().AddPaths(paths, Batch().ProfileExt());
 }

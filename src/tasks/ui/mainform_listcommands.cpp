@@ -70,9 +70,9 @@ void TMainForm::tbtnRemoveClick()
         return;
     Batch().History().RemoveSelected();
     // Emptied even when nothing was removed.
-    SetGridValue(0, QStringLiteral("New FileName"), QString());
-    SetGridValue(0, QStringLiteral("Start Time"), QString());
-    SetGridValue(0, QStringLiteral("End Time"), QString());
+    vleOutput->SetValues(QStringLiteral("New FileName"), QString());
+    vleOutput->SetValues(QStringLiteral("Start Time"), QString());
+    vleOutput->SetValues(QStringLiteral("End Time"), QString());
 }
 
 void TMainForm::tbtnClearClick()
@@ -80,9 +80,9 @@ void TMainForm::tbtnClearClick()
     if (Adding() || ltvTask->Locked())
         return;
     Batch().History().Clear();
-    SetGridValue(0, QStringLiteral("New FileName"), QString());
-    SetGridValue(0, QStringLiteral("Start Time"), QString());
-    SetGridValue(0, QStringLiteral("End Time"), QString());
+    vleOutput->SetValues(QStringLiteral("New FileName"), QString());
+    vleOutput->SetValues(QStringLiteral("Start Time"), QString());
+    vleOutput->SetValues(QStringLiteral("End Time"), QString());
 }
 
 // Marks move by hand, not by a click, so the output grid keeps showing its task, which has

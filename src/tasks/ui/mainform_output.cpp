@@ -5,6 +5,7 @@
 #include "tasks/tasklist.h"
 
 #include "platform/platform.h"
+#include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
 #include "tasks/outputsettings.h"
 #include "tasks/taskrecord.h"
@@ -75,16 +76,16 @@ void TMainForm::ltvTaskClick()
 {
     const int index = Tasks().FirstSelected();
     if (index < 0) {
-        SetGridValue(0, NewFileNameKey, QString());
-        SetGridValue(0, StartTimeKey, QString());
-        SetGridValue(0, EndTimeKey, QString());
+        vleOutput->SetValues(NewFileNameKey, QString());
+        vleOutput->SetValues(StartTimeKey, QString());
+        vleOutput->SetValues(EndTimeKey, QString());
         return;
     }
     const ltvItemData task = TaskRecord(Tasks().At(index));
     // The grid shows the extension of the profile in force, whatever the task was given.
-    SetGridValue(0, NewFileNameKey, task.NewFileName + ProfileExt());
-    SetGridValue(0, StartTimeKey, task.ClipStartTime);
-    SetGridValue(0, EndTimeKey, task.ClipEndTime);
+    vleOutput->SetValues(NewFileNameKey, task.NewFileName + Batch().ProfileExt());
+    vleOutput->SetValues(StartTimeKey, task.ClipStartTime);
+    vleOutput->SetValues(EndTimeKey, task.ClipEndTime);
 }
 
 void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
@@ -95,7 +96,7 @@ void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
     ltvItemData task = TaskRecord(Tasks().At(index));
     const OutputRefusals refused = ApplyOutputSettings(
             task, vleOutput->Values(QStringLiteral("New Filename")),
-            vleOutput->Values(StartTimeKey), vleOutput->Values(EndTimeKey), ProfileExt());
+            vleOutput->Values(StartTimeKey), vleOutput->Values(EndTimeKey), Batch().ProfileExt());
     // Only the output choices: the status and the probed range may be changed by a run
     // meanwhile and must not be overwritten with this copy.
     WriteTaskFields(Tasks(), index,
@@ -107,16 +108,16 @@ void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
         QString key;
         QString refusal;
         QString kept;
-    } cells[] = {
-            {QStringLiteral("New Filename"), refused.fileName, ShownFileName(task, ProfileExt())},
-            {StartTimeKey, refused.startTime, task.ClipStartTime},
-            {EndTimeKey, refused.endTime, task.ClipEndTime}};
+    } cells[] = {{QStringLiteral("New Filename"), refused.fileName,
+                  ShownFileName(task, Batch().ProfileExt())},
+                 {StartTimeKey, refused.startTime, task.ClipStartTime},
+                 {EndTimeKey, refused.endTime, task.ClipEndTime}};
     QString title;
     QString why;
     for (const auto &cell : cells) {
         if (cell.refusal.isEmpty())
             continue;
-        SetGridValue(0, cell.key, cell.kept);
+        vleOutput->SetValues(cell.key, cell.kept);
         if (why.isEmpty()) {
             title = cell.key + QStringLiteral(" not changed");
             why = cell.refusal;
@@ -142,8 +143,8 @@ void TMainForm::vleOutputMouseDown(Qt::MouseButton, const QPoint &)
 void TMainForm::vleOutputClick()
 {
     // The grid that lost the focus must drop its highlight at once.
-    for (TValueListEditor *grid : {vleOutput, vleVideo, vleAudio, vleAdvanced})
-        grid->viewport()->repaint();
+    for (int grid = 0; grid < 4; ++grid)
+        m_profilePane->Grid(grid)->viewport()->repaint();
 }
 
 void TMainForm::vleOutputDrawCell(int col, int row, const QRect &, QColor &font, QColor &brush)
