@@ -8,6 +8,7 @@
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "platform/platform.h"
+#include "preview/ui/previewpane.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/ui/profilegrids.h"
 #include "profiles/ui/sizeform.h"
@@ -17,6 +18,7 @@
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -43,7 +45,12 @@ TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
     bindConversionHandlers();
     bindPreferencesHandlers();
     bindSectionHandlers();
-    bindPreviewHandlers();
+    // The player stands at the top of the profile column; the list's Open plays the selection.
+    m_previewPane = new TPreviewPane(Batch(), panProfile);
+    m_previewPane->setGeometry(0, 0, 250, 225);
+    connect(ltvTask, &QAbstractItemView::doubleClicked, m_previewPane,
+            &TPreviewPane::PreviewSelectedTask);
+    connect(mniOpen, &QAction::triggered, m_previewPane, &TPreviewPane::PreviewSelectedTask);
     bindProductHandlers();
     bindChromeHandlers();
 }

@@ -23,7 +23,6 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QSlider;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -31,7 +30,7 @@ class TAboutForm;
 class TAdvListView;
 class TBatch;
 class TKeptQueue;
-class TPreviewGraph;
+class TPreviewPane;
 class TProfileGrids;
 class TSettingForm;
 class TSizeForm;
@@ -211,21 +210,6 @@ public:
     // ends its encoders, marks their tasks "Stop" and ends, so the close goes on as usual.
     void StopRunForClose();
 
-    // --- Preview -------------------------------------------------------------------------
-    // The player's graph, a child of VideoWindow1; tests may put another in its place.
-    TPreviewGraph *FilterGraph = nullptr;
-    void bindPreviewHandlers();
-    // Plays the selected task with the lowest row from its beginning.
-    void PreviewSelectedTask();
-    void ltvTaskDblClick();
-    void sbtnPlayClick();
-    void sbtnPauseClick();
-    void sbtnStopClick();
-    // Once a second while playing: the bar follows the graph unless its thumb is held, then
-    // TrackBarTimer.
-    void TrackBarTick();
-    void TrackBarTimer();
-
     // --- Controls ------------------------------------------------------------------------
     QWidget *panTop = nullptr;
     QWidget *panMain = nullptr;
@@ -245,7 +229,6 @@ public:
     QToolButton *sbtnOptions = nullptr;
 
     QWidget *panProfile = nullptr;
-    QWidget *panPreview = nullptr;
     QScrollArea *sbxProfile = nullptr;
     QWidget *panOutput = nullptr;
     QToolButton *btnOutput = nullptr;
@@ -295,15 +278,6 @@ public:
     QSet<int> RunningRows;
     QTimer *timerTime = nullptr;
 
-    // Preview
-    QWidget *VideoWindow1 = nullptr;
-    QSlider *TrackBar = nullptr;
-    QTimer *tmrTrackBar = nullptr;
-    QToolButton *sbtnPlay = nullptr;
-    QToolButton *sbtnPause = nullptr;
-    QToolButton *sbtnStop = nullptr;
-    QLabel *labPreviewTime = nullptr;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -327,4 +301,5 @@ private:
     QPointer<TAboutForm> m_about;
     QPointer<TSettingForm> m_settings;
     QPointer<TSizeForm> m_size;
+    TPreviewPane *m_previewPane = nullptr;
 };

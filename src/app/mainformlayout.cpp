@@ -174,7 +174,6 @@ void TMainForm::createProfilePane()
 {
     panProfile = panel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
     panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), StripColor);
-    panPreview = panel(panProfile, QStringLiteral("panPreview"), QRect(0, 0, 250, 225), Backdrop);
     // The caption has a band of its own above the sections, clear of the preview's buttons, so
     // it reads as the sections' title and not as a button's label.
     QWidget *band = panel(panProfile, QStringLiteral("panProfileCaption"), QRect(0, 226, 237, 18),

@@ -85,7 +85,6 @@ void TMainForm::StopRunForClose()
 
 void TMainForm::LockControls()
 {
-    sbtnStopClick();
     for (QWidget *control : std::initializer_list<QWidget *> {
                  sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
         control->setEnabled(false);
