@@ -5,7 +5,6 @@
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "base/filenames.h"
-#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "platform/platform.h"
 #include "preview/ui/previewpane.h"
@@ -13,7 +12,7 @@
 #include "profiles/ui/profilegrids.h"
 #include "profiles/ui/sizeform.h"
 #include "profiles/ui/valuelisteditor.h"
-#include "settings/preferences.h"
+#include "settings/preferencesfile.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
@@ -98,27 +97,18 @@ void TMainForm::FormCreate()
     PrepareSettingsPlace(place);
     edtOutputdir->setText(place.defaultOutputFolder);
 
-    // Reading the version creates the file when there is none, so it exists after the first
-    // start (a file that is there is only read); in a folder the user may only read, that
-    // creation fails without a word.
-    try {
-        auto ini = std::make_unique<TNewInifile>(PreferencesPath(place));
-        // A file that is no text is used for nothing and left as it is; the window tells so
-        // once it is shown.
-        if (ini->HoldsText()) {
-            place.version = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                            QStringLiteral("3.0"));
-            // The settings dialog, made later, brings the rest; the folders named on the
-            // command line need to know now whether their subfolders come along.
-            Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main,
-                                                          place.defaultOutputFolder));
-        }
-        WriteBackAndFree(ini);
-        if (PreferencesPath(place) != ProgramPreferencesPath(place))
-            place.version = ReadProgramVersion(place, place.version);
-    } catch (const EIniFileError &error) {
-        Platform::ShowMessage(error.message());
-    }
+    // The one read of the preferences; the window shows and saves what the batch then holds.
+    // A file that is no text is used for nothing and left as it is; the window tells so once it
+    // is shown.
+    QString error;
+    const StoredPreferences stored
+            = LoadPreferences(place, PreferencesAccess::CreateMissing, &error);
+    if (!error.isEmpty())
+        Platform::ShowMessage(error);
+    place.version = stored.version;
+    // The folders named on the command line need to know now whether their subfolders come
+    // along.
+    Batch().SetStoredValue(stored);
     Batch().SetPlace(place);
     SetProductInfo(*this);
 

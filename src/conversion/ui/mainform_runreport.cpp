@@ -2,39 +2,28 @@
 // at the next start with the offer to open the run's report.
 #include "app/mainform.h"
 
-#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "conversion/runreport.h"
 #include "platform/platform.h"
-#include "settings/preferences.h"
-#include "settings/settingsplace.h"
-#include "settings/ui/settingsfile.h"
+#include "settings/preferencesfile.h"
 
 void TMainForm::KeepUnreportedFailures()
 {
     const UnreportedFailures failures = Batch().LastRunFailures();
     if (failures.failed == 0)
         return;
-    UseSettingsFile(
-            this, PreferencesPath(Batch().Place()),
-            [&failures](TNewInifile &ini) { WriteUnreportedFailures(ini, failures); },
-            WriteBack::Quiet);
+    Batch().SetUnreportedFailures(failures);
+    SavePreferences(Batch().Place(), Batch().StoredValue(), UnreportedPart);
 }
 
 void TMainForm::TellUnreportedFailures()
 {
-    UnreportedFailures failures;
-    UseSettingsFile(
-            this, PreferencesPath(Batch().Place()),
-            [&failures](TNewInifile &ini) {
-                failures = ReadUnreportedFailures(ini);
-                // Told once: cleared before the question, whatever the answer.
-                if (failures.failed > 0)
-                    WriteUnreportedFailures(ini, UnreportedFailures());
-            },
-            WriteBack::Quiet);
+    const UnreportedFailures failures = Batch().LoadedValue().unreported;
     if (failures.failed == 0)
         return;
+    // Told once: cleared before the question, whatever the answer.
+    Batch().SetUnreportedFailures(UnreportedFailures());
+    SavePreferences(Batch().Place(), Batch().StoredValue(), UnreportedPart);
     const QString caption = QStringLiteral("Failed tasks");
     const QString text = UnreportedFailuresText(failures);
     if (failures.report.isEmpty()) {
