@@ -10,6 +10,7 @@
 #include "testwindows.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QSlider>
@@ -88,6 +89,7 @@ private slots:
     void cleanup();
 
     void nothingPlaysAtStart();
+    void panelShowsTheColumnsColour();
     void openTask_data();
     void openTask();
     void activatedOnce();
@@ -152,6 +154,20 @@ void TestPreview::nothingPlaysAtStart()
     QVERIFY(!preview()->Graph()->IsActive());
     QVERIFY(!WindowControl<QTimer>("tmrTrackBar")->isActive());
     m_graph = nullptr;
+}
+
+// The panel is drawn in the blue of the profile column it stands in, under the skin's style
+// sheet too, so the light buttons and the time label stay readable on it.
+void TestPreview::panelShowsTheColumnsColour()
+{
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    const QImage panel = preview()->grab().toImage();
+    const QColor column = WindowControl<QWidget>("panProfile")->palette().color(QPalette::Window);
+    QCOMPARE(column, QColor(46, 88, 140));
+    // Beside the video window, under the bar and beside the time label.
+    for (const QPoint &point : {QPoint(240, 10), QPoint(5, 195), QPoint(150, 215)})
+        QCOMPARE(panel.pixelColor(point), column);
 }
 
 void TestPreview::openTask_data()

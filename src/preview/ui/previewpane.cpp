@@ -46,8 +46,12 @@ TPreviewPane::TPreviewPane(TBatch &batch, QWidget *parent)
     , m_batch(batch)
 {
     setObjectName(QStringLiteral("panPreview"));
-    // The panel's colour is the one it inherits from the column it stands in.
+    // The colour of the column it stands in, as its own: under the skin's style sheet a
+    // panel's colour does not pass on to the panels inside it.
     setAutoFillBackground(true);
+    QPalette column = palette();
+    column.setColor(QPalette::Window, parent->palette().color(QPalette::Window));
+    setPalette(column);
     createControls();
     connect(sbtnPlay, &QToolButton::clicked, this, &TPreviewPane::sbtnPlayClick);
     connect(sbtnPause, &QToolButton::clicked, this, &TPreviewPane::sbtnPauseClick);
