@@ -1,8 +1,8 @@
 #include "app/application.h"
-#include "base/newinifiles.h"
+#include "settings/preferencesfile.h"
+#include "settings/settingsplace.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
 
 #include <cstring>
@@ -37,13 +37,10 @@ int answerWithoutWindow(int argc, char *argv[])
         return 0;
     }
     // Read only: the window program writes the preferences, and not from here.
-    QString versionText = QStringLiteral("3.0");
-    try {
-        const TNewInifile ini(QDir(QCoreApplication::applicationDirPath())
-                                      .filePath(QStringLiteral("Preferences.ini")));
-        versionText
-                = ini.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), versionText);
-    } catch (const EIniFileError &) { }
+    const QString versionText
+            = LoadPreferences(SettingsPlaceFor(QCoreApplication::applicationDirPath()),
+                              PreferencesAccess::ReadOnly)
+                      .version;
     out << "vantrel " << versionText << '\n';
     return 0;
 }

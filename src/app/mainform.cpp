@@ -5,16 +5,22 @@
 #include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "base/filenames.h"
-#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "platform/platform.h"
+#include "preview/ui/previewpane.h"
+#include "profiles/profilecatalogue.h"
+#include "profiles/ui/profilegrids.h"
 #include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
+#include "profiles/ui/valuelisteditor.h"
 #include "settings/preferences.h"
+#include "settings/preferencesfile.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 #include "tasks/ui/tasklistview.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,7 +44,12 @@ TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
     bindTaskCommands();
     bindConversionHandlers();
     bindPreferencesHandlers();
-    bindPreviewHandlers();
+    // The player stands at the top of the profile column; the list's Open plays the selection.
+    m_previewPane = new TPreviewPane(Batch(), panProfile);
+    m_previewPane->setGeometry(0, 0, 250, 225);
+    connect(ltvTask, &QAbstractItemView::doubleClicked, m_previewPane,
+            &TPreviewPane::PreviewSelectedTask);
+    connect(mniOpen, &QAction::triggered, m_previewPane, &TPreviewPane::PreviewSelectedTask);
     bindProductHandlers();
     bindChromeHandlers();
 }
@@ -88,27 +99,18 @@ void TMainForm::FormCreate()
     PrepareSettingsPlace(place);
     edtOutputdir->setText(place.defaultOutputFolder);
 
-    // Reading the version creates the file when there is none, so it exists after the first
-    // start (a file that is there is only read); in a folder the user may only read, that
-    // creation fails without a word.
-    try {
-        auto ini = std::make_unique<TNewInifile>(PreferencesPath(place));
-        // A file that is no text is used for nothing and left as it is; the window tells so
-        // once it is shown.
-        if (ini->HoldsText()) {
-            place.version = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                            QStringLiteral("3.0"));
-            // The settings dialog, made later, brings the rest; the folders named on the
-            // command line need to know now whether their subfolders come along.
-            Batch().SetPreferences(ReadGeneralPreferences(*ini, PreferenceSection::Main,
-                                                          place.defaultOutputFolder));
-        }
-        WriteBackAndFree(ini);
-        if (PreferencesPath(place) != ProgramPreferencesPath(place))
-            place.version = ReadProgramVersion(place, place.version);
-    } catch (const EIniFileError &error) {
-        Platform::ShowMessage(error.message());
-    }
+    // The one read of the preferences; the window shows and saves what the batch then holds.
+    // A file that is no text is used for nothing and left as it is; the window tells so once it
+    // is shown.
+    QString error;
+    const StoredPreferences stored
+            = LoadPreferences(place, PreferencesAccess::CreateMissing, &error);
+    if (!error.isEmpty())
+        Platform::ShowMessage(error);
+    place.version = stored.version;
+    // The folders named on the command line need to know now whether their subfolders come
+    // along.
+    Batch().SetStoredValue(stored);
     Batch().SetPlace(place);
     SetProductInfo(*this);
 

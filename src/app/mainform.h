@@ -19,7 +19,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QSlider;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -27,7 +26,7 @@ class TAboutForm;
 class TAdvListView;
 class TBatch;
 class TKeptQueue;
-class TPreviewGraph;
+class TPreviewPane;
 class TProfilePane;
 class TRunPane;
 class TSettingForm;
@@ -145,21 +144,6 @@ public:
     void LockControls();
     void UnlockControls();
 
-    // --- Preview -------------------------------------------------------------------------
-    // The player's graph, a child of VideoWindow1; tests may put another in its place.
-    TPreviewGraph *FilterGraph = nullptr;
-    void bindPreviewHandlers();
-    // Plays the selected task with the lowest row from its beginning.
-    void PreviewSelectedTask();
-    void ltvTaskDblClick();
-    void sbtnPlayClick();
-    void sbtnPauseClick();
-    void sbtnStopClick();
-    // Once a second while playing: the bar follows the graph unless its thumb is held, then
-    // TrackBarTimer.
-    void TrackBarTick();
-    void TrackBarTimer();
-
     // --- Controls ------------------------------------------------------------------------
     QWidget *panTop = nullptr;
     QWidget *panMain = nullptr;
@@ -179,7 +163,6 @@ public:
     QToolButton *sbtnOptions = nullptr;
 
     QWidget *panProfile = nullptr;
-    QWidget *panPreview = nullptr;
     // The profile pane's top section, which the task list's output settings edit.
     TValueListEditor *vleOutput = nullptr;
 
@@ -198,14 +181,6 @@ public:
     QAction *mniClear = nullptr;
     QAction *mniUndo = nullptr;
 
-    // Preview
-    QWidget *VideoWindow1 = nullptr;
-    QSlider *TrackBar = nullptr;
-    QTimer *tmrTrackBar = nullptr;
-    QToolButton *sbtnPlay = nullptr;
-    QToolButton *sbtnPause = nullptr;
-    QToolButton *sbtnStop = nullptr;
-    QLabel *labPreviewTime = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -231,4 +206,5 @@ private:
     QPointer<TAboutForm> m_about;
     QPointer<TSettingForm> m_settings;
     QPointer<TSizeForm> m_size;
+    TPreviewPane *m_previewPane = nullptr;
 };

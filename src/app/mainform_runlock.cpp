@@ -22,7 +22,6 @@ void TMainForm::bindConversionHandlers()
 
 void TMainForm::LockControls()
 {
-    sbtnStopClick();
     for (QWidget *control : std::initializer_list<QWidget *> {
                  sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
         control->setEnabled(false);

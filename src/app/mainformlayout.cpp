@@ -172,7 +172,6 @@ void TMainForm::createProfilePane()
 {
     panProfile = panel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
     panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), StripColor);
-    panPreview = panel(panProfile, QStringLiteral("panPreview"), QRect(0, 0, 250, 225), Backdrop);
     // The caption band and the sections below the preview.
     m_profilePane = new TProfilePane(Batch(), panProfile);
     m_profilePane->setGeometry(0, 226, 237, 208);

@@ -12,7 +12,7 @@
 #include "profiles/profile.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profilesaver.h"
-#include "settings/preferences.h"
+#include "settings/preferencesfile.h"
 #include "settings/settingsplace.h"
 #include "tasks/intake.h"
 #include "tasks/outputsettings.h"
@@ -228,29 +228,24 @@ int TCliConverter::prepare()
     SettingsPlace place = SettingsPlaceFor(m_programFolder);
     PrepareSettingsPlace(place);
     m_batch->SetPlace(place);
-    GeneralPreferences preferences;
-    preferences.outputPath = place.defaultOutputFolder;
-    try {
-        // Only read: the preferences belong to the window program, which writes them.
-        const TNewInifile ini(PreferencesPath(place));
-        place.version = ReadProgramVersion(place, place.version);
-        m_batch->SetPlace(place);
-        // A file that is no text gives nothing but the defaults, and the user is told why.
-        const bool text = ini.HoldsText();
-        if (text)
-            preferences = ReadGeneralPreferences(ini, PreferenceSection::Main,
-                                                 place.defaultOutputFolder);
-        else
-            m_err << "vantrel-cli: " << SettingsNotTextMessage(PreferencesPath(place)) << '\n';
-        if (m_options.profile.isEmpty()) {
-            const QStringList names = m_batch->ProfileNames();
-            m_options.profile
-                    = names.value(text ? ReadPreferredProfile(ini, names) : 0, names.value(0));
-        }
-    } catch (const EIniFileError &error) {
-        m_err << "vantrel-cli: " << error.message() << '\n';
+    // Only read: the preferences belong to the window program, which writes them.
+    QString error;
+    const StoredPreferences stored = LoadPreferences(place, PreferencesAccess::ReadOnly, &error);
+    if (!error.isEmpty()) {
+        m_err << "vantrel-cli: " << error << '\n';
         return UsageError;
     }
+    place.version = stored.version;
+    m_batch->SetPlace(place);
+    m_batch->SetStoredValue(stored);
+    // A file that is no text gives nothing but the defaults, and the user is told why.
+    if (!stored.fileHoldsText)
+        m_err << "vantrel-cli: " << SettingsNotTextMessage(PreferencesPath(place)) << '\n';
+    if (m_options.profile.isEmpty()) {
+        const QStringList names = m_batch->ProfileNames();
+        m_options.profile = names.value(stored.PreferredProfile(names), names.value(0));
+    }
+    GeneralPreferences preferences = stored.general;
     if (m_options.simultaneous)
         preferences.simultaneous = *m_options.simultaneous;
     if (m_options.overwrite)

@@ -83,6 +83,22 @@ void TBatch::SetPreferences(const GeneralPreferences &preferences)
     m_intake->SetSettings(intake);
 }
 
+StoredPreferences TBatch::StoredValue() const
+{
+    StoredPreferences value = m_stored;
+    value.general = m_preferences;
+    value.general.outputPath = m_outputFolder;
+    value.profileName = m_profileName;
+    value.profilePosition = m_profileName.isEmpty() ? -1 : ProfileNames().indexOf(m_profileName);
+    return value;
+}
+
+void TBatch::SetStoredValue(const StoredPreferences &value)
+{
+    m_stored = value;
+    SetPreferences(value.general);
+}
+
 QString TBatch::FolderToOpen() const
 {
     if (m_runPlacement == OutputPlacement::BesideInput && !m_firstOutput.isEmpty())

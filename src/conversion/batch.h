@@ -6,6 +6,7 @@
 #include "profiles/profile.h"
 #include "profiles/profilerepository.h"
 #include "settings/preferences.h"
+#include "settings/preferencesfile.h"
 #include "settings/settingsplace.h"
 
 #include <QObject>
@@ -69,6 +70,15 @@ public:
     const GeneralPreferences &Preferences() const { return m_preferences; }
     // Also tells the intake whether folders bring their subfolders' files.
     void SetPreferences(const GeneralPreferences &preferences);
+    // Preferences.ini as this batch keeps it, what the window saves: the value loaded at start
+    // with the preferences in force, the output folder, the chosen profile (position -1 for
+    // none) and the note of unreported failures as they stand now.
+    StoredPreferences StoredValue() const;
+    // The value as loaded (LoadPreferences), but for the note: what the program started with.
+    const StoredPreferences &LoadedValue() const { return m_stored; }
+    // Takes a loaded value, and its general preferences as those in force.
+    void SetStoredValue(const StoredPreferences &value);
+    void SetUnreportedFailures(const UnreportedFailures &note) { m_stored.unreported = note; }
     // The folder the outputs go to, as the user typed it. Outputs placed beside their inputs
     // need none.
     QString OutputFolder() const { return m_outputFolder; }
@@ -168,6 +178,7 @@ private:
     std::unique_ptr<TTaskIntake> m_intake;
     std::unique_ptr<TTaskHistory> m_history;
     GeneralPreferences m_preferences;
+    StoredPreferences m_stored;
     QString m_outputFolder;
     QString m_piecesFolder;
     QString m_profileName;

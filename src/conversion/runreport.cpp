@@ -1,17 +1,10 @@
 #include "conversion/runreport.h"
 
-#include "base/newinifiles.h"
-
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
 namespace {
-
-const QString Section = QStringLiteral("Last Run");
-// One key, "<failed> <count> <report's path>": a key is found by its name and "=" anywhere in a
-// line, and a path may hold any text, another key's name with "=" too.
-const QString Key = QStringLiteral("Unreported Failures");
 
 QString reportText(const QList<RunReportTask> &tasks, const QDateTime &finished)
 {
@@ -72,33 +65,6 @@ QString WriteRunReport(const QString &folder, const QList<RunReportTask> &tasks,
         *error = QStringLiteral("The run report could not be written into \"%1\". %2")
                          .arg(QDir::toNativeSeparators(folder), problem);
     return QString();
-}
-
-UnreportedFailures ReadUnreportedFailures(const TNewInifile &ini)
-{
-    UnreportedFailures failures;
-    const QString value = ini.ReadString(Section, Key, QString());
-    const int failed = value.section(QLatin1Char(' '), 0, 0).toInt();
-    if (failed <= 0)
-        return failures;
-    failures.failed = failed;
-    failures.count = std::max(failed, value.section(QLatin1Char(' '), 1, 1).toInt());
-    failures.report = value.section(QLatin1Char(' '), 2);
-    return failures;
-}
-
-void WriteUnreportedFailures(TNewInifile &ini, const UnreportedFailures &failures)
-{
-    const bool any = failures.failed > 0;
-    // Only a file that holds a note has one to clear: an ordinary start leaves the file alone.
-    if (!any && !ini.KeyExists(Section, Key))
-        return;
-    ini.WriteString(Section, Key,
-                    any ? QStringLiteral("%1 %2 %3")
-                                    .arg(failures.failed)
-                                    .arg(failures.count)
-                                    .arg(failures.report)
-                        : QString());
 }
 
 QString UnreportedFailuresText(const UnreportedFailures &failures)

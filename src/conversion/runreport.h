@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-class TNewInifile;
+#include "settings/preferences.h"
 
 // What a run leaves behind when a task failed: a small text file naming every task with its
 // status and reason, and, when the program closed or powered off as the run's end step, a note
@@ -23,19 +23,6 @@ struct RunReportTask
 // could not be written.
 QString WriteRunReport(const QString &folder, const QList<RunReportTask> &tasks,
                        const QDateTime &finished, QString *error = nullptr);
-
-// Failures of a run that ended by closing the program, not yet told.
-struct UnreportedFailures
-{
-    int failed = 0; // 0: nothing to tell
-    int count = 0; // the run's tasks
-    QString report; // the report's path; empty when none could be written
-};
-
-// Kept in the section "Last Run" of the preferences; writing one whose `failed` is 0 clears it
-// (and leaves a file that holds no note alone).
-UnreportedFailures ReadUnreportedFailures(const TNewInifile &ini);
-void WriteUnreportedFailures(TNewInifile &ini, const UnreportedFailures &failures);
 
 // What the next start says, such as "2 of 3 tasks failed in the last conversion, which closed
 // the program when it ended." followed by the question whether to open the report, or by the

@@ -23,6 +23,11 @@ const QString PlacementKey = QStringLiteral("Output Placement");
 const QString ProfileKey = QStringLiteral("Profile");
 const QString ProfileNameKey = QStringLiteral("Profile Name");
 
+const QString LastRunSection = QStringLiteral("Last Run");
+// One key, "<failed> <count> <report's path>": a key is found by its name and "=" anywhere in a
+// line, and a path may hold any text, another key's name with "=" too.
+const QString UnreportedKey = QStringLiteral("Unreported Failures");
+
 } // namespace
 
 QString PreferenceSectionName(PreferenceSection section)
@@ -114,4 +119,31 @@ void WritePreferredProfile(TNewInifile &ini, int position, const QString &name)
     const QString section = PreferenceSectionName(PreferenceSection::Main);
     ini.WriteInteger(section, ProfileKey, position);
     ini.WriteString(section, ProfileNameKey, position >= 0 ? name : QString());
+}
+
+UnreportedFailures ReadUnreportedFailures(const TNewInifile &ini)
+{
+    UnreportedFailures failures;
+    const QString value = ini.ReadString(LastRunSection, UnreportedKey, QString());
+    const int failed = value.section(QLatin1Char(' '), 0, 0).toInt();
+    if (failed <= 0)
+        return failures;
+    failures.failed = failed;
+    failures.count = std::max(failed, value.section(QLatin1Char(' '), 1, 1).toInt());
+    failures.report = value.section(QLatin1Char(' '), 2);
+    return failures;
+}
+
+void WriteUnreportedFailures(TNewInifile &ini, const UnreportedFailures &failures)
+{
+    const bool any = failures.failed > 0;
+    // Only a file that holds a note has one to clear: an ordinary start leaves the file alone.
+    if (!any && !ini.KeyExists(LastRunSection, UnreportedKey))
+        return;
+    ini.WriteString(LastRunSection, UnreportedKey,
+                    any ? QStringLiteral("%1 %2 %3")
+                                    .arg(failures.failed)
+                                    .arg(failures.count)
+                                    .arg(failures.report)
+                        : QString());
 }

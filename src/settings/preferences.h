@@ -76,3 +76,16 @@ int ReadPreferredProfile(const TNewInifile &ini, const QStringList &names);
 // Writes "Profile", the position (-1 for none), as stored files expect, then "Profile Name",
 // the profile's name (empty for none).
 void WritePreferredProfile(TNewInifile &ini, int position, const QString &name);
+
+// Failures of a run that ended by closing the program, not yet told.
+struct UnreportedFailures
+{
+    int failed = 0; // 0: nothing to tell
+    int count = 0; // the run's tasks
+    QString report; // the report's path; empty when none could be written
+};
+
+// Kept in the section "Last Run" of the preferences; writing one whose `failed` is 0 clears it
+// (and leaves a file that holds no note alone).
+UnreportedFailures ReadUnreportedFailures(const TNewInifile &ini);
+void WriteUnreportedFailures(TNewInifile &ini, const UnreportedFailures &failures);

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "preview/previewplayer.h"
+#include "preview/ui/previewpane.h"
 #include "programfolder.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
@@ -9,6 +10,7 @@
 #include "testwindows.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QSlider>
@@ -72,6 +74,11 @@ public:
     double duration = 0;
 };
 
+TPreviewPane *preview()
+{
+    return WindowPart<TPreviewPane>();
+}
+
 } // namespace
 
 class TestPreview : public QObject
@@ -82,6 +89,7 @@ private slots:
     void cleanup();
 
     void nothingPlaysAtStart();
+    void panelShowsTheColumnsColour();
     void openTask_data();
     void openTask();
     void activatedOnce();
@@ -111,9 +119,8 @@ void TestPreview::init()
     fakePlatform().reset();
     m_folder = std::make_unique<ProgramFolder>();
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
-    delete MainForm->FilterGraph;
-    m_graph = new RecordingGraph(MainForm);
-    MainForm->FilterGraph = m_graph;
+    m_graph = new RecordingGraph;
+    preview()->SetGraph(m_graph);
 }
 
 void TestPreview::cleanup()
@@ -136,17 +143,31 @@ void TestPreview::nothingPlaysAtStart()
     // A fresh window, with the real graph in place.
     m_windows.reset();
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
-    QVERIFY(!MainForm->FilterGraph->IsActive());
-    QCOMPARE(MainForm->FilterGraph->State(), gsUninitialized);
+    QVERIFY(!preview()->Graph()->IsActive());
+    QCOMPARE(preview()->Graph()->State(), gsUninitialized);
     QVERIFY(!MainForm->findChild<QVideoWidget *>());
-    QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("00:00:00"));
-    QCOMPARE(MainForm->sbtnPause->toolTip(), QStringLiteral("Pause / Resume"));
+    QCOMPARE(WindowControl<QLabel>("labPreviewTime")->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(WindowControl<QToolButton>("sbtnPause")->toolTip(), QStringLiteral("Pause / Resume"));
     // Stop and Pause/Resume before anything was opened.
-    MainForm->sbtnStop->click();
-    MainForm->sbtnPause->click();
-    QVERIFY(!MainForm->FilterGraph->IsActive());
-    QVERIFY(!MainForm->tmrTrackBar->isActive());
+    WindowControl<QToolButton>("sbtnStop")->click();
+    WindowControl<QToolButton>("sbtnPause")->click();
+    QVERIFY(!preview()->Graph()->IsActive());
+    QVERIFY(!WindowControl<QTimer>("tmrTrackBar")->isActive());
     m_graph = nullptr;
+}
+
+// The panel is drawn in the blue of the profile column it stands in, under the skin's style
+// sheet too, so the light buttons and the time label stay readable on it.
+void TestPreview::panelShowsTheColumnsColour()
+{
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    const QImage panel = preview()->grab().toImage();
+    const QColor column = WindowControl<QWidget>("panProfile")->palette().color(QPalette::Window);
+    QCOMPARE(column, QColor(46, 88, 140));
+    // Beside the video window, under the bar and beside the time label.
+    for (const QPoint &point : {QPoint(240, 10), QPoint(5, 195), QPoint(150, 215)})
+        QCOMPARE(panel.pixelColor(point), column);
 }
 
 void TestPreview::openTask_data()
@@ -184,18 +205,20 @@ void TestPreview::openTask()
         TheBatch().Tasks().SetSelected(row, true);
 
     if (via == "sbtnPlay")
-        MainForm->sbtnPlay->click();
+        WindowControl<QToolButton>("sbtnPlay")->click();
     else if (via == "mniOpen")
-        MainForm->mniOpen->trigger();
-    else
-        emit MainForm->ltvTask->doubleClicked(MainForm->ltvTask->model()->index(0, 0));
+        WindowControl<QAction>("mniOpen")->trigger();
+    else {
+        auto *list = WindowControl<TAdvListView>("ltvTask");
+        emit list->doubleClicked(list->model()->index(0, 0));
+    }
 
     const QStringList expected = played < 0
             ? QStringList()
             : QStringList {"Activate", "Clear", "Render " + TheBatch().Tasks().At(played).inputFile,
                            "Run"};
     QCOMPARE(m_graph->log, expected);
-    QCOMPARE(MainForm->tmrTrackBar->isActive(), played >= 0);
+    QCOMPARE(WindowControl<QTimer>("tmrTrackBar")->isActive(), played >= 0);
     QList<int> marks;
     for (int row = 0; row < TheBatch().Tasks().Count(); ++row) {
         if (TheBatch().Tasks().Selected(row))
@@ -207,10 +230,10 @@ void TestPreview::openTask()
 void TestPreview::activatedOnce()
 {
     addTasks(2);
-    MainForm->sbtnPlay->click();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     TheBatch().Tasks().SetSelected(0, false);
     TheBatch().Tasks().SetSelected(1, true);
-    MainForm->sbtnPlay->click();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     QCOMPARE(m_graph->log,
              QStringList({"Activate", "Clear", "Render /videos/clip0.avi", "Run", "Clear",
                           "Render /videos/clip1.avi", "Run"}));
@@ -246,69 +269,70 @@ void TestPreview::buttons()
     QFETCH(bool, ticking);
 
     addTasks(1);
-    MainForm->sbtnPlay->click();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     m_graph->log.clear();
     for (const QString &name : clicks)
-        MainForm->findChild<QToolButton *>(name)->click();
+        WindowControl<QToolButton>(qPrintable(name))->click();
     QCOMPARE(m_graph->log, log);
-    QCOMPARE(MainForm->tmrTrackBar->isActive(), ticking);
+    QCOMPARE(WindowControl<QTimer>("tmrTrackBar")->isActive(), ticking);
 }
 
 void TestPreview::timeLabelFollowsThePlayingGraph()
 {
     addTasks(1);
-    MainForm->sbtnPlay->click();
-    QCOMPARE(MainForm->tmrTrackBar->interval(), 1000);
+    WindowControl<QToolButton>("sbtnPlay")->click();
+    QCOMPARE(WindowControl<QTimer>("tmrTrackBar")->interval(), 1000);
     m_graph->duration = 7200.9;
     m_graph->position = 3665.7;
-    MainForm->TrackBarTick();
-    QCOMPARE(MainForm->TrackBar->maximum(), 7200);
-    QCOMPARE(MainForm->TrackBar->value(), 3665);
-    QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("01:01:05"));
+    preview()->TrackBarTick();
+    QCOMPARE(WindowControl<QSlider>("TrackBar")->maximum(), 7200);
+    QCOMPARE(WindowControl<QSlider>("TrackBar")->value(), 3665);
+    QCOMPARE(WindowControl<QLabel>("labPreviewTime")->text(), QStringLiteral("01:01:05"));
 
     // Paused, the label keeps its last text.
-    MainForm->sbtnPause->click();
+    WindowControl<QToolButton>("sbtnPause")->click();
     m_graph->position = 3700;
-    MainForm->TrackBarTick();
-    QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("01:01:05"));
+    preview()->TrackBarTick();
+    QCOMPARE(WindowControl<QLabel>("labPreviewTime")->text(), QStringLiteral("01:01:05"));
 
     // Resumed, the timer itself brings the next text.
-    MainForm->sbtnPause->click();
-    QTRY_COMPARE_WITH_TIMEOUT(MainForm->labPreviewTime->text(), QStringLiteral("01:01:40"), 10000);
+    WindowControl<QToolButton>("sbtnPause")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(WindowControl<QLabel>("labPreviewTime")->text(),
+                              QStringLiteral("01:01:40"), 10000);
 }
 
 void TestPreview::heldThumbIsLeftAlone()
 {
     addTasks(1);
-    MainForm->sbtnPlay->click();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     m_graph->duration = 100;
     m_graph->position = 10;
-    MainForm->TrackBarTick();
+    preview()->TrackBarTick();
     m_graph->log.clear();
 
-    MainForm->TrackBar->setSliderDown(true);
-    MainForm->TrackBar->setSliderPosition(42);
+    WindowControl<QSlider>("TrackBar")->setSliderDown(true);
+    WindowControl<QSlider>("TrackBar")->setSliderPosition(42);
     m_graph->position = 11;
-    MainForm->TrackBarTick();
-    QCOMPARE(MainForm->TrackBar->value(), 42);
-    QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("00:00:10"));
+    preview()->TrackBarTick();
+    QCOMPARE(WindowControl<QSlider>("TrackBar")->value(), 42);
+    QCOMPARE(WindowControl<QLabel>("labPreviewTime")->text(), QStringLiteral("00:00:10"));
     QVERIFY(m_graph->log.isEmpty());
 
     // Let go, the graph goes where the thumb is.
-    MainForm->TrackBar->setSliderDown(false);
+    WindowControl<QSlider>("TrackBar")->setSliderDown(false);
     QCOMPARE(m_graph->log, QStringList {"Seek 42"});
 }
 
 void TestPreview::startOfABatchStopsThePreview()
 {
     addTasks(1);
-    MainForm->sbtnPlay->click();
-    MainForm->LockControls();
+    WindowControl<QToolButton>("sbtnPlay")->click();
+    // What the batch tells every part of the window as its run starts.
+    emit TheBatch().runStarted();
     QCOMPARE(m_graph->log.last(), QStringLiteral("Stop"));
-    QVERIFY(!MainForm->tmrTrackBar->isActive());
+    QVERIFY(!WindowControl<QTimer>("tmrTrackBar")->isActive());
     // The preview stays usable during the run.
-    QVERIFY(MainForm->sbtnPlay->isEnabled());
-    MainForm->UnlockControls();
+    QVERIFY(WindowControl<QToolButton>("sbtnPlay")->isEnabled());
 }
 
 // The media player itself, on a generated clip: activated on demand, it plays, pauses and
@@ -375,8 +399,8 @@ void TestPreview::endOfAFileChangesNothing()
 {
     if (!startWithRealGraph({makeClip(QStringLiteral("short.mp4"), 1.5)}))
         QSKIP("ffmpeg could not make the clip");
-    TPreviewGraph *graph = MainForm->FilterGraph;
-    MainForm->sbtnPlay->click();
+    TPreviewGraph *graph = preview()->Graph();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     if (!QTest::qWaitFor([graph] { return graph->DurationSeconds() > 1; }, 10000))
         QSKIP("the multimedia backend could not load the clip here");
     // Ended: the player no longer plays.
@@ -384,15 +408,15 @@ void TestPreview::endOfAFileChangesNothing()
     QTest::qWait(1200); // a tick of the bar's timer after the end
     QVERIFY(fakePlatform().messages.isEmpty());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
-    for (QToolButton *button : {MainForm->sbtnPlay, MainForm->sbtnPause, MainForm->sbtnStop})
-        QVERIFY(button->isEnabled());
-    const QString shown = MainForm->labPreviewTime->text();
+    for (const char *name : {"sbtnPlay", "sbtnPause", "sbtnStop"})
+        QVERIFY(WindowControl<QToolButton>(name)->isEnabled());
+    const QString shown = WindowControl<QLabel>("labPreviewTime")->text();
     QVERIFY2(shown == QLatin1String("00:00:00") || shown == QLatin1String("00:00:01"),
              qPrintable(shown));
     // Pause/Resume after the end does nothing; Play plays the file from its start.
-    MainForm->sbtnPause->click();
+    WindowControl<QToolButton>("sbtnPause")->click();
     QVERIFY(graph->State() != gsPlaying);
-    MainForm->sbtnPlay->click();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     QTRY_COMPARE_WITH_TIMEOUT(graph->State(), gsPlaying, 5000);
     QVERIFY(graph->PositionSeconds() < 1);
 }
@@ -408,17 +432,17 @@ void TestPreview::fileThatWillNotDecodeIsQuiet()
     file.close();
     if (!startWithRealGraph({broken, makeClip(QStringLiteral("good.mp4"), 3)}))
         QSKIP("ffmpeg could not make the clip");
-    TPreviewGraph *graph = MainForm->FilterGraph;
-    MainForm->sbtnPlay->click();
+    TPreviewGraph *graph = preview()->Graph();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     QTest::qWait(2500);
     QVERIFY(fakePlatform().messages.isEmpty());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
-    QCOMPARE(MainForm->labPreviewTime->text(), QStringLiteral("00:00:00"));
-    QCOMPARE(MainForm->TrackBar->value(), 0);
+    QCOMPARE(WindowControl<QLabel>("labPreviewTime")->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(WindowControl<QSlider>("TrackBar")->value(), 0);
 
     TheBatch().Tasks().SetSelected(0, false);
     TheBatch().Tasks().SetSelected(1, true);
-    MainForm->sbtnPlay->click();
+    WindowControl<QToolButton>("sbtnPlay")->click();
     if (!QTest::qWaitFor([graph] { return graph->DurationSeconds() > 2; }, 10000))
         QSKIP("the multimedia backend could not load the clip here");
     QTRY_COMPARE_WITH_TIMEOUT(graph->State(), gsPlaying, 5000);

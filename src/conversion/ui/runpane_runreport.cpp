@@ -2,39 +2,28 @@
 // at the next start with the offer to open the run's report.
 #include "conversion/ui/runpane.h"
 
-#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "conversion/runreport.h"
 #include "platform/platform.h"
-#include "settings/preferences.h"
-#include "settings/settingsplace.h"
-#include "settings/ui/settingsfile.h"
+#include "settings/preferencesfile.h"
 
 void TRunPane::KeepUnreportedFailures()
 {
     const UnreportedFailures failures = m_batch.LastRunFailures();
     if (failures.failed == 0)
         return;
-    UseSettingsFile(
-            window(), PreferencesPath(m_batch.Place()),
-            [&failures](TNewInifile &ini) { WriteUnreportedFailures(ini, failures); },
-            WriteBack::Quiet);
+    m_batch.SetUnreportedFailures(failures);
+    SavePreferences(m_batch.Place(), m_batch.StoredValue(), UnreportedPart);
 }
 
 void TRunPane::TellUnreportedFailures()
 {
-    UnreportedFailures failures;
-    UseSettingsFile(
-            window(), PreferencesPath(m_batch.Place()),
-            [&failures](TNewInifile &ini) {
-                failures = ReadUnreportedFailures(ini);
-                // Told once: cleared before the question, whatever the answer.
-                if (failures.failed > 0)
-                    WriteUnreportedFailures(ini, UnreportedFailures());
-            },
-            WriteBack::Quiet);
+    const UnreportedFailures failures = m_batch.LoadedValue().unreported;
     if (failures.failed == 0)
         return;
+    // Told once: cleared before the question, whatever the answer.
+    m_batch.SetUnreportedFailures(UnreportedFailures());
+    SavePreferences(m_batch.Place(), m_batch.StoredValue(), UnreportedPart);
     const QString caption = QStringLiteral("Failed tasks");
     const QString text = UnreportedFailuresText(failures);
     if (failures.report.isEmpty()) {

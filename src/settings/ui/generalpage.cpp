@@ -2,9 +2,9 @@
 #include "settings/ui/settingform.h"
 
 #include "base/filenames.h"
-#include "base/newinifiles.h"
 #include "conversion/batch.h"
 #include "platform/platform.h"
+#include "settings/preferencesfile.h"
 #include "settings/ui/settingsfile.h"
 
 #include <QCheckBox>
@@ -50,23 +50,21 @@ void TSettingForm::SetGeneralPage(const GeneralPreferences &preferences)
 
 void TSettingForm::LoadGeneralPage(PreferenceSection section)
 {
-    // A file that cannot be read is reported and leaves the page as it is; a failed write-back
-    // after a read changes nothing on disk and keeps what was read.
-    UseSettingsFile(
-            this, PreferencesPath(m_batch.Place()),
-            [this, section](TNewInifile &ini) {
-                SetGeneralPage(
-                        ReadGeneralPreferences(ini, section, m_batch.Place().defaultOutputFolder));
-            },
-            WriteBack::Quiet);
+    // A copy: each control the page fills hands the page to the batch at once.
+    const GeneralPreferences preferences = section == PreferenceSection::Main
+            ? m_batch.Preferences()
+            : m_batch.LoadedValue().factory;
+    SetGeneralPage(preferences);
 }
 
 bool TSettingForm::SaveGeneralPage()
 {
-    const GeneralPreferences page = GeneralPage();
-    return UseSettingsFile(
-            this, PreferencesPath(m_batch.Place()),
-            [&page](TNewInifile &ini) { WriteGeneralPreferences(ini, page); }, WriteBack::Report);
+    // The batch holds the page (PageChanged) and the main window's output folder.
+    const QString error
+            = SavePreferences(m_batch.Place(), m_batch.StoredValue(), GeneralPart);
+    if (!error.isEmpty())
+        ReportFileError(this, error);
+    return error.isEmpty();
 }
 
 void TSettingForm::btnDefaultClick()

@@ -1,6 +1,6 @@
-// The main window's share of the preferences: its output folder and preferred profile, loaded
-// when it is shown and saved with the general page when it closes, and opening the settings
-// dialog.
+// The main window's share of the preferences: its output folder and preferred profile, shown
+// from the batch's value when it is shown, the batch's value saved when it closes, and opening
+// the settings dialog.
 #include "app/mainform.h"
 
 #include "conversion/batch.h"
@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
-#include "settings/preferences.h"
+#include "settings/preferencesfile.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
 #include "settings/ui/settingsfile.h"
@@ -91,40 +91,28 @@ void TMainForm::CloseForSignal()
 
 void TMainForm::FormShow()
 {
-    bool choseProfile = false;
-    UseSettingsFile(
-            this, PreferencesPath(Batch().Place()),
-            [this, &choseProfile](TNewInifile &ini) {
-                edtOutputdir->setText(ini.ReadString(QStringLiteral("Main"),
-                                                     QStringLiteral("Output Path"),
-                                                     Batch().Place().defaultOutputFolder));
-                const QStringList names = m_profilePane->ProfileNames();
-                if (!names.isEmpty()) {
-                    // A position outside the list selects nothing and is saved as -1 at exit.
-                    m_profilePane->SetProfileIndex(ReadPreferredProfile(ini, names));
-                    choseProfile = true;
-                }
-            },
-            WriteBack::Quiet);
-    // Loaded after the preferences are released: one settings file open at a time.
-    if (choseProfile)
+    const StoredPreferences &stored = Batch().LoadedValue();
+    if (!stored.fileHoldsText)
+        TellSettingsNotText(this, PreferencesPath(Batch().Place()));
+    // The folder of the preferences in force: the one loaded, unless the settings dialog has
+    // changed it since.
+    edtOutputdir->setText(Batch().Preferences().outputPath);
+    const QStringList names = m_profilePane->ProfileNames();
+    if (!names.isEmpty()) {
+        // A position outside the list selects nothing and is saved as -1 at exit.
+        m_profilePane->SetProfileIndex(stored.PreferredProfile(names));
         m_profilePane->cmbProfileChange();
+    }
 }
 
 void TMainForm::FormClose()
 {
-    UseSettingsFile(
-            this, PreferencesPath(Batch().Place()),
-            [this](TNewInifile &ini) {
-                WritePreferredProfile(ini, m_profilePane->ProfileIndex(),
-                                      m_profilePane->ProfileName());
-                // The batch holds the general preferences in force (the settings dialog gives it
-                // every change) and the output folder the box shows.
-                GeneralPreferences general = Batch().Preferences();
-                general.outputPath = Batch().OutputFolder();
-                WriteGeneralPreferences(ini, general);
-            },
-            WriteBack::Report);
+    // The batch holds the preferred profile, the general preferences in force (the settings
+    // dialog gives it every change) and the output folder the box shows.
+    const QString error = SavePreferences(Batch().Place(), Batch().StoredValue(),
+                                          PreferredProfilePart | GeneralPart);
+    if (!error.isEmpty())
+        ReportFileError(this, error);
 }
 
 void TMainForm::tbtnSettingClick()

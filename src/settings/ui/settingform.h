@@ -48,9 +48,11 @@ public:
     // A control of the page changed: the batch takes the page's choices at once.
     void PageChanged();
     void SetGeneralPage(const GeneralPreferences &preferences);
-    // Reads a section of Preferences.ini into the general page.
+    // Fills the general page with the preferences in force ("Main") or the factory settings
+    // ("Default") of the batch's preferences value.
     void LoadGeneralPage(PreferenceSection section);
-    // Writes the general page into "Main"; false (and reported) when the file was not written.
+    // Saves the batch's general preferences, which the page has given it, into "Main"; false
+    // (and reported) when the file was not written.
     bool SaveGeneralPage();
 
     // --- Profiles page (profilespage.cpp) --------------------------------------------------

@@ -24,18 +24,7 @@ bool UseSettingsFile(QWidget *owner, const QString &path,
         return false;
     }
     if (!ini->HoldsText()) {
-        // Told once, through a window the user can see; then left alone for good.
-        static QSet<QString> told;
-        const QString key = QFileInfo(path).absoluteFilePath();
-        if (!told.contains(key) && (!owner || owner->isVisible())) {
-            told.insert(key);
-            // Once the event loop turns: a window being shown stands first.
-            const QPointer<QWidget> guarded(owner);
-            QTimer::singleShot(0, owner ? static_cast<QObject *>(owner) : qApp,
-                               [guarded, message = SettingsNotTextMessage(path)] {
-                                   ReportFileError(guarded, message);
-                               });
-        }
+        TellSettingsNotText(owner, path);
         // Read as a file that holds nothing, so everyone finds the defaults; written nowhere.
         TNewInifile nothing((QString()));
         use(nothing);
@@ -55,6 +44,22 @@ bool UseSettingsFile(QWidget *owner, const QString &path,
         return false;
     }
     return true;
+}
+
+void TellSettingsNotText(QWidget *owner, const QString &path)
+{
+    // Told once, through a window the user can see; then left alone for good.
+    static QSet<QString> told;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (told.contains(key) || (owner && !owner->isVisible()))
+        return;
+    told.insert(key);
+    // Once the event loop turns: a window being shown stands first.
+    const QPointer<QWidget> guarded(owner);
+    QTimer::singleShot(0, owner ? static_cast<QObject *>(owner) : qApp,
+                       [guarded, message = SettingsNotTextMessage(path)] {
+                           ReportFileError(guarded, message);
+                       });
 }
 
 void ReportFileError(QWidget *owner, const QString &message)

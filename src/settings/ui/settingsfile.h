@@ -24,5 +24,10 @@ enum class WriteBack { Quiet, Report };
 bool UseSettingsFile(QWidget *owner, const QString &path,
                      const std::function<void(TNewInifile &)> &use, WriteBack writeBack);
 
+// Tells the user, once in the program's life and through `owner` when it is visible, that the
+// settings file at `path` does not hold text (SettingsNotTextMessage); a hidden owner tells
+// nothing yet.
+void TellSettingsNotText(QWidget *owner, const QString &path);
+
 // The error box for a settings file: the message, the application's title, an error icon.
 void ReportFileError(QWidget *owner, const QString &message);

@@ -1,21 +1,17 @@
-// The preview player at the top of the right-hand column: play, pause/resume and stop the
-// input file of the selected task, with a position bar and a time label.
-#include "app/mainform.h"
+// The preview player: the controls, the graph and what the buttons and the bar's timer do.
+#include "preview/ui/previewpane.h"
 
 #include "platform/artwork.h"
 #include "platform/programlook.h"
 
+#include "conversion/batch.h"
 #include "tasks/tasklist.h"
+#include "tasks/timecode.h"
 
 #include "preview/previewplayer.h"
-#include "tasks/timecode.h"
-#include "tasks/ui/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QSlider>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -45,9 +41,43 @@ QToolButton *mediaButton(QWidget *parent, const QString &name, const QString &hi
 
 } // namespace
 
-void TMainForm::bindPreviewHandlers()
+TPreviewPane::TPreviewPane(TBatch &batch, QWidget *parent)
+    : QWidget(parent)
+    , m_batch(batch)
 {
-    VideoWindow1 = new QWidget(panPreview);
+    setObjectName(QStringLiteral("panPreview"));
+    // The colour of the column it stands in, as its own: under the skin's style sheet a
+    // panel's colour does not pass on to the panels inside it.
+    setAutoFillBackground(true);
+    QPalette column = palette();
+    column.setColor(QPalette::Window, parent->palette().color(QPalette::Window));
+    setPalette(column);
+    createControls();
+    connect(sbtnPlay, &QToolButton::clicked, this, &TPreviewPane::sbtnPlayClick);
+    connect(sbtnPause, &QToolButton::clicked, this, &TPreviewPane::sbtnPauseClick);
+    connect(sbtnStop, &QToolButton::clicked, this, &TPreviewPane::sbtnStopClick);
+    connect(tmrTrackBar, &QTimer::timeout, this, &TPreviewPane::TrackBarTick);
+    // A drag seeks where the thumb is let go; a click beside the thumb seeks at once.
+    connect(TrackBar, &QSlider::sliderReleased, this,
+            [this] { FilterGraph->Seek(TrackBar->value()); });
+    connect(TrackBar, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+            FilterGraph->Seek(TrackBar->sliderPosition());
+    });
+    // The encoders get the machine to themselves; the player itself stays usable.
+    connect(&m_batch, &TBatch::runStarted, this, &TPreviewPane::sbtnStopClick);
+}
+
+void TPreviewPane::SetGraph(TPreviewGraph *graph)
+{
+    delete FilterGraph;
+    FilterGraph = graph;
+    FilterGraph->setParent(VideoWindow1);
+}
+
+void TPreviewPane::createControls()
+{
+    VideoWindow1 = new QWidget(this);
     VideoWindow1->setObjectName(QStringLiteral("VideoWindow1"));
     VideoWindow1->setGeometry(0, 21, 233, 140);
     VideoWindow1->setAutoFillBackground(true);
@@ -55,21 +85,20 @@ void TMainForm::bindPreviewHandlers()
     black.setColor(QPalette::Window, Qt::black);
     VideoWindow1->setPalette(black);
 
-    TrackBar = new QSlider(Qt::Horizontal, panPreview);
+    TrackBar = new QSlider(Qt::Horizontal, this);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
     TrackBar->setGeometry(3, 170, 227, 21);
     TrackBar->setTickPosition(QSlider::TicksAbove);
     TrackBar->setRange(0, 0);
 
-    sbtnPlay = mediaButton(panPreview, QStringLiteral("sbtnPlay"), QStringLiteral("Play"),
+    sbtnPlay = mediaButton(this, QStringLiteral("sbtnPlay"), QStringLiteral("Play"),
                            GlyphKind::Play, QRect(12, 201, 38, 22));
-    sbtnPause
-            = mediaButton(panPreview, QStringLiteral("sbtnPause"), QStringLiteral("Pause / Resume"),
-                          GlyphKind::Pause, QRect(56, 201, 37, 22));
-    sbtnStop = mediaButton(panPreview, QStringLiteral("sbtnStop"), QStringLiteral("Stop"),
+    sbtnPause = mediaButton(this, QStringLiteral("sbtnPause"), QStringLiteral("Pause / Resume"),
+                            GlyphKind::Pause, QRect(56, 201, 37, 22));
+    sbtnStop = mediaButton(this, QStringLiteral("sbtnStop"), QStringLiteral("Stop"),
                            GlyphKind::Stop, QRect(98, 201, 38, 22));
 
-    labPreviewTime = new QLabel(QStringLiteral("00:00:00"), panPreview);
+    labPreviewTime = new QLabel(QStringLiteral("00:00:00"), this);
     labPreviewTime->setObjectName(QStringLiteral("labPreviewTime"));
     labPreviewTime->setGeometry(164, 207, 57, 13);
     labPreviewTime->setStyleSheet(QStringLiteral("color: white;"));
@@ -79,53 +108,32 @@ void TMainForm::bindPreviewHandlers()
     tmrTrackBar->setInterval(1000);
 
     FilterGraph = new TMediaPreviewGraph(VideoWindow1);
-
-    connect(sbtnPlay, &QToolButton::clicked, this, &TMainForm::sbtnPlayClick);
-    connect(sbtnPause, &QToolButton::clicked, this, &TMainForm::sbtnPauseClick);
-    connect(sbtnStop, &QToolButton::clicked, this, &TMainForm::sbtnStopClick);
-    connect(ltvTask, &QAbstractItemView::doubleClicked, this, &TMainForm::ltvTaskDblClick);
-    if (mniOpen)
-        connect(mniOpen, &QAction::triggered, this, &TMainForm::ltvTaskDblClick);
-    connect(tmrTrackBar, &QTimer::timeout, this, &TMainForm::TrackBarTick);
-    // A drag seeks where the thumb is let go; a click beside the thumb seeks at once.
-    connect(TrackBar, &QSlider::sliderReleased, this,
-            [this] { FilterGraph->Seek(TrackBar->value()); });
-    connect(TrackBar, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
-            FilterGraph->Seek(TrackBar->sliderPosition());
-    });
 }
 
-void TMainForm::PreviewSelectedTask()
+void TPreviewPane::PreviewSelectedTask()
 {
-    const int row = Tasks().FirstSelected();
+    const int row = m_batch.Tasks().FirstSelected();
     if (row < 0)
         return;
     if (!FilterGraph->IsActive())
         FilterGraph->Activate();
     FilterGraph->Clear();
     // A file that cannot be rendered plays as an empty, silent preview.
-    FilterGraph->RenderFile(Tasks().At(row).inputFile);
+    FilterGraph->RenderFile(m_batch.Tasks().At(row).inputFile);
     FilterGraph->Run();
     tmrTrackBar->start();
 }
 
-void TMainForm::ltvTaskDblClick()
+void TPreviewPane::sbtnPlayClick()
 {
-    if (Tasks().FirstSelected() >= 0)
-        PreviewSelectedTask();
-}
-
-void TMainForm::sbtnPlayClick()
-{
-    if (Tasks().Count() == 0)
+    if (m_batch.Tasks().Count() == 0)
         return;
-    if (Tasks().FirstSelected() < 0)
-        Tasks().SetSelected(0, true);
+    if (m_batch.Tasks().FirstSelected() < 0)
+        m_batch.Tasks().SetSelected(0, true);
     PreviewSelectedTask();
 }
 
-void TMainForm::sbtnPauseClick()
+void TPreviewPane::sbtnPauseClick()
 {
     switch (FilterGraph->State()) {
     case gsPlaying:
@@ -142,13 +150,13 @@ void TMainForm::sbtnPauseClick()
     }
 }
 
-void TMainForm::sbtnStopClick()
+void TPreviewPane::sbtnStopClick()
 {
     FilterGraph->Stop();
     tmrTrackBar->stop();
 }
 
-void TMainForm::TrackBarTick()
+void TPreviewPane::TrackBarTick()
 {
     if (TrackBar->isSliderDown() || FilterGraph->State() != gsPlaying)
         return;
@@ -157,7 +165,7 @@ void TMainForm::TrackBarTick()
     TrackBarTimer();
 }
 
-void TMainForm::TrackBarTimer()
+void TPreviewPane::TrackBarTimer()
 {
     labPreviewTime->setText(SecondsToTimeCode(TrackBar->value()));
 }
