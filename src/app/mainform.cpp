@@ -2,7 +2,6 @@
 
 #include "app/aboutform.h"
 #include "app/keptqueue.h"
-#include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "base/filenames.h"
 #include "base/newinifiles.h"
@@ -15,7 +14,8 @@
 #include "settings/preferences.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/intake.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -36,9 +36,8 @@ TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
     connect(edtOutputdir, &QLineEdit::textChanged, &Batch(), &TBatch::SetOutputFolder);
     connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
     connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
-    bindTaskHandlers();
+    bindTaskPane();
     FormCreate();
-    bindTaskCommands();
     bindProfileHandlers();
     bindConversionHandlers();
     bindPreferencesHandlers();
@@ -114,20 +113,21 @@ void TMainForm::FormCreate()
     }
     Batch().SetPlace(place);
     SetProductInfo(*this);
+    m_taskPane->SetProgramName(ShortProductName());
 
     for (const QString &name : ProfileFileNames(Batch().Place()))
         cmbProfile->addItem(RemoveFileExt(name));
     cmbProfile->setCurrentIndex(-1);
 
     if (!m_startup.queueFolder.isEmpty()) {
-        m_keptQueue = new TKeptQueue(*this, m_startup.queueFolder);
+        m_keptQueue = new TKeptQueue(Batch(), *m_taskPane, m_startup.queueFolder);
         // Pieces of long conversions are kept with the list they resume.
         Batch().SetPiecesFolder(m_startup.queueFolder + QStringLiteral("/pieces"));
     }
     // After a crash the files named now come after the tasks brought back, once the window is
     // shown and the user has answered.
     if (!m_keptQueue || !m_keptQueue->Pending())
-        TakeCommandLine(m_startup.parameters);
+        m_taskPane->TakeCommandLine(m_startup.parameters);
 
     setAcceptDrops(true);
 
@@ -135,14 +135,18 @@ void TMainForm::FormCreate()
     panBottomLeft->resize(637, panBottomLeft->height());
     panBottomLeft->hide();
     panBottomLeft->move(0, panBottomLeft->y());
-    // "Size" holds a display aspect beside the size ("1440x1080 (16:9)"), still whole once the
-    // first resize has taken its share; "Input File" gives it the room, and cuts long names in
-    // the middle anyway.
-    const int widths[] = {190, 90, 120, 100};
-    for (int column = 0; column < 4; ++column)
-        ltvTask->SetColumnWidth(column, widths[column]);
-    // The width the columns were laid out for; the list itself is narrower.
-    ltvTask->Tag = ColumnSpreadStartWidth;
+}
+
+void TMainForm::bindTaskPane()
+{
+    m_taskPane->BindOutputGrid(vleOutput);
+    connect(m_taskPane, &TTaskPane::previewRequested, this, &TMainForm::ltvTaskDblClick);
+    connect(m_taskPane, &TTaskPane::settingsRequested, this, &TMainForm::tbtnSettingClick);
+    connect(m_taskPane, &TTaskPane::aboutRequested, this, &TMainForm::tbtnAboutClick);
+    connect(m_taskPane, &TTaskPane::helpRequested, this, &TMainForm::tbtnHelpClick);
+    // The profile's Detail opens the settings dialog, which an add still needs, as Settings does.
+    connect(&Batch().Intake(), &TTaskIntake::busyChanged, bbtnSetting,
+            [this](bool busy) { bbtnSetting->setEnabled(!busy); });
 }
 
 void TMainForm::bbtnBrowserClick()

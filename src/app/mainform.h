@@ -13,13 +13,11 @@
 #include <memory>
 
 class QComboBox;
-class QAction;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -28,7 +26,6 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TAboutForm;
-class TAdvListView;
 class TBatch;
 class TKeptQueue;
 class TPreviewGraph;
@@ -36,6 +33,7 @@ class TProfileGrids;
 class TSettingForm;
 class TSizeForm;
 class TTaskList;
+class TTaskPane;
 class TTaskListModel;
 class TValueListEditor;
 
@@ -49,8 +47,9 @@ struct StartupInfo
 };
 
 // The main window. Its handlers are defined beside the subsystem they belong to:
-// app/ (creation, show, close, the output folder buttons), tasks/ (adding tasks, list commands,
-// output settings), profiles/ (profile list and grids), conversion/ (the run), preview/.
+// app/ (creation, show, close, the output folder buttons, the drop target), profiles/ (profile
+// list and grids), conversion/ (the run), preview/. The task list is a pane of its own
+// (tasks/ui/taskpane.h).
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -103,44 +102,8 @@ public:
     // The pointer over the bottom panel or the picture behind the buttons: both back to normal.
     void panBottomRightMouseMove();
     void Image3MouseMove();
-    // Spreads a change of the task list's width over its columns.
-    void ltvTaskResize();
 
-    // --- Task list -------------------------------------------------------------------------
-    void bindTaskCommands();
-    void bindOutputSettings();
-    void ltvTaskClick();
-    void vleOutputValidate(int col, int row, const QString &key, const QString &value);
-    void vleOutputMouseDown(Qt::MouseButton button, const QPoint &pos);
-    void vleOutputClick();
-    // May change the cell's font and brush colours before it is drawn.
-    void vleOutputDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
-    void tbtnRemoveClick();
-    void tbtnClearClick();
-    void tbtnUpClick();
-    void tbtnDownClick();
-    void ppmTaskPopup();
-    // Ctrl+Z and the menu's "Undo": brings back what the last Remove, Clear or move took.
-    void mniUndoClick();
-    void ltvTaskKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Adds one file as a task unless a task has that very path; the file is probed first,
-    // beside the window, and its task comes in when the probe ends.
-    void AddTask(const QString &path);
-    // Adds the accepted files lying directly in the folder, by name, letter case ignored.
-    void AddFolder(const QString &folder);
-    // Whether files are still coming in: Start, Settings and the list commands wait meanwhile.
-    bool Adding() const;
-    // The controls that must wait for an add, disabled or enabled again.
-    void LockControlsForAdd(bool locked);
-    void tbtnAddFileClick();
-    void tbtnAddDirClick();
-    // Dropped files and folders, taken in after the drop has been answered.
-    void WMDropFiles(const QStringList &names);
-    // The files and folders named on the command line, or in a ".tmp" list file named first.
-    void TakeCommandLine(const QStringList &parameters);
-    // Tells in one message the paths given since the last that did not become tasks, and why.
-    void TellRefusedInputs();
-    void bindTaskHandlers();
+    // --- Drop target: what is dropped goes to the task pane ------------------------------
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -228,22 +191,6 @@ public:
 
     // --- Controls ------------------------------------------------------------------------
     QWidget *panTop = nullptr;
-    QWidget *panMain = nullptr;
-    TAdvListView *ltvTask = nullptr;
-    QWidget *panSmallToolbar = nullptr;
-    QToolButton *sbtnDelete = nullptr;
-    QToolButton *sbtnClear = nullptr;
-    QToolButton *sbtnUp = nullptr;
-    QToolButton *sbtnDown = nullptr;
-    QToolButton *sbtnAbout = nullptr;
-    QToolButton *sbtnHelp = nullptr;
-    QWidget *panbg = nullptr;
-    QLabel *labProgramName = nullptr;
-    QWidget *panToolbar = nullptr;
-    QToolButton *sbtnAddFile = nullptr;
-    QToolButton *sbtnAddDir = nullptr;
-    QToolButton *sbtnOptions = nullptr;
-
     QWidget *panProfile = nullptr;
     QWidget *panPreview = nullptr;
     QScrollArea *sbxProfile = nullptr;
@@ -272,15 +219,6 @@ public:
     QLabel *Image3 = nullptr; // the picture behind the picture buttons
     TPictureButton *imgStart = nullptr;
     TPictureButton *imgStop = nullptr;
-
-    // Task list
-    QMenu *ppmTask = nullptr;
-    QAction *mniOpen = nullptr;
-    QAction *mniAddFiles = nullptr;
-    QAction *mniAddDirs = nullptr;
-    QAction *mniRemove = nullptr;
-    QAction *mniClear = nullptr;
-    QAction *mniUndo = nullptr;
 
     // Conversion
     QLabel *labConvertingFile = nullptr;
@@ -311,16 +249,18 @@ protected:
 private:
     void createControls();
     void createTaskPane();
+    void bindTaskPane();
     void createProfilePane();
     void createBottomPane();
 
     StartupInfo m_startup;
+    // The task list, its commands and the output grid's behaviour.
+    TTaskPane *m_taskPane = nullptr;
     // A child of the window, gone with the controls before the batch whose list it keeps.
     TKeptQueue *m_keptQueue = nullptr;
     bool m_offeredQueue = false;
     // The close asked for by the system rather than the user.
     bool m_closeForSignal = false;
-    QStringList m_refusedInputs; // "<path>: <reason>", not yet told
     // Gone before the profile it edits.
     std::unique_ptr<TProfileGrids> m_profileGrids;
     TBatch *m_batch;

@@ -1,17 +1,9 @@
-// The main window's chrome: the picture buttons' hover and pressed pictures, and the task
-// list's columns following its width.
+// The main window's chrome: the picture buttons' hover and pressed pictures.
 #include "app/mainform.h"
 
-#include "app/mainformchrome.h"
-#include "tasks/ui/tasklistview.h"
-
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
-
-#include <cfenv>
-#include <cmath>
 
 namespace {
 
@@ -33,7 +25,6 @@ protected:
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::Resize:
             m_handler(event->type());
             break;
         default:
@@ -47,18 +38,6 @@ private:
 };
 
 } // namespace
-
-QVector<int> SpreadColumnWidths(const QVector<int> &widths, int delta)
-{
-    static const double factors[] = {0.49, 0.17, 0.15, 0.19};
-    QVector<int> spread = widths;
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    for (int column = 0; column < spread.size() && column < 4; ++column)
-        spread[column] = int(std::nearbyint(widths.at(column) + delta * factors[column]));
-    std::fesetround(previous);
-    return spread;
-}
 
 void TMainForm::bindChromeHandlers()
 {
@@ -75,10 +54,6 @@ void TMainForm::bindChromeHandlers()
     new MouseWatch(Image3, [this](QEvent::Type type) {
         if (type == QEvent::MouseMove)
             Image3MouseMove();
-    });
-    new MouseWatch(ltvTask, [this](QEvent::Type type) {
-        if (type == QEvent::Resize)
-            ltvTaskResize();
     });
 }
 
@@ -122,19 +97,4 @@ void TMainForm::Image3MouseMove()
 {
     imgStart->ResetToNormal();
     imgStop->ResetToNormal();
-}
-
-void TMainForm::ltvTaskResize()
-{
-    const int width = ltvTask->width();
-    const int delta = width - ltvTask->Tag;
-    ltvTask->Tag = width;
-    if (delta == 0)
-        return;
-    QVector<int> widths;
-    for (int column = 0; column < 4; ++column)
-        widths << ltvTask->columnWidth(column);
-    widths = SpreadColumnWidths(widths, delta);
-    for (int column = 0; column < 4; ++column)
-        ltvTask->SetColumnWidth(column, widths.at(column));
 }

@@ -4,7 +4,6 @@
 #include "conversion/batch.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 
 namespace ProgramInfo {
 QString ProductName;
@@ -37,6 +36,11 @@ void SetProductInfo(TMainForm &mainForm)
     // window's caption.
     QGuiApplication::setApplicationName(ProductName);
     mainForm.setWindowTitle(ProductName + QStringLiteral(" V") + mainForm.Batch().Place().version);
+}
+
+QString ShortProductName()
+{
+    using ProgramInfo::ProductName;
     const int blank = ProductName.indexOf(QLatin1Char(' '));
-    mainForm.labProgramName->setText(blank >= 0 ? ProductName.mid(blank + 1) : ProductName);
+    return blank >= 0 ? ProductName.mid(blank + 1) : ProductName;
 }

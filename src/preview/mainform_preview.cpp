@@ -83,9 +83,6 @@ void TMainForm::bindPreviewHandlers()
     connect(sbtnPlay, &QToolButton::clicked, this, &TMainForm::sbtnPlayClick);
     connect(sbtnPause, &QToolButton::clicked, this, &TMainForm::sbtnPauseClick);
     connect(sbtnStop, &QToolButton::clicked, this, &TMainForm::sbtnStopClick);
-    connect(ltvTask, &QAbstractItemView::doubleClicked, this, &TMainForm::ltvTaskDblClick);
-    if (mniOpen)
-        connect(mniOpen, &QAction::triggered, this, &TMainForm::ltvTaskDblClick);
     connect(tmrTrackBar, &QTimer::timeout, this, &TMainForm::TrackBarTick);
     // A drag seeks where the thumb is let go; a click beside the thumb seeks at once.
     connect(TrackBar, &QSlider::sliderReleased, this,

@@ -26,6 +26,7 @@
 #include "tasks/mediainfo.h"
 #include "tasks/tasklist.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 
 #include <memory>
 
@@ -273,6 +274,7 @@ void TestTextFit::mainWindowIdle()
 void TestTextFit::mainWindowDuringARun()
 {
     MainForm->LockControls();
+    WindowPart<TTaskPane>()->LockControls();
     MainForm->panBottomCenter->hide();
     MainForm->panBottomLeft->show();
     // The longest texts the run gives them.
@@ -296,6 +298,7 @@ void TestTextFit::mainWindowDuringARun()
         checkWindow(MainForm, QStringLiteral("run: ") + text);
     }
     MainForm->UnlockControls();
+    WindowPart<TTaskPane>()->UnlockControls();
 }
 
 // Rows tall enough for their font, the running row's bold one included, with air; headers
@@ -316,8 +319,8 @@ void TestTextFit::taskListRows()
         task.status = StatusFromText(status);
         tasks.Append(task);
     }
-    MainForm->panbg->hide();
-    TAdvListView *list = MainForm->ltvTask;
+    WindowControl<QWidget>("panbg")->hide();
+    TAdvListView *list = WindowControl<TAdvListView>("ltvTask");
     const QAbstractItemModel *items = list->model();
     QFont bold = list->font();
     bold.setBold(true);

@@ -6,10 +6,12 @@
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/probereport.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QCheckBox>
@@ -23,6 +25,15 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
+} // namespace
 
 // A batch converted by the real encoder with the shipped default profile.
 class TestRealRun : public QObject
@@ -122,8 +133,8 @@ void TestRealRun::batchWithTheDefaultProfile()
     SettingForm->chkTurnoff->setChecked(false);
 
     for (const QString &clip : std::as_const(m_clips))
-        MainForm->AddTask(clip);
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+        taskPane()->AddTask(clip);
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     QCOMPARE(TheBatch().Tasks().Count(), 3);
     // The second task only from 0.5 s to 1.5 s.
     ltvItemData task;
@@ -166,8 +177,8 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     // The task was added under the MP4 profile; the batch runs under the AVI one, with an
     // old output of the same name that is to be kept.
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
-    MainForm->AddTask(m_ten);
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+    taskPane()->AddTask(m_ten);
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     MainForm->cmbProfile->setCurrentIndex(
             MainForm->cmbProfile->findText(QStringLiteral("06 AVI - Xvid MP3")));
     MainForm->cmbProfileChange();
@@ -208,8 +219,8 @@ void TestRealRun::failedTaskShowsTheEncodersError()
     ProgramFolder folder;
     QTemporaryDir output;
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
-    MainForm->AddTask(m_clips.at(1));
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+    taskPane()->AddTask(m_clips.at(1));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     // A custom frame size the encoder refuses.
     MainForm->vleVideo->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
 
@@ -241,8 +252,8 @@ void TestRealRun::fourClipsTwoAtOnce()
     QCOMPARE(SettingForm->GeneralPage().simultaneous, 2);
     const QStringList inputs = m_clips + QStringList(m_ten);
     for (const QString &input : inputs)
-        MainForm->AddTask(input);
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+        taskPane()->AddTask(input);
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     QCOMPARE(TheBatch().Tasks().Count(), 4);
 
     convert();

@@ -100,29 +100,34 @@ QList<Box> boxes()
     return result;
 }
 
+// The task pane's commands a run locks.
+const char *const RunLockedButtons[] = {"sbtnAddFile", "sbtnAddDir", "sbtnUp",     "sbtnDown",
+                                        "sbtnDelete",  "sbtnClear",  "sbtnOptions"};
+
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
+
 bool controlsLocked()
 {
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnAddFile, MainForm->sbtnAddDir, MainForm->sbtnUp, MainForm->sbtnDown,
-                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions}) {
-        if (control->isEnabled())
+    for (const char *name : RunLockedButtons) {
+        if (WindowControl<QToolButton>(name)->isEnabled())
             return false;
     }
     // The list shows the run: locked, not greyed out.
-    return MainForm->ltvTask->Locked() && MainForm->ltvTask->isEnabled()
-            && MainForm->imgStart->isHidden() && !MainForm->imgStop->isHidden();
+    return taskList()->Locked() && taskList()->isEnabled() && MainForm->imgStart->isHidden()
+            && !MainForm->imgStop->isHidden();
 }
 
 bool controlsUnlocked()
 {
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnAddFile, MainForm->sbtnAddDir, MainForm->sbtnUp, MainForm->sbtnDown,
-                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions,
-                 MainForm->ltvTask}) {
-        if (!control->isEnabled())
+    for (const char *name : RunLockedButtons) {
+        if (!WindowControl<QToolButton>(name)->isEnabled())
             return false;
     }
-    return !MainForm->imgStart->isHidden() && MainForm->imgStop->isHidden();
+    return taskList()->isEnabled() && !MainForm->imgStart->isHidden()
+            && MainForm->imgStop->isHidden();
 }
 
 bool idlePanelShown()
@@ -422,7 +427,8 @@ void TestRun::failedTaskShowsWhy()
     run();
 
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
-    QCOMPARE(MainForm->ltvTask->model()
+    QCOMPARE(taskList()
+                     ->model()
                      ->index(0, 0)
                      .data(Qt::ToolTipRole)
                      .toString()

@@ -186,9 +186,10 @@ void TestPreview::openTask()
     if (via == "sbtnPlay")
         MainForm->sbtnPlay->click();
     else if (via == "mniOpen")
-        MainForm->mniOpen->trigger();
+        WindowControl<QAction>("mniOpen")->trigger();
     else
-        emit MainForm->ltvTask->doubleClicked(MainForm->ltvTask->model()->index(0, 0));
+        emit WindowControl<TAdvListView>("ltvTask")->doubleClicked(
+                WindowControl<TAdvListView>("ltvTask")->model()->index(0, 0));
 
     const QStringList expected = played < 0
             ? QStringList()

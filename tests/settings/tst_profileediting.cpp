@@ -154,7 +154,7 @@ void TestProfileEditing::detailShowsTheStoredProfile()
     // The settings command keeps the page's content, abandoned changes included.
     SettingForm->vleVideo->SetValues(QStringLiteral("Bit Rate"), QStringLiteral("abandoned"));
     SettingForm->btnCancel->click();
-    MainForm->sbtnOptions->click();
+    WindowControl<QToolButton>("sbtnOptions")->click();
     QCOMPARE(SettingForm->pgcSetting->currentIndex(), 0);
     QCOMPARE(SettingForm->vleVideo->Values(QStringLiteral("Bit Rate")),
              QStringLiteral("abandoned"));
@@ -230,8 +230,7 @@ void TestProfileEditing::buttonsCommitTheValueBeingTyped()
     QVERIFY2(saved.contains("Value=1500k"), saved.constData());
     if (saveAs) {
         // The dialog starts where the program lists its profiles.
-        QCOMPARE(fakePlatform().saveFolders,
-                 QStringList {ProfileFolder(TheBatch().Place())});
+        QCOMPARE(fakePlatform().saveFolders, QStringList {ProfileFolder(TheBatch().Place())});
     }
 }
 

@@ -7,9 +7,11 @@
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QAction>
@@ -29,6 +31,16 @@
 #include <memory>
 
 namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
 
 // What the fixture's folder contributes, in the order it is added.
 const char *const FolderFiles[]
@@ -156,7 +168,7 @@ void TestAddTasks::touch(const QString &relative)
 
 bool TestAddTasks::settle(int ms) const
 {
-    return QTest::qWaitFor([] { return !MainForm->Adding(); }, ms);
+    return QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, ms);
 }
 
 QStringList TestAddTasks::captions() const
@@ -191,9 +203,9 @@ void TestAddTasks::addTaskForwardsWithTheExtensionInForce()
     start();
     useProfileType(QStringLiteral("mp4"));
     const QString path = media(QStringLiteral("clip.avi"));
-    MainForm->AddTask(path);
+    taskPane()->AddTask(path);
     useProfileType(QStringLiteral("mkv"));
-    QVERIFY(MainForm->Adding());
+    QVERIFY(TheBatch().Intake().Busy());
     QVERIFY(settle());
     QCOMPARE(captions(), QStringList({path}));
     QCOMPARE(TheBatch().Tasks().At(0).outputExt, QStringLiteral(".mp4"));
@@ -204,13 +216,13 @@ void TestAddTasks::addTaskForwardsWithTheExtensionInForce()
 void TestAddTasks::splashPanelHiddenForGood()
 {
     start();
-    QVERIFY(!MainForm->panbg->isHidden());
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
-    QVERIFY(MainForm->panbg->isHidden());
+    QVERIFY(!WindowControl<QWidget>("panbg")->isHidden());
+    taskPane()->AddTask(media(QStringLiteral("a.avi")));
+    QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
     QVERIFY(settle());
     TheBatch().Tasks().Clear();
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
-    QVERIFY(MainForm->panbg->isHidden());
+    taskPane()->AddTask(media(QStringLiteral("a.avi")));
+    QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
     QVERIFY(settle());
 }
 
@@ -245,17 +257,17 @@ void TestAddTasks::addFileOrderAndSelection()
     };
     start();
     for (const QString &path : paths(before))
-        MainForm->AddTask(path);
+        taskPane()->AddTask(path);
     QVERIFY(settle());
     fakePlatform().openFileAnswers.enqueue(paths(chosen));
-    MainForm->sbtnAddFile->click();
+    WindowControl<QToolButton>("sbtnAddFile")->click();
     QVERIFY(settle());
 
     QCOMPARE(fakePlatform().openFileFilters, QStringList({TheBatch().OpenDialogFilter()}));
     QCOMPARE(captions(), paths(expected));
     QCOMPARE(selectedRows(), selected ? QList<int>({0}) : QList<int>());
     if (selected)
-        QCOMPARE(MainForm->ltvTask->currentIndex().row(), 0);
+        QCOMPARE(taskList()->currentIndex().row(), 0);
     // The selected task is shown in the output grid, as a click on it would show it.
     const QString shown = MainForm->vleOutput->Values(QStringLiteral("New Filename"));
     QCOMPARE(shown.isEmpty(), !selected);
@@ -269,12 +281,12 @@ void TestAddTasks::addDirAsksForAFolder()
 {
     start();
     fakePlatform().folderAnswers.enqueue(QString()); // Cancel
-    MainForm->sbtnAddDir->click();
-    QVERIFY(!MainForm->Adding());
+    WindowControl<QToolButton>("sbtnAddDir")->click();
+    QVERIFY(!TheBatch().Intake().Busy());
     QVERIFY(captions().isEmpty());
 
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("folder")));
-    MainForm->sbtnAddDir->click();
+    WindowControl<QToolButton>("sbtnAddDir")->click();
     QVERIFY(settle());
     QCOMPARE(captions(), folderFiles());
     // Nothing is selected and the output grid stays empty, even for a single task.
@@ -295,8 +307,8 @@ void TestAddTasks::windowServedWhileFilesComeIn()
     const QString release = m_fake->filePath(QStringLiteral("release"));
     m_fake->setScript(QStringLiteral("waitfor %1\n").arg(release) + Report);
     start();
-    MainForm->AddFolder(media(QStringLiteral("folder")));
-    QVERIFY(MainForm->Adding());
+    taskPane()->AddFolder(media(QStringLiteral("folder")));
+    QVERIFY(TheBatch().Intake().Busy());
     QCOMPARE(TheBatch().Tasks().Count(), 0);
     int ticks = 0;
     QTimer tick;
@@ -341,14 +353,14 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(3); });
     giveUp.start(60000);
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("many")));
-    QTimer::singleShot(0, MainForm, [] { MainForm->tbtnAddDirClick(); });
+    QTimer::singleShot(0, MainForm, [] { taskPane()->tbtnAddDirClick(); });
 
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(closed);
     QCOMPARE(RunningChildren(), 0);
     const qint64 helper = ProcessIdIn(helperId);
     QTRY_VERIFY(!ProcessRuns(helper));
-    QVERIFY(!MainForm->Adding());
+    QVERIFY(!TheBatch().Intake().Busy());
     QCOMPARE(TheBatch().Tasks().Count(), 2);
 }
 
@@ -362,12 +374,14 @@ void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
     // Everything Start needs is there, so only the add can hold it back.
     MainForm->edtOutputdir->setText(media());
     const QList<QWidget *> locked
-            = {MainForm->sbtnUp,    MainForm->sbtnDown,    MainForm->sbtnDelete,
-               MainForm->sbtnClear, MainForm->sbtnOptions, MainForm->bbtnSetting};
+            = {WindowControl<QToolButton>("sbtnUp"),      WindowControl<QToolButton>("sbtnDown"),
+               WindowControl<QToolButton>("sbtnDelete"),  WindowControl<QToolButton>("sbtnClear"),
+               WindowControl<QToolButton>("sbtnOptions"), MainForm->bbtnSetting};
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
-        if (!enabledDuring.isEmpty() || TheBatch().Tasks().Count() != 1 || !MainForm->Adding())
+        if (!enabledDuring.isEmpty() || TheBatch().Tasks().Count() != 1
+            || !TheBatch().Intake().Busy())
             return;
         for (QWidget *control : locked)
             enabledDuring << control->isEnabled();
@@ -376,14 +390,15 @@ void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
         TheBatch().Tasks().SetSelected(0, true);
         MainForm->tbtnSettingClick();
         MainForm->bbtnSettingClick();
-        MainForm->tbtnDownClick();
-        QTest::keyClick(MainForm->ltvTask, Qt::Key_Delete);
-        QTest::keyClick(MainForm->ltvTask, Qt::Key_Backspace);
-        MainForm->ppmTaskPopup();
-        enabledDuring << MainForm->mniRemove->isEnabled() << MainForm->mniClear->isEnabled();
+        taskPane()->tbtnDownClick();
+        QTest::keyClick(taskList(), Qt::Key_Delete);
+        QTest::keyClick(taskList(), Qt::Key_Backspace);
+        taskPane()->ppmTaskPopup();
+        enabledDuring << WindowControl<QAction>("mniRemove")->isEnabled()
+                      << WindowControl<QAction>("mniClear")->isEnabled();
     });
     user.start(0);
-    MainForm->AddFolder(media(QStringLiteral("many")));
+    taskPane()->AddFolder(media(QStringLiteral("many")));
     QVERIFY(settle());
 
     QCOMPARE(enabledDuring, QList<bool>(locked.size() + 2, false));
@@ -425,12 +440,12 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
         MainForm->imgStartClick();
     });
     user.start(0);
-    MainForm->AddFolder(media(QStringLiteral("many")));
+    taskPane()->AddFolder(media(QStringLiteral("many")));
     QVERIFY(QTest::qWaitFor([&] { return !m_fake->conversions().isEmpty(); }, 20000));
     user.stop();
     QVERIFY(startEnabled);
     // The second file's probe is still held.
-    QVERIFY(MainForm->Adding());
+    QVERIFY(TheBatch().Intake().Busy());
     QCOMPARE(TheBatch().Tasks().Count(), 1);
     QVERIFY(QFile(release).open(QIODevice::WriteOnly));
     QVERIFY(QTest::qWaitFor([] { return TheBatch().State() == RunState::Idle; }, 30000));
@@ -442,7 +457,8 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     for (int row = 0; row < 3; ++row)
         QCOMPARE(TheBatch().Tasks().At(row).status, TaskStatus::Complete);
     for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnUp, MainForm->sbtnDelete, MainForm->bbtnSetting, MainForm->imgStart})
+                 WindowControl<QToolButton>("sbtnUp"), WindowControl<QToolButton>("sbtnDelete"),
+                 MainForm->bbtnSetting, MainForm->imgStart})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 }
 
@@ -482,7 +498,7 @@ void TestAddTasks::dropOfFilesAndFolders()
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QVERIFY(captions().isEmpty()); // taken in once the drop has been answered
-    QVERIFY(QTest::qWaitFor([] { return MainForm->Adding(); }, 5000));
+    QVERIFY(QTest::qWaitFor([] { return TheBatch().Intake().Busy(); }, 5000));
     QVERIFY(settle());
 
     const QString folder = media(QStringLiteral("folder")) + QDir::separator();
@@ -504,7 +520,7 @@ void TestAddTasks::dropRefusedDuringARun()
     start();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
+    taskPane()->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(settle());
     MainForm->edtOutputdir->setText(media() + QDir::separator());
 
@@ -533,9 +549,9 @@ void TestAddTasks::dropRefusedDuringARun()
     QCoreApplication::sendEvent(MainForm, &drop);
     QVERIFY(!drop.isAccepted());
     // Also when the drop comes in after it was answered, as a queued one does.
-    MainForm->WMDropFiles({media(QStringLiteral("b.mpg"))});
+    taskPane()->WMDropFiles({media(QStringLiteral("b.mpg"))});
     QTest::qWait(200);
-    QVERIFY(!MainForm->Adding());
+    QVERIFY(!TheBatch().Intake().Busy());
     QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
     QCOMPARE(m_fake->runs().size(), 2); // the probe of a.avi and its conversion
     MainForm->tbtnStopClick();
@@ -555,7 +571,7 @@ void TestAddTasks::commandLineComesInAfterCreation()
         QCOMPARE(TheBatch().Tasks().At(row).duration, QStringLiteral("00:00:05.00"));
         QCOMPARE(TheBatch().Tasks().At(row).outputExt, QString());
     }
-    QVERIFY(MainForm->panbg->isHidden());
+    QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
     QVERIFY(QTest::qWaitFor([] { return !fakePlatform().messages.isEmpty(); }, 5000));
     QCOMPARE(fakePlatform().messages.size(), 1);

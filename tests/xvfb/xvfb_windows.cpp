@@ -10,6 +10,7 @@
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
@@ -176,7 +177,7 @@ void TestXvfbWindows::initTestCase()
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), clips});
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     const QString output = pictureVideos().isEmpty()
             ? m_output.path()
             : QDir(pictureVideos()).filePath(QStringLiteral("Converted"));
@@ -204,7 +205,7 @@ void TestXvfbWindows::mainWindowIdle()
 {
     QCOMPARE(TheBatch().Tasks().Count(), ClipCount);
     // Each row shows the size its video has.
-    const QAbstractItemModel *rows = MainForm->ltvTask->model();
+    const QAbstractItemModel *rows = WindowControl<TAdvListView>("ltvTask")->model();
     for (int row = 0; row < ClipCount; ++row)
         QCOMPARE(rows->index(row, 2).data().toString(), QString::fromLatin1(Clips[row].size));
     QCOMPARE(managedTitle(MainForm), QStringLiteral("Vantrel Batch Video Converter V3.0"));
@@ -238,8 +239,7 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shot || TheBatch().State() != RunState::Running
-            || TheBatch().Clock().elapsed < 1)
+        if (shot || TheBatch().State() != RunState::Running || TheBatch().Clock().elapsed < 1)
             return;
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.

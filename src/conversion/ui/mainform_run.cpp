@@ -14,8 +14,7 @@
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
 #include "tasks/taskrecord.h"
-#include "tasks/ui/tasklistmodel.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -29,7 +28,7 @@
 
 void TMainForm::imgStartClick()
 {
-    if (Tasks().Count() > 0 || Adding())
+    if (Tasks().Count() > 0 || Batch().Intake().Busy())
         tbtnStartClick();
 }
 
@@ -46,7 +45,7 @@ void TMainForm::tbtnStartClick()
     if (Batch().State() != RunState::Idle)
         return;
     // Taking the focus commits a value still being edited in the output grid.
-    ltvTask->setFocus();
+    m_taskPane->FocusList();
     QString message;
     switch (Batch().Start(&message)) {
     case TBatch::StartResult::NoOutputFolder:
@@ -83,29 +82,18 @@ void TMainForm::StopRunForClose()
     Batch().StopForClose();
 }
 
+// The task pane locks and unlocks its own controls as the run starts and ends.
 void TMainForm::LockControls()
 {
     sbtnStopClick();
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
-        control->setEnabled(false);
     imgStart->hide();
     imgStop->show();
-    // The list shows the run; only its commands are locked.
-    ltvTask->SetLocked(true);
 }
 
 void TMainForm::UnlockControls()
 {
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 sbtnAddFile, sbtnAddDir, sbtnUp, sbtnDown, sbtnDelete, sbtnClear, sbtnOptions})
-        control->setEnabled(true);
-    ltvTask->SetLocked(false);
     imgStart->show();
     imgStop->hide();
-    // A run stopped while files still come in leaves the list locked for them.
-    if (Adding())
-        LockControlsForAdd(true);
 }
 
 void TMainForm::RunConversion()

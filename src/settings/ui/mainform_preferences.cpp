@@ -29,7 +29,6 @@
 
 void TMainForm::bindPreferencesHandlers()
 {
-    connect(sbtnOptions, &QToolButton::clicked, this, &TMainForm::tbtnSettingClick);
     connect(bbtnSetting, &QPushButton::clicked, this, &TMainForm::bbtnSettingClick);
 }
 
@@ -129,7 +128,7 @@ void TMainForm::FormClose()
 void TMainForm::tbtnSettingClick()
 {
     // The dialog takes the window, which an add still needs.
-    if (Adding())
+    if (Batch().Intake().Busy())
         return;
     m_settings->show();
     m_settings->pgcSetting->setCurrentIndex(0);
@@ -137,7 +136,7 @@ void TMainForm::tbtnSettingClick()
 
 void TMainForm::bbtnSettingClick()
 {
-    if (Adding())
+    if (Batch().Intake().Busy())
         return;
     m_settings->show();
     m_settings->pgcSetting->setCurrentIndex(1);
