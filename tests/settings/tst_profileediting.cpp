@@ -230,7 +230,8 @@ void TestProfileEditing::buttonsCommitTheValueBeingTyped()
     QVERIFY2(saved.contains("Value=1500k"), saved.constData());
     if (saveAs) {
         // The dialog starts where the program lists its profiles.
-        QCOMPARE(fakePlatform().saveFolders, QStringList {ProfileFolder(TheBatch().Place())});
+        QCOMPARE(fakePlatform().saveFolders,
+                 QStringList {ProfileFolder(TheBatch().Place())});
     }
 }
 

@@ -239,7 +239,8 @@ void TestXvfbWindows::mainWindowDuringARun()
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shot || TheBatch().State() != RunState::Running || TheBatch().Clock().elapsed < 1)
+        if (shot || TheBatch().State() != RunState::Running
+            || TheBatch().Clock().elapsed < 1)
             return;
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.
