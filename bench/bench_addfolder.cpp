@@ -8,6 +8,7 @@
 #include "benchservices.h"
 
 #include "app/application.h"
+#include "conversion/batch.h"
 #include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
