@@ -78,6 +78,7 @@ private slots:
     void closingDuringAnAddEndsItAndTheProgram();
     void settingsAndListCommandsWaitForAnAdd();
     void startDuringAnAddConvertsTheFilesAsTheyComeIn();
+    void stopDuringAnAddLeavesTheListLockedForIt();
     void dropOfFilesAndFolders();
     void dropRefusedDuringARun();
     void commandLineComesInAfterCreation();
@@ -460,6 +461,40 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
                  WindowControl<QToolButton>("sbtnUp"), WindowControl<QToolButton>("sbtnDelete"),
                  MainForm->bbtnSetting, MainForm->imgStart})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+}
+
+// Stop pressed while a folder's files are still being probed: the run gives back what it
+// locked, but the list's commands wait for the add until its last file is in.
+void TestAddTasks::stopDuringAnAddLeavesTheListLockedForIt()
+{
+    for (int i = 0; i < 2; ++i)
+        touch(QStringLiteral("many/clip%1.avi").arg(i));
+    const QString release = media(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("ifinput clip1 waitfor %1\n").arg(release) + Report
+                      + QStringLiteral("ifconverting hang\n"));
+    m_folder->installShippedProfiles();
+    start();
+    MainForm->edtOutputdir->setText(media());
+    MainForm->cmbProfile->setCurrentIndex(0);
+    MainForm->cmbProfileChange();
+    taskPane()->AddFolder(media(QStringLiteral("many")));
+    QVERIFY(QTest::qWaitFor([] { return TheBatch().Tasks().Count() == 1; }, 20000));
+    MainForm->tbtnStartClick();
+    QVERIFY(QTest::qWaitFor([this] { return !m_fake->conversions().isEmpty(); }, 20000));
+    MainForm->tbtnStopClick();
+    QCOMPARE(TheBatch().State(), RunState::Idle);
+    QVERIFY(TheBatch().Intake().Busy());
+
+    const char *const waiting[] = {"sbtnUp", "sbtnDown", "sbtnDelete", "sbtnClear", "sbtnOptions"};
+    QVERIFY(!taskList()->Locked());
+    QVERIFY(WindowControl<QToolButton>("sbtnAddFile")->isEnabled());
+    for (const char *name : waiting)
+        QVERIFY2(!WindowControl<QToolButton>(name)->isEnabled(), name);
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QVERIFY(settle());
+    QCOMPARE(TheBatch().Tasks().Count(), 2);
+    for (const char *name : waiting)
+        QVERIFY2(WindowControl<QToolButton>(name)->isEnabled(), name);
 }
 
 void TestAddTasks::dropOfFilesAndFolders()

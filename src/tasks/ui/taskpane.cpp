@@ -113,7 +113,10 @@ void TTaskPane::createControls()
     fillWith(this, Backdrop);
     panel(this, QStringLiteral("panMainStrip"), QRect(0, 0, 10, 442), StripColor);
 
-    ltvTask = new TAdvListView(new TTaskListModel(tasks(), this), this);
+    auto *rows = new TTaskListModel(tasks());
+    ltvTask = new TAdvListView(rows, this);
+    // The list's rows go with the list, after it has let go of them.
+    rows->setParent(ltvTask);
     ltvTask->setObjectName(QStringLiteral("ltvTask"));
     ltvTask->setGeometry(18, 12, 519, 323);
     ltvTask->header()->setStyleSheet(
