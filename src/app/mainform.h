@@ -33,8 +33,8 @@ class TProfileGrids;
 class TSettingForm;
 class TSizeForm;
 class TTaskList;
-class TTaskPane;
 class TTaskListModel;
+class TTaskPane;
 class TValueListEditor;
 
 // What the program was started as: its own file and its command-line parameters.
@@ -256,7 +256,7 @@ private:
     StartupInfo m_startup;
     // The task list, its commands and the output grid's behaviour.
     TTaskPane *m_taskPane = nullptr;
-    // A child of the window, gone with the controls before the batch whose list it keeps.
+    // A child of the task pane, gone with the controls before the batch whose list it keeps.
     TKeptQueue *m_keptQueue = nullptr;
     bool m_offeredQueue = false;
     // The close asked for by the system rather than the user.

@@ -228,7 +228,7 @@ void TestListCommands::moves()
     taskPane()->ltvTaskClick();
     const QStringList grid = MainForm->vleOutput->Strings();
 
-    (up ? WindowControl<QToolButton>("sbtnUp") : WindowControl<QToolButton>("sbtnDown"))->click();
+    WindowControl<QToolButton>(up ? "sbtnUp" : "sbtnDown")->click();
 
     for (int row = 0; row < 5; ++row)
         QCOMPARE(rowTexts(row), taskTexts(order.at(row)));
