@@ -8,8 +8,11 @@
 #include "benchservices.h"
 
 #include "app/application.h"
+#include "conversion/batch.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,8 +121,8 @@ int main(int argc, char *argv[])
                 QElapsedTimer timer;
                 watch.start();
                 timer.start();
-                main.AddFolder(mediaDir.path());
-                Bench::waitUntil([&main] { return !main.Adding(); });
+                main.findChild<TTaskPane *>()->AddFolder(mediaDir.path());
+                Bench::waitUntil([&main] { return !main.Batch().Intake().Busy(); });
                 addMs = double(timer.nsecsElapsed()) / 1e6 / count;
                 stallMs = watch.stop();
             } else {

@@ -19,8 +19,10 @@
 #include "conversion/ui/runpane.h"
 #include "profiles/ui/profilepane.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,10 +157,10 @@ int main(int argc, char *argv[])
         const QString file = QDir::toNativeSeparators(
                 mediaDir.filePath(QStringLiteral("clip%1.avi").arg(i, 2, 10, QLatin1Char('0'))));
         QFile::copy(clip, file);
-        main.AddTask(file);
+        main.findChild<TTaskPane *>()->AddTask(file);
     }
     // The files are probed as they come in; the list is read and Start taken only after.
-    Bench::waitUntil([&main] { return !main.Adding(); });
+    Bench::waitUntil([&main] { return !main.Batch().Intake().Busy(); });
     if (main.Tasks().Count() != count) {
         std::fprintf(stderr, "%d of %d clips were added\n", main.Tasks().Count(), count);
         return 1;

@@ -13,8 +13,10 @@
 #include "platform/platform.h"
 #include "profiles/ui/profilepane.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,9 +134,9 @@ int main(int argc, char *argv[])
         const QString file = QDir::toNativeSeparators(
                 mediaDir.filePath(QStringLiteral("clip%1.avi").arg(i, 2, 10, QLatin1Char('0'))));
         QFile::copy(clip, file);
-        main.AddTask(file);
+        main.findChild<TTaskPane *>()->AddTask(file);
     }
-    Bench::waitUntil([&main] { return !main.Adding(); });
+    Bench::waitUntil([&main] { return !main.Batch().Intake().Busy(); });
 
     std::printf("%d clips of %d s, 320x240 MPEG-4 with MP2 sound, %d rounds, %d cores; the "
                 "machine may be shared, so the figures carry its load\n",

@@ -1,11 +1,11 @@
 #include "app/keptqueue.h"
 
-#include "app/mainform.h"
 #include "conversion/batch.h"
 #include "conversion/piecestore.h"
 #include "platform/platform.h"
 #include "tasks/queuefile.h"
 #include "tasks/tasklist.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -26,21 +26,20 @@ QString TKeptQueue::DefaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
-TKeptQueue::TKeptQueue(TMainForm &form, const QString &folder)
-    : QObject(&form)
-    , m_form(form)
+TKeptQueue::TKeptQueue(TBatch &batch, TTaskPane &pane, const QString &folder)
+    : QObject(&pane)
+    , m_batch(batch)
+    , m_pane(pane)
     , m_folder(folder)
-    , m_keeper(std::make_unique<TQueueKeeper>(form.Tasks(), folder))
+    , m_keeper(std::make_unique<TQueueKeeper>(batch.Tasks(), folder))
 {
     // Claimed before this program's own file exists, and held until answered, so a program
     // starting meanwhile does not offer the same list.
     m_left = TLeftQueue::Claim(folder);
-    if (m_keeper->Open(&m_openError)) {
-        TBatch &batch = form.Batch();
+    if (m_keeper->Open(&m_openError))
         m_keeper->SetTemporaryFiles([&batch] { return batch.RunTemporaryFiles(); });
-    }
     connect(m_keeper.get(), &TQueueKeeper::writeFailed, this, [this](const QString &message) {
-        warn(&m_form,
+        warn(window(),
              message
                      + QStringLiteral(
                              "\n\nThe task list on disk is older than the one shown; after a "
@@ -49,6 +48,11 @@ TKeptQueue::TKeptQueue(TMainForm &form, const QString &folder)
 }
 
 TKeptQueue::~TKeptQueue() = default;
+
+QWidget *TKeptQueue::window() const
+{
+    return m_pane.window();
+}
 
 void TKeptQueue::Offer(const QStringList &parameters)
 {
@@ -59,9 +63,9 @@ void TKeptQueue::Offer(const QStringList &parameters)
         offerLeft(*queue);
     left.clear();
     if (deferred)
-        m_form.TakeCommandLine(parameters);
+        m_pane.TakeCommandLine(parameters);
     if (!m_openError.isEmpty()) {
-        warn(&m_form,
+        warn(window(),
              QStringLiteral("The task list cannot be kept: %1\n\nThe program works as usual, "
                             "but after a crash the list cannot be restored.")
                      .arg(m_openError));
@@ -73,7 +77,7 @@ void TKeptQueue::offerLeft(TLeftQueue &left)
 {
     if (left.Damaged()) {
         const QString aside = left.SetAside();
-        warn(&m_form,
+        warn(window(),
              aside.isEmpty()
                      ? QStringLiteral("The last task list could not be read, nor moved out of "
                                       "the way: \"%1\". The program starts without it.")
@@ -85,7 +89,7 @@ void TKeptQueue::offerLeft(TLeftQueue &left)
     }
     if (!left.Tasks().empty()
         && Platform::MessageBox(
-                   &m_form,
+                   window(),
                    QStringLiteral("The last task list was not closed normally. Restore its %1 "
                                   "%2?")
                            .arg(left.Tasks().size())
@@ -94,7 +98,7 @@ void TKeptQueue::offerLeft(TLeftQueue &left)
                    QGuiApplication::applicationDisplayName(), Platform::MessageIcon::Question,
                    Platform::MessageButtons::YesNo)
                 == Platform::IdYes) {
-        left.RestoreInto(m_form.Tasks());
+        left.RestoreInto(m_batch.Tasks());
         // On disk in this program's list before the left one goes.
         m_keeper->Flush();
     }

@@ -7,13 +7,15 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+class TBatch;
 class TLeftQueue;
-class TMainForm;
 class TQueueKeeper;
+class TTaskPane;
 
-// The main window's task list kept on disk in `folder` while the program runs, and what
-// programs that did not end normally left there: claimed when the window is made, offered back
-// once it is shown.
+// The batch's task list kept on disk in `folder` while the program runs, and what programs that
+// did not end normally left there: claimed when the window is made, offered back once it is
+// shown. The task pane takes in the command line's files, and its window asks the questions.
 class TKeptQueue : public QObject
 {
     Q_OBJECT
@@ -21,7 +23,7 @@ public:
     // The user's data folder for this program.
     static QString DefaultFolder();
 
-    TKeptQueue(TMainForm &form, const QString &folder);
+    TKeptQueue(TBatch &batch, TTaskPane &pane, const QString &folder);
     ~TKeptQueue() override;
 
     // Whether there are left lists to deal with: files named on the command line then wait
@@ -39,7 +41,10 @@ public:
 private:
     void offerLeft(TLeftQueue &left);
 
-    TMainForm &m_form;
+    QWidget *window() const;
+
+    TBatch &m_batch;
+    TTaskPane &m_pane;
     QString m_folder;
     std::unique_ptr<TQueueKeeper> m_keeper;
     QString m_openError;

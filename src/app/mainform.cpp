@@ -2,7 +2,6 @@
 
 #include "app/aboutform.h"
 #include "app/keptqueue.h"
-#include "app/mainformchrome.h"
 #include "app/programinfo.h"
 #include "base/filenames.h"
 #include "conversion/batch.h"
@@ -17,7 +16,8 @@
 #include "settings/preferencesfile.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
-#include "tasks/ui/tasklistview.h"
+#include "tasks/intake.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,19 +39,16 @@ TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
     connect(edtOutputdir, &QLineEdit::textChanged, &Batch(), &TBatch::SetOutputFolder);
     connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
     connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
-    bindTaskHandlers();
+    bindTaskPane();
     FormCreate();
-    bindTaskCommands();
     bindConversionHandlers();
     bindPreferencesHandlers();
     // The player stands at the top of the profile column; the list's Open plays the selection.
     m_previewPane = new TPreviewPane(Batch(), panProfile);
     m_previewPane->setGeometry(0, 0, 250, 225);
-    connect(ltvTask, &QAbstractItemView::doubleClicked, m_previewPane,
+    connect(m_taskPane, &TTaskPane::previewRequested, m_previewPane,
             &TPreviewPane::PreviewSelectedTask);
-    connect(mniOpen, &QAction::triggered, m_previewPane, &TPreviewPane::PreviewSelectedTask);
     bindProductHandlers();
-    bindChromeHandlers();
 }
 
 TTaskList &TMainForm::Tasks() const
@@ -113,30 +110,31 @@ void TMainForm::FormCreate()
     Batch().SetStoredValue(stored);
     Batch().SetPlace(place);
     SetProductInfo(*this);
+    m_taskPane->SetProgramName(ShortProductName());
 
     m_profilePane->ListProfiles();
 
     if (!m_startup.queueFolder.isEmpty()) {
-        m_keptQueue = new TKeptQueue(*this, m_startup.queueFolder);
+        m_keptQueue = new TKeptQueue(Batch(), *m_taskPane, m_startup.queueFolder);
         // Pieces of long conversions are kept with the list they resume.
         Batch().SetPiecesFolder(m_startup.queueFolder + QStringLiteral("/pieces"));
     }
     // After a crash the files named now come after the tasks brought back, once the window is
     // shown and the user has answered.
     if (!m_keptQueue || !m_keptQueue->Pending())
-        TakeCommandLine(m_startup.parameters);
+        m_taskPane->TakeCommandLine(m_startup.parameters);
 
     setAcceptDrops(true);
 
     panBottomCenter->resize(637, panBottomCenter->height());
-    // "Size" holds a display aspect beside the size ("1440x1080 (16:9)"), still whole once the
-    // first resize has taken its share; "Input File" gives it the room, and cuts long names in
-    // the middle anyway.
-    const int widths[] = {190, 90, 120, 100};
-    for (int column = 0; column < 4; ++column)
-        ltvTask->SetColumnWidth(column, widths[column]);
-    // The width the columns were laid out for; the list itself is narrower.
-    ltvTask->Tag = ColumnSpreadStartWidth;
+}
+
+void TMainForm::bindTaskPane()
+{
+    m_taskPane->BindOutputGrid(vleOutput);
+    connect(m_taskPane, &TTaskPane::settingsRequested, this, &TMainForm::tbtnSettingClick);
+    connect(m_taskPane, &TTaskPane::aboutRequested, this, &TMainForm::tbtnAboutClick);
+    connect(m_taskPane, &TTaskPane::helpRequested, this, &TMainForm::tbtnHelpClick);
 }
 
 void TMainForm::bbtnBrowserClick()

@@ -10,20 +10,17 @@
 #include <memory>
 
 class QComboBox;
-class QAction;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TAboutForm;
-class TAdvListView;
 class TBatch;
 class TKeptQueue;
 class TPreviewPane;
@@ -33,6 +30,7 @@ class TSettingForm;
 class TSizeForm;
 class TTaskList;
 class TTaskListModel;
+class TTaskPane;
 class TValueListEditor;
 
 // What the program was started as: its own file and its command-line parameters.
@@ -45,8 +43,9 @@ struct StartupInfo
 };
 
 // The main window. Its handlers are defined beside the subsystem they belong to:
-// app/ (creation, show, close, the output folder buttons), tasks/ (adding tasks, list commands,
-// output settings), profiles/ (profile list and grids), conversion/ (the run), preview/.
+// app/ (creation, show, close, the output folder buttons, the drop target), profiles/ (profile
+// list and grids), conversion/ (the run), preview/. The task list is a pane of its own
+// (tasks/ui/taskpane.h).
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -75,46 +74,8 @@ public:
     void tbtnAboutClick();
     // Opens the help document through the shell.
     void tbtnHelpClick();
-    // The main window's chrome: the task list's columns.
-    void bindChromeHandlers();
-    // Spreads a change of the task list's width over its columns.
-    void ltvTaskResize();
 
-    // --- Task list -------------------------------------------------------------------------
-    void bindTaskCommands();
-    void bindOutputSettings();
-    void ltvTaskClick();
-    void vleOutputValidate(int col, int row, const QString &key, const QString &value);
-    void vleOutputMouseDown(Qt::MouseButton button, const QPoint &pos);
-    void vleOutputClick();
-    // May change the cell's font and brush colours before it is drawn.
-    void vleOutputDrawCell(int col, int row, const QRect &rect, QColor &font, QColor &brush);
-    void tbtnRemoveClick();
-    void tbtnClearClick();
-    void tbtnUpClick();
-    void tbtnDownClick();
-    void ppmTaskPopup();
-    // Ctrl+Z and the menu's "Undo": brings back what the last Remove, Clear or move took.
-    void mniUndoClick();
-    void ltvTaskKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Adds one file as a task unless a task has that very path; the file is probed first,
-    // beside the window, and its task comes in when the probe ends.
-    void AddTask(const QString &path);
-    // Adds the accepted files lying directly in the folder, by name, letter case ignored.
-    void AddFolder(const QString &folder);
-    // Whether files are still coming in: Start, Settings and the list commands wait meanwhile.
-    bool Adding() const;
-    // The controls that must wait for an add, disabled or enabled again.
-    void LockControlsForAdd(bool locked);
-    void tbtnAddFileClick();
-    void tbtnAddDirClick();
-    // Dropped files and folders, taken in after the drop has been answered.
-    void WMDropFiles(const QStringList &names);
-    // The files and folders named on the command line, or in a ".tmp" list file named first.
-    void TakeCommandLine(const QStringList &parameters);
-    // Tells in one message the paths given since the last that did not become tasks, and why.
-    void TellRefusedInputs();
-    void bindTaskHandlers();
+    // --- Drop target: what is dropped goes to the task pane ------------------------------
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -139,29 +100,11 @@ public:
     void bbtnSettingClick();
 
     // --- Conversion ----------------------------------------------------------------------
-    // The run pane's requests, and the window's controls a run locks outside the pane.
+    // The run pane's requests.
     void bindConversionHandlers();
-    void LockControls();
-    void UnlockControls();
 
     // --- Controls ------------------------------------------------------------------------
     QWidget *panTop = nullptr;
-    QWidget *panMain = nullptr;
-    TAdvListView *ltvTask = nullptr;
-    QWidget *panSmallToolbar = nullptr;
-    QToolButton *sbtnDelete = nullptr;
-    QToolButton *sbtnClear = nullptr;
-    QToolButton *sbtnUp = nullptr;
-    QToolButton *sbtnDown = nullptr;
-    QToolButton *sbtnAbout = nullptr;
-    QToolButton *sbtnHelp = nullptr;
-    QWidget *panbg = nullptr;
-    QLabel *labProgramName = nullptr;
-    QWidget *panToolbar = nullptr;
-    QToolButton *sbtnAddFile = nullptr;
-    QToolButton *sbtnAddDir = nullptr;
-    QToolButton *sbtnOptions = nullptr;
-
     QWidget *panProfile = nullptr;
     // The profile pane's top section, which the task list's output settings edit.
     TValueListEditor *vleOutput = nullptr;
@@ -172,15 +115,6 @@ public:
     QPushButton *bbtnBrowser = nullptr;
     QPushButton *bbtnOpen = nullptr;
 
-    // Task list
-    QMenu *ppmTask = nullptr;
-    QAction *mniOpen = nullptr;
-    QAction *mniAddFiles = nullptr;
-    QAction *mniAddDirs = nullptr;
-    QAction *mniRemove = nullptr;
-    QAction *mniClear = nullptr;
-    QAction *mniUndo = nullptr;
-
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -189,11 +123,14 @@ protected:
 private:
     void createControls();
     void createTaskPane();
+    void bindTaskPane();
     void createProfilePane();
     void createBottomPane();
 
     StartupInfo m_startup;
-    // A child of the window, gone with the controls before the batch whose list it keeps.
+    // The task list, its commands and the output grid's behaviour.
+    TTaskPane *m_taskPane = nullptr;
+    // A child of the task pane, gone with the controls before the batch whose list it keeps.
     TKeptQueue *m_keptQueue = nullptr;
     bool m_offeredQueue = false;
     // The close asked for by the system rather than the user.

@@ -6,12 +6,9 @@
 #include "conversion/batch.h"
 
 #include <QShortcut>
-#include <QToolButton>
 
 void TMainForm::bindProductHandlers()
 {
-    connect(sbtnAbout, &QToolButton::clicked, this, &TMainForm::tbtnAboutClick);
-    connect(sbtnHelp, &QToolButton::clicked, this, &TMainForm::tbtnHelpClick);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &TMainForm::tbtnHelpClick);
 }

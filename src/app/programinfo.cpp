@@ -5,7 +5,6 @@
 #include "platform/helpfile.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 
 namespace ProgramInfo {
 QString ProductName;
@@ -39,6 +38,11 @@ void SetProductInfo(TMainForm &mainForm)
     // window's caption.
     QGuiApplication::setApplicationName(ProductName);
     mainForm.setWindowTitle(ProductName + QStringLiteral(" V") + mainForm.Batch().Place().version);
+}
+
+QString ShortProductName()
+{
+    using ProgramInfo::ProductName;
     const int blank = ProductName.indexOf(QLatin1Char(' '));
-    mainForm.labProgramName->setText(blank >= 0 ? ProductName.mid(blank + 1) : ProductName);
+    return blank >= 0 ? ProductName.mid(blank + 1) : ProductName;
 }

@@ -17,5 +17,8 @@ extern QString ProductYear;
 extern QString HelpFile;
 } // namespace ProgramInfo
 
-// Sets the constants, the application's title, the main window's caption and splash label.
+// Sets the constants, the application's title and the main window's caption.
 void SetProductInfo(TMainForm &mainForm);
+
+// The product's name without its first word, as the task list's splash shows it.
+QString ShortProductName();

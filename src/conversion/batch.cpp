@@ -298,6 +298,7 @@ void TBatch::runEnd(RunEnd how, int failed, int count)
     if (!EndStepsFor(how, failed, count).close)
         m_runState = RunState::Idle;
     emit runEnded(how, failed, count);
+    emit runEndAnswered();
 }
 
 void TBatch::writeRunReport()

@@ -162,6 +162,9 @@ signals:
     void convertingChanged(const QString &text);
     // The run is over; `failed` counts the tasks marked "Failed", `count` all tasks.
     void runEnded(RunEnd how, int failed, int count);
+    // Right after runEnded, once everything it reached has returned (the end told, the end steps
+    // taken): what the run locked is given back now, not while its end is still being told.
+    void runEndAnswered();
     // A Pause or Resume took effect; a run that ends paused says nothing more (it is over).
     void pausedChanged(bool paused);
     // A Stop after the running files was asked for the run going.

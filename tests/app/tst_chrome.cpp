@@ -2,13 +2,14 @@
 
 #include "app/aboutform.h"
 #include "platform/helpfile.h"
-#include "app/mainformchrome.h"
 #include "platform/picturebutton.h"
 #include "app/programinfo.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "tasks/ui/taskcolumns.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QDir>
@@ -20,6 +21,11 @@
 #include <memory>
 
 namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
 
 // A pointer move straight to the widget, as the window system reports it under the pointer.
 void moveOver(QWidget *widget, const QPoint &pos)
@@ -153,14 +159,14 @@ void TestChrome::columnSpreading()
 
 void TestChrome::listResizeSpreadsTheChange()
 {
-    TAdvListView *list = MainForm->ltvTask;
+    TAdvListView *list = WindowControl<TAdvListView>("ltvTask");
     QCOMPARE(list->Tag, ColumnSpreadStartWidth);
     const int widths[] = {230, 90, 80, 100};
     for (int column = 0; column < 4; ++column)
         list->SetColumnWidth(column, widths[column]);
     list->Tag = list->width();
     list->resize(list->width() + 100, list->height());
-    MainForm->ltvTaskResize(); // the event comes when the window is shown; the rule is the same
+    taskPane()->ltvTaskResize(); // the event comes when the window is shown; the rule is the same
     QCOMPARE(list->Tag, 619);
     QCOMPARE(list->columnWidth(1), 107);
     QCOMPARE(list->columnWidth(3), 119);
@@ -175,7 +181,7 @@ void TestChrome::listResizeSpreadsTheChange()
     // A resize that leaves the width as it is changes no column.
     list->SetColumnWidth(3, 130);
     const int file = list->columnWidth(0);
-    MainForm->ltvTaskResize();
+    taskPane()->ltvTaskResize();
     QCOMPARE(list->columnWidth(3), 130);
     QCOMPARE(list->columnWidth(0), file);
     QCOMPARE(list->Tag, 619);
@@ -187,10 +193,10 @@ void TestChrome::commandButtonsUncoveredOnAnEmptyList()
     // The splash over an empty list must not swallow the clicks meant for the tool bars.
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    QVERIFY(MainForm->panbg->isVisible());
-    for (QToolButton *button :
-         {MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnUp, MainForm->sbtnDown,
-          MainForm->sbtnAbout, MainForm->sbtnHelp, MainForm->sbtnAddFile, MainForm->sbtnAddDir}) {
+    QVERIFY(WindowControl<QWidget>("panbg")->isVisible());
+    for (const char *name : {"sbtnDelete", "sbtnClear", "sbtnUp", "sbtnDown", "sbtnAbout",
+                             "sbtnHelp", "sbtnAddFile", "sbtnAddDir"}) {
+        QToolButton *button = WindowControl<QToolButton>(name);
         const QPoint centre = button->mapTo(MainForm, button->rect().center());
         QWidget *hit = MainForm->childAt(centre);
         QVERIFY2(hit == button || button->isAncestorOf(hit), qPrintable(button->objectName()));

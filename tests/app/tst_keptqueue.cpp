@@ -5,8 +5,10 @@
 #include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/queuefile.h"
 #include "tasks/tasklist.h"
+#include "tasks/ui/taskpane.h"
 #include "testclips.h"
 #include "testwindows.h"
 
@@ -72,6 +74,11 @@ private:
 
 namespace {
 
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
 bool makeClip(const QString &path, int seconds)
 {
     TestClip clip;
@@ -124,8 +131,9 @@ int runUntilKilled()
                          qEnvironmentVariable("KEPT_QUEUE_FOLDER")};
     TestWindows windows(startup);
     MainForm->show();
-    if (!QTest::qWaitFor([] { return !MainForm->Adding() && TheBatch().Tasks().Count() == 1; },
-                         60000))
+    if (!QTest::qWaitFor(
+                [] { return !TheBatch().Intake().Busy() && TheBatch().Tasks().Count() == 1; },
+                60000))
         return 2;
     ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
     MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
@@ -239,7 +247,7 @@ void TestKeptQueue::killedMidRunAndRestored()
     // its normal close takes its own file away.
     const QStringList running = queueFiles();
     start({m_clip}, queueFolder());
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 30000));
     QVERIFY(ServePostedEvents());
     QVERIFY(fakePlatform().messages.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(queueFiles().size() > running.size(), 5000);
@@ -259,7 +267,7 @@ void TestKeptQueue::killedMidRunAndRestored()
              QStringLiteral("The last task list was not closed normally. Restore its 1 task?"));
     QCOMPARE(asked.buttons, Platform::MessageButtons::YesNo);
     QCOMPARE(asked.owner.data(), static_cast<QWidget *>(MainForm));
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 30000));
     // What was being converted comes back as not converted; the file named on the command line
     // comes after it.
     QCOMPARE(TheBatch().Tasks().Count(), 2);
@@ -334,7 +342,7 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     fakePlatform().messageAnswers.enqueue(Platform::IdYes);
     start({}, queueFolder());
     QVERIFY(waitForMessages(1));
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 30000));
     QCOMPARE(TheBatch().Tasks().Count(), 1);
     ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
     MainForm->edtOutputdir->setText(output.path());
@@ -432,7 +440,7 @@ void TestKeptQueue::leftList()
     fakePlatform().messageAnswers.enqueue(answer);
     start({m_clip}, queueFolder());
     QVERIFY(waitForMessages(1));
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 30000));
     QCOMPARE(fakePlatform().messages.size(), 1);
     QVERIFY2(fakePlatform().messages.first().text.startsWith(message),
              qPrintable(fakePlatform().messages.first().text));
@@ -468,10 +476,10 @@ void TestKeptQueue::restoredListIsInSight()
     }
     fakePlatform().messageAnswers.enqueue(Platform::IdYes);
     start({}, queueFolder());
-    QVERIFY(MainForm->panbg->isVisible());
+    QVERIFY(WindowControl<QWidget>("panbg")->isVisible());
     QVERIFY(waitForMessages(1));
     QTRY_COMPARE(TheBatch().Tasks().Count(), 1);
-    QVERIFY(!MainForm->panbg->isVisible());
+    QVERIFY(!WindowControl<QWidget>("panbg")->isVisible());
 }
 
 void TestKeptQueue::folderThatCannotBeWritten()
@@ -489,10 +497,10 @@ void TestKeptQueue::folderThatCannotBeWritten()
              qPrintable(fakePlatform().messages.first().text));
     QCOMPARE(fakePlatform().messages.first().buttons, Platform::MessageButtons::Ok);
     // The program works as ever.
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 30000));
     QCOMPARE(TheBatch().Tasks().Count(), 1);
-    MainForm->AddTask(m_long);
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 30000));
+    taskPane()->AddTask(m_long);
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 30000));
     QCOMPARE(TheBatch().Tasks().Count(), 2);
     MainForm->close();
     QCOMPARE(fakePlatform().messages.size(), 1);

@@ -19,6 +19,11 @@
 
 namespace {
 
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
+
 // The window's pixels around a control: its own rectangle and a few pixels beyond, where a
 // focus frame may lie.
 QImage around(QWidget *window, QWidget *control)
@@ -72,7 +77,7 @@ void TestKeyboard::init()
     task.inputFile = m_folder->filePath(QStringLiteral("clip.avi"));
     task.duration = QStringLiteral("00:00:05");
     TheBatch().Tasks().Append(task);
-    MainForm->panbg->hide();
+    WindowControl<QWidget>("panbg")->hide();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
 }
@@ -230,15 +235,15 @@ void TestKeyboard::keyInAGridEditorStaysThere()
 void TestKeyboard::mainWindowKeys()
 {
     QVERIFY(activate(MainForm));
-    MainForm->ltvTask->setFocus();
+    taskList()->setFocus();
     // F1: the help, as the Help button opens it.
     m_folder->writeFile(QStringLiteral("Vantrel.chm"), "help");
-    QTest::keyClick(MainForm->ltvTask, Qt::Key_F1);
+    QTest::keyClick(taskList(), Qt::Key_F1);
     QCOMPARE(fakePlatform().shellOpens.size(), 1);
     QCOMPARE(fakePlatform().shellOpens.at(0), ProgramInfo::HelpFile);
     // F5 starts: with an output folder that does not exist, Start says so.
     MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("missing/")));
-    QTest::keyClick(MainForm->ltvTask, Qt::Key_F5);
+    QTest::keyClick(taskList(), Qt::Key_F5);
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).caption, QStringLiteral("Output path does not exist"));
     // With a dialog up the main window takes no keys.

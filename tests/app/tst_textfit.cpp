@@ -27,6 +27,7 @@
 #include "tasks/mediainfo.h"
 #include "tasks/tasklist.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 
 #include <memory>
 
@@ -273,9 +274,9 @@ void TestTextFit::mainWindowIdle()
 
 void TestTextFit::mainWindowDuringARun()
 {
-    MainForm->LockControls();
     WindowPart<TRunPane>()->LockControls();
-    MainForm->panBottomCenter->hide();
+    WindowPart<TTaskPane>()->LockControls();
+    WindowControl<QWidget>("panBottomCenter")->hide();
     WindowControl<QWidget>("panBottomLeft")->show();
     // The longest texts the run gives them.
     WindowPart<TRunPane>()->RunConverting(
@@ -297,8 +298,8 @@ void TestTextFit::mainWindowDuringARun()
         state->setText(text);
         checkWindow(MainForm, QStringLiteral("run: ") + text);
     }
-    MainForm->UnlockControls();
     WindowPart<TRunPane>()->UnlockControls();
+    WindowPart<TTaskPane>()->UnlockControls();
 }
 
 // Rows tall enough for their font, the running row's bold one included, with air; headers
@@ -319,8 +320,8 @@ void TestTextFit::taskListRows()
         task.status = StatusFromText(status);
         tasks.Append(task);
     }
-    MainForm->panbg->hide();
-    TAdvListView *list = MainForm->ltvTask;
+    WindowControl<QWidget>("panbg")->hide();
+    TAdvListView *list = WindowControl<TAdvListView>("ltvTask");
     const QAbstractItemModel *items = list->model();
     QFont bold = list->font();
     bold.setBold(true);

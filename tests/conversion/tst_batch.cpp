@@ -192,6 +192,11 @@ void TestBatch::runMarksEveryTaskAndEnds()
     m_fake->setScript(FakeEncoderControl::reportScript({QStringLiteral("00:00:05.00")}));
     QSignalSpy written(m_batch.get(), &TBatch::outputWritten);
     QSignalSpy ended(m_batch.get(), &TBatch::runEnded);
+    // What locks the list for the run gives it back only once the end has been answered.
+    QStringList order;
+    QObject listener;
+    connect(m_batch.get(), &TBatch::runEnded, &listener, [&order] { order << "ended"; });
+    connect(m_batch.get(), &TBatch::runEndAnswered, &listener, [&order] { order << "answered"; });
     QCOMPARE(m_batch->Start(), TBatch::StartResult::Started);
     QVERIFY(m_batch->Running());
     // A second Start while it runs is refused, not a second run.
@@ -202,6 +207,7 @@ void TestBatch::runMarksEveryTaskAndEnds()
     QCOMPARE(ended.at(0).at(0).value<RunEnd>(), RunEnd::Completed);
     QCOMPARE(ended.at(0).at(1).toInt(), 0);
     QCOMPARE(ended.at(0).at(2).toInt(), 3);
+    QCOMPARE(order, QStringList({"ended", "answered"}));
     QCOMPARE(statuses(), QStringList({"Complete", "Complete", "Complete"}));
     QCOMPARE(written.count(), 3);
     for (int row = 0; row < 3; ++row) {

@@ -9,10 +9,12 @@
 #include "programfolder.h"
 #include "settings/preferences.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/probereport.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QCheckBox>
@@ -26,6 +28,15 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
+} // namespace
 
 // A batch converted by the real encoder with the shipped default profile.
 class TestRealRun : public QObject
@@ -113,8 +124,8 @@ void TestRealRun::batchWithTheDefaultProfile()
     SettingForm->chkTurnoff->setChecked(false);
 
     for (const QString &clip : std::as_const(m_clips))
-        MainForm->AddTask(clip);
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+        taskPane()->AddTask(clip);
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     QCOMPARE(TheBatch().Tasks().Count(), 3);
     // The second task only from 0.5 s to 1.5 s.
     ltvItemData task;
@@ -157,8 +168,8 @@ void TestRealRun::clipOfTenthsAfterAProfileSwitch()
     // The task was added under the MP4 profile; the batch runs under the AVI one, with an
     // old output of the same name that is to be kept.
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
-    MainForm->AddTask(m_ten);
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+    taskPane()->AddTask(m_ten);
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     ChooseWindowProfile(QStringLiteral("06 AVI - Xvid MP3"));
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".avi"));
     SettingForm->rdbRename->setChecked(true);
@@ -197,8 +208,8 @@ void TestRealRun::failedTaskShowsTheEncodersError()
     ProgramFolder folder;
     QTemporaryDir output;
     startWindows(folder, QStringLiteral("01 MP4 - H264 AAC"), output.path());
-    MainForm->AddTask(m_clips.at(1));
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+    taskPane()->AddTask(m_clips.at(1));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     // A custom frame size the encoder refuses.
     WindowControl<TValueListEditor>("vleVideo")
             ->SetValues(QStringLiteral("Video Size"), QStringLiteral("12x"));
@@ -231,8 +242,8 @@ void TestRealRun::fourClipsTwoAtOnce()
     QCOMPARE(SettingForm->GeneralPage().simultaneous, 2);
     const QStringList inputs = m_clips + QStringList(m_ten);
     for (const QString &input : inputs)
-        MainForm->AddTask(input);
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+        taskPane()->AddTask(input);
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     QCOMPARE(TheBatch().Tasks().Count(), 4);
 
     convert();

@@ -103,30 +103,34 @@ QList<Box> boxes()
     return result;
 }
 
+// The task pane's commands a run locks.
+const char *const RunLockedButtons[] = {"sbtnAddFile", "sbtnAddDir", "sbtnUp",     "sbtnDown",
+                                        "sbtnDelete",  "sbtnClear",  "sbtnOptions"};
+
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
+
 bool controlsLocked()
 {
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnAddFile, MainForm->sbtnAddDir, MainForm->sbtnUp, MainForm->sbtnDown,
-                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions}) {
-        if (control->isEnabled())
+    for (const char *name : RunLockedButtons) {
+        if (WindowControl<QToolButton>(name)->isEnabled())
             return false;
     }
     // The list shows the run: locked, not greyed out.
-    return MainForm->ltvTask->Locked() && MainForm->ltvTask->isEnabled()
+    return taskList()->Locked() && taskList()->isEnabled()
             && WindowControl<TPictureButton>("imgStart")->isHidden()
             && !WindowControl<TPictureButton>("imgStop")->isHidden();
 }
 
 bool controlsUnlocked()
 {
-    for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnAddFile, MainForm->sbtnAddDir, MainForm->sbtnUp, MainForm->sbtnDown,
-                 MainForm->sbtnDelete, MainForm->sbtnClear, MainForm->sbtnOptions,
-                 MainForm->ltvTask}) {
-        if (!control->isEnabled())
+    for (const char *name : RunLockedButtons) {
+        if (!WindowControl<QToolButton>(name)->isEnabled())
             return false;
     }
-    return !WindowControl<TPictureButton>("imgStart")->isHidden()
+    return taskList()->isEnabled() && !WindowControl<TPictureButton>("imgStart")->isHidden()
             && WindowControl<TPictureButton>("imgStop")->isHidden();
 }
 
@@ -406,7 +410,7 @@ void TestRun::startCommitsAnOpenEdit()
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
     addTasks({QStringLiteral("one.avi")});
-    TAdvListView *list = MainForm->ltvTask;
+    TAdvListView *list = taskList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
     TValueListEditor *grid = MainForm->vleOutput;
@@ -467,7 +471,8 @@ void TestRun::failedTaskShowsWhy()
     run();
 
     QCOMPARE(statuses(), QStringList({"Failed", "Complete"}));
-    QCOMPARE(MainForm->ltvTask->model()
+    QCOMPARE(taskList()
+                     ->model()
                      ->index(0, 0)
                      .data(Qt::ToolTipRole)
                      .toString()

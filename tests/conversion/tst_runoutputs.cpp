@@ -15,6 +15,7 @@
 #include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 #include "testtasks.h"
 #include "testwindows.h"
 
@@ -29,6 +30,11 @@
 #include <memory>
 
 namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
 
 QStringList statuses()
 {
@@ -242,7 +248,7 @@ void TestRunOutputs::startWithoutAProfile()
     QVERIFY(m_fake->runs().isEmpty());
     QCOMPARE(statuses(), QStringList {"OK"});
     QCOMPARE(TheBatch().State(), RunState::Idle);
-    QVERIFY(!MainForm->ltvTask->Locked());
+    QVERIFY(!WindowControl<TAdvListView>("ltvTask")->Locked());
 }
 
 void TestRunOutputs::addTree(OutputPlacement placement)
@@ -256,7 +262,7 @@ void TestRunOutputs::addTree(OutputPlacement placement)
             "print Input #0, avi, from '{input}':\\n  Duration: 00:00:05.00, start: 0.000000\\n\n"
             "write 5\n"));
     fakePlatform().folderAnswers.enqueue(m_folder->filePath(QStringLiteral("tree")));
-    MainForm->tbtnAddDirClick();
+    taskPane()->tbtnAddDirClick();
     QTRY_VERIFY_WITH_TIMEOUT(!TheBatch().Intake().Busy(), 10000);
     QCOMPARE(TheBatch().Tasks().Count(), 4);
 }

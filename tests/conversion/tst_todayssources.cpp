@@ -6,6 +6,7 @@
 #include "profiles/ui/profilepane.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
@@ -103,12 +104,12 @@ void TestTodaysSources::convert()
     const QString input = QDir::toNativeSeparators(m_media.filePath(source));
     // Taken in from the command line, as a file manager's "Open with" passes it.
     TestWindows windows(StartupInfo {folder.programFile(), {input}});
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     MainForm->show();
     QCOMPARE(TheBatch().Tasks().Count(), 1);
     QVERIFY2(!TaskText(TheBatch().Tasks().At(0), tfDuration).isEmpty(), "the probe read a length");
     // The column shows the picture's size, or that there is sound only; its hint the probe's line.
-    const QModelIndex sizeCell = MainForm->ltvTask->model()->index(0, 2);
+    const QModelIndex sizeCell = WindowControl<TAdvListView>("ltvTask")->model()->index(0, 2);
     QCOMPARE(sizeCell.data(Qt::DisplayRole).toString(), size);
     QVERIFY2(sizeCell.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Stream #0:")),
              qPrintable(sizeCell.data(Qt::ToolTipRole).toString()));

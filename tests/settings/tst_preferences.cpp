@@ -331,7 +331,7 @@ void TestPreferences::showingDisablesTheMainWindow()
     start();
     MainForm->edtOutputdir->setText(QStringLiteral("/videos/"));
     SettingForm->pgcSetting->setCurrentIndex(1);
-    MainForm->sbtnOptions->click();
+    WindowControl<QToolButton>("sbtnOptions")->click();
     QVERIFY(SettingForm->isVisible());
     QCOMPARE(SettingForm->pgcSetting->currentIndex(), 0);
     QVERIFY(!MainForm->isEnabled());

@@ -155,7 +155,7 @@ void TestProfileEditing::detailShowsTheStoredProfile()
     // The settings command keeps the page's content, abandoned changes included.
     SettingForm->vleVideo->SetValues(QStringLiteral("Bit Rate"), QStringLiteral("abandoned"));
     SettingForm->btnCancel->click();
-    MainForm->sbtnOptions->click();
+    WindowControl<QToolButton>("sbtnOptions")->click();
     QCOMPARE(SettingForm->pgcSetting->currentIndex(), 0);
     QCOMPARE(SettingForm->vleVideo->Values(QStringLiteral("Bit Rate")),
              QStringLiteral("abandoned"));

@@ -10,13 +10,16 @@
 #include "conversion/batch.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,6 +35,16 @@
 #include <memory>
 
 namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
 
 // What the fixture's folder contributes, in the order it is added.
 const char *const FolderFiles[]
@@ -69,6 +82,7 @@ private slots:
     void closingDuringAnAddEndsItAndTheProgram();
     void settingsAndListCommandsWaitForAnAdd();
     void startDuringAnAddConvertsTheFilesAsTheyComeIn();
+    void stopDuringAnAddLeavesTheListLockedForIt();
     void dropOfFilesAndFolders();
     void dropRefusedDuringARun();
     void commandLineComesInAfterCreation();
@@ -159,7 +173,7 @@ void TestAddTasks::touch(const QString &relative)
 
 bool TestAddTasks::settle(int ms) const
 {
-    return QTest::qWaitFor([] { return !MainForm->Adding(); }, ms);
+    return QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, ms);
 }
 
 QStringList TestAddTasks::captions() const
@@ -194,9 +208,9 @@ void TestAddTasks::addTaskForwardsWithTheExtensionInForce()
     start();
     useProfileType(QStringLiteral("mp4"));
     const QString path = media(QStringLiteral("clip.avi"));
-    MainForm->AddTask(path);
+    taskPane()->AddTask(path);
     useProfileType(QStringLiteral("mkv"));
-    QVERIFY(MainForm->Adding());
+    QVERIFY(TheBatch().Intake().Busy());
     QVERIFY(settle());
     QCOMPARE(captions(), QStringList({path}));
     QCOMPARE(TheBatch().Tasks().At(0).outputExt, QStringLiteral(".mp4"));
@@ -207,13 +221,13 @@ void TestAddTasks::addTaskForwardsWithTheExtensionInForce()
 void TestAddTasks::splashPanelHiddenForGood()
 {
     start();
-    QVERIFY(!MainForm->panbg->isHidden());
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
-    QVERIFY(MainForm->panbg->isHidden());
+    QVERIFY(!WindowControl<QWidget>("panbg")->isHidden());
+    taskPane()->AddTask(media(QStringLiteral("a.avi")));
+    QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
     QVERIFY(settle());
     TheBatch().Tasks().Clear();
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
-    QVERIFY(MainForm->panbg->isHidden());
+    taskPane()->AddTask(media(QStringLiteral("a.avi")));
+    QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
     QVERIFY(settle());
 }
 
@@ -248,17 +262,17 @@ void TestAddTasks::addFileOrderAndSelection()
     };
     start();
     for (const QString &path : paths(before))
-        MainForm->AddTask(path);
+        taskPane()->AddTask(path);
     QVERIFY(settle());
     fakePlatform().openFileAnswers.enqueue(paths(chosen));
-    MainForm->sbtnAddFile->click();
+    WindowControl<QToolButton>("sbtnAddFile")->click();
     QVERIFY(settle());
 
     QCOMPARE(fakePlatform().openFileFilters, QStringList({TheBatch().OpenDialogFilter()}));
     QCOMPARE(captions(), paths(expected));
     QCOMPARE(selectedRows(), selected ? QList<int>({0}) : QList<int>());
     if (selected)
-        QCOMPARE(MainForm->ltvTask->currentIndex().row(), 0);
+        QCOMPARE(taskList()->currentIndex().row(), 0);
     // The selected task is shown in the output grid, as a click on it would show it.
     const QString shown = MainForm->vleOutput->Values(QStringLiteral("New Filename"));
     QCOMPARE(shown.isEmpty(), !selected);
@@ -272,12 +286,12 @@ void TestAddTasks::addDirAsksForAFolder()
 {
     start();
     fakePlatform().folderAnswers.enqueue(QString()); // Cancel
-    MainForm->sbtnAddDir->click();
-    QVERIFY(!MainForm->Adding());
+    WindowControl<QToolButton>("sbtnAddDir")->click();
+    QVERIFY(!TheBatch().Intake().Busy());
     QVERIFY(captions().isEmpty());
 
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("folder")));
-    MainForm->sbtnAddDir->click();
+    WindowControl<QToolButton>("sbtnAddDir")->click();
     QVERIFY(settle());
     QCOMPARE(captions(), folderFiles());
     // Nothing is selected and the output grid stays empty, even for a single task.
@@ -298,8 +312,8 @@ void TestAddTasks::windowServedWhileFilesComeIn()
     const QString release = m_fake->filePath(QStringLiteral("release"));
     m_fake->setScript(QStringLiteral("waitfor %1\n").arg(release) + Report);
     start();
-    MainForm->AddFolder(media(QStringLiteral("folder")));
-    QVERIFY(MainForm->Adding());
+    taskPane()->AddFolder(media(QStringLiteral("folder")));
+    QVERIFY(TheBatch().Intake().Busy());
     QCOMPARE(TheBatch().Tasks().Count(), 0);
     int ticks = 0;
     QTimer tick;
@@ -344,14 +358,14 @@ void TestAddTasks::closingDuringAnAddEndsItAndTheProgram()
     connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(3); });
     giveUp.start(60000);
     fakePlatform().folderAnswers.enqueue(media(QStringLiteral("many")));
-    QTimer::singleShot(0, MainForm, [] { MainForm->tbtnAddDirClick(); });
+    QTimer::singleShot(0, MainForm, [] { taskPane()->tbtnAddDirClick(); });
 
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(closed);
     QCOMPARE(RunningChildren(), 0);
     const qint64 helper = ProcessIdIn(helperId);
     QTRY_VERIFY(!ProcessRuns(helper));
-    QVERIFY(!MainForm->Adding());
+    QVERIFY(!TheBatch().Intake().Busy());
     QCOMPARE(TheBatch().Tasks().Count(), 2);
 }
 
@@ -364,13 +378,15 @@ void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
     start();
     // Everything Start needs is there, so only the add can hold it back.
     MainForm->edtOutputdir->setText(media());
-    const QList<QWidget *> locked = {
-            MainForm->sbtnUp,    MainForm->sbtnDown,    MainForm->sbtnDelete,
-            MainForm->sbtnClear, MainForm->sbtnOptions, WindowControl<QPushButton>("bbtnSetting")};
+    const QList<QWidget *> locked
+            = {WindowControl<QToolButton>("sbtnUp"),      WindowControl<QToolButton>("sbtnDown"),
+               WindowControl<QToolButton>("sbtnDelete"),  WindowControl<QToolButton>("sbtnClear"),
+               WindowControl<QToolButton>("sbtnOptions"), WindowControl<QPushButton>("bbtnSetting")};
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
-        if (!enabledDuring.isEmpty() || TheBatch().Tasks().Count() != 1 || !MainForm->Adding())
+        if (!enabledDuring.isEmpty() || TheBatch().Tasks().Count() != 1
+            || !TheBatch().Intake().Busy())
             return;
         for (QWidget *control : locked)
             enabledDuring << control->isEnabled();
@@ -379,14 +395,15 @@ void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
         TheBatch().Tasks().SetSelected(0, true);
         MainForm->tbtnSettingClick();
         MainForm->bbtnSettingClick();
-        MainForm->tbtnDownClick();
-        QTest::keyClick(MainForm->ltvTask, Qt::Key_Delete);
-        QTest::keyClick(MainForm->ltvTask, Qt::Key_Backspace);
-        MainForm->ppmTaskPopup();
-        enabledDuring << MainForm->mniRemove->isEnabled() << MainForm->mniClear->isEnabled();
+        taskPane()->tbtnDownClick();
+        QTest::keyClick(taskList(), Qt::Key_Delete);
+        QTest::keyClick(taskList(), Qt::Key_Backspace);
+        taskPane()->ppmTaskPopup();
+        enabledDuring << WindowControl<QAction>("mniRemove")->isEnabled()
+                      << WindowControl<QAction>("mniClear")->isEnabled();
     });
     user.start(0);
-    MainForm->AddFolder(media(QStringLiteral("many")));
+    taskPane()->AddFolder(media(QStringLiteral("many")));
     QVERIFY(settle());
 
     QCOMPARE(enabledDuring, QList<bool>(locked.size() + 2, false));
@@ -428,12 +445,12 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
         WindowPart<TRunPane>()->imgStartClick();
     });
     user.start(0);
-    MainForm->AddFolder(media(QStringLiteral("many")));
+    taskPane()->AddFolder(media(QStringLiteral("many")));
     QVERIFY(QTest::qWaitFor([&] { return !m_fake->conversions().isEmpty(); }, 20000));
     user.stop();
     QVERIFY(startEnabled);
     // The second file's probe is still held.
-    QVERIFY(MainForm->Adding());
+    QVERIFY(TheBatch().Intake().Busy());
     QCOMPARE(TheBatch().Tasks().Count(), 1);
     QVERIFY(QFile(release).open(QIODevice::WriteOnly));
     QVERIFY(QTest::qWaitFor([] { return TheBatch().State() == RunState::Idle; }, 30000));
@@ -445,9 +462,43 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
     for (int row = 0; row < 3; ++row)
         QCOMPARE(TheBatch().Tasks().At(row).status, TaskStatus::Complete);
     for (QWidget *control : std::initializer_list<QWidget *> {
-                 MainForm->sbtnUp, MainForm->sbtnDelete, WindowControl<QPushButton>("bbtnSetting"),
-                 WindowControl<TPictureButton>("imgStart")})
+                 WindowControl<QToolButton>("sbtnUp"), WindowControl<QToolButton>("sbtnDelete"),
+                 WindowControl<QPushButton>("bbtnSetting"), WindowControl<TPictureButton>("imgStart")})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+}
+
+// Stop pressed while a folder's files are still being probed: the run gives back what it
+// locked, but the list's commands wait for the add until its last file is in.
+void TestAddTasks::stopDuringAnAddLeavesTheListLockedForIt()
+{
+    for (int i = 0; i < 2; ++i)
+        touch(QStringLiteral("many/clip%1.avi").arg(i));
+    const QString release = media(QStringLiteral("release"));
+    m_fake->setScript(QStringLiteral("ifinput clip1 waitfor %1\n").arg(release) + Report
+                      + QStringLiteral("ifconverting hang\n"));
+    m_folder->installShippedProfiles();
+    start();
+    MainForm->edtOutputdir->setText(media());
+    WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
+    WindowPart<TProfilePane>()->cmbProfileChange();
+    taskPane()->AddFolder(media(QStringLiteral("many")));
+    QVERIFY(QTest::qWaitFor([] { return TheBatch().Tasks().Count() == 1; }, 20000));
+    WindowPart<TRunPane>()->tbtnStartClick();
+    QVERIFY(QTest::qWaitFor([this] { return !m_fake->conversions().isEmpty(); }, 20000));
+    WindowPart<TRunPane>()->tbtnStopClick();
+    QCOMPARE(TheBatch().State(), RunState::Idle);
+    QVERIFY(TheBatch().Intake().Busy());
+
+    const char *const waiting[] = {"sbtnUp", "sbtnDown", "sbtnDelete", "sbtnClear", "sbtnOptions"};
+    QVERIFY(!taskList()->Locked());
+    QVERIFY(WindowControl<QToolButton>("sbtnAddFile")->isEnabled());
+    for (const char *name : waiting)
+        QVERIFY2(!WindowControl<QToolButton>(name)->isEnabled(), name);
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QVERIFY(settle());
+    QCOMPARE(TheBatch().Tasks().Count(), 2);
+    for (const char *name : waiting)
+        QVERIFY2(WindowControl<QToolButton>(name)->isEnabled(), name);
 }
 
 void TestAddTasks::dropOfFilesAndFolders()
@@ -486,7 +537,7 @@ void TestAddTasks::dropOfFilesAndFolders()
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QVERIFY(captions().isEmpty()); // taken in once the drop has been answered
-    QVERIFY(QTest::qWaitFor([] { return MainForm->Adding(); }, 5000));
+    QVERIFY(QTest::qWaitFor([] { return TheBatch().Intake().Busy(); }, 5000));
     QVERIFY(settle());
 
     const QString folder = media(QStringLiteral("folder")) + QDir::separator();
@@ -508,7 +559,7 @@ void TestAddTasks::dropRefusedDuringARun()
     start();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    MainForm->AddTask(media(QStringLiteral("a.avi")));
+    taskPane()->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(settle());
     MainForm->edtOutputdir->setText(media() + QDir::separator());
 
@@ -537,9 +588,9 @@ void TestAddTasks::dropRefusedDuringARun()
     QCoreApplication::sendEvent(MainForm, &drop);
     QVERIFY(!drop.isAccepted());
     // Also when the drop comes in after it was answered, as a queued one does.
-    MainForm->WMDropFiles({media(QStringLiteral("b.mpg"))});
+    taskPane()->WMDropFiles({media(QStringLiteral("b.mpg"))});
     QTest::qWait(200);
-    QVERIFY(!MainForm->Adding());
+    QVERIFY(!TheBatch().Intake().Busy());
     QCOMPARE(captions(), QStringList({media(QStringLiteral("a.avi"))}));
     QCOMPARE(m_fake->runs().size(), 2); // the probe of a.avi and its conversion
     WindowPart<TRunPane>()->tbtnStopClick();
@@ -559,7 +610,7 @@ void TestAddTasks::commandLineComesInAfterCreation()
         QCOMPARE(TheBatch().Tasks().At(row).duration, QStringLiteral("00:00:05.00"));
         QCOMPARE(TheBatch().Tasks().At(row).outputExt, QString());
     }
-    QVERIFY(MainForm->panbg->isHidden());
+    QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
     QVERIFY(fakePlatform().plainMessages.isEmpty());
     QVERIFY(QTest::qWaitFor([] { return !fakePlatform().messages.isEmpty(); }, 5000));
     QCOMPARE(fakePlatform().messages.size(), 1);

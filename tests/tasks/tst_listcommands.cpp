@@ -6,6 +6,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QAction>
@@ -41,6 +42,16 @@ private:
 };
 
 namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
 
 const QStringList Names = {"a", "b", "c", "d", "e"};
 
@@ -95,7 +106,7 @@ QList<int> selectedRows()
     for (int row = 0; row < TheBatch().Tasks().Count(); ++row) {
         // The view's marks must agree with the store's.
         if (TheBatch().Tasks().Selected(row)
-            != MainForm->ltvTask->selectionModel()->isRowSelected(row, {})) {
+            != taskList()->selectionModel()->isRowSelected(row, {})) {
             return {-1};
         }
         if (TheBatch().Tasks().Selected(row))
@@ -152,22 +163,22 @@ void TestListCommands::removeAndClear()
     QFETCH(QString, via);
     QFETCH(QStringList, remaining);
 
-    MainForm->panbg->hide(); // as the first added task does
+    WindowControl<QWidget>("panbg")->hide(); // as the first added task does
     addFiveTasks();
     TheBatch().Tasks().SetSelected(0, true);
-    MainForm->ltvTaskClick();
+    taskPane()->ltvTaskClick();
     for (int row = 0; row < 5; ++row)
         TheBatch().Tasks().SetSelected(row, selected.contains(row));
     QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QStringLiteral("a.mp4"));
 
     if (auto *button = MainForm->findChild<QToolButton *>(via)) {
         button->click();
-    } else if (auto *item = MainForm->ppmTask->findChild<QAction *>(via)) {
+    } else if (auto *item = WindowControl<QMenu>("ppmTask")->findChild<QAction *>(via)) {
         item->trigger();
     } else {
         const QKeySequence keys = QKeySequence::fromString(via);
         QVERIFY(!keys.isEmpty());
-        QTest::keyClick(MainForm->ltvTask, keys[0].key(), keys[0].keyboardModifiers());
+        QTest::keyClick(taskList(), keys[0].key(), keys[0].keyboardModifiers());
     }
 
     QStringList names;
@@ -177,7 +188,7 @@ void TestListCommands::removeAndClear()
     QCOMPARE(MainForm->vleOutput->Strings(),
              QStringList({"New Filename=", "Start Time=", "End Time="}));
     // The splash panel covers the list only before the first task.
-    QVERIFY(MainForm->panbg->isHidden());
+    QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
 }
 
 void TestListCommands::moves_data()
@@ -215,10 +226,10 @@ void TestListCommands::moves()
     addFiveTasks();
     for (int row : selected)
         TheBatch().Tasks().SetSelected(row, true);
-    MainForm->ltvTaskClick();
+    taskPane()->ltvTaskClick();
     const QStringList grid = MainForm->vleOutput->Strings();
 
-    (up ? MainForm->sbtnUp : MainForm->sbtnDown)->click();
+    WindowControl<QToolButton>(up ? "sbtnUp" : "sbtnDown")->click();
 
     for (int row = 0; row < 5; ++row)
         QCOMPARE(rowTexts(row), taskTexts(order.at(row)));
@@ -252,12 +263,14 @@ void TestListCommands::menuEnabling()
         addFiveTasks();
     for (int row : selected)
         TheBatch().Tasks().SetSelected(row, true);
-    const QList<QAction *> items = {MainForm->mniOpen, MainForm->mniAddFiles, MainForm->mniAddDirs,
-                                    MainForm->mniRemove, MainForm->mniClear};
+    const QList<QAction *> items
+            = {WindowControl<QAction>("mniOpen"), WindowControl<QAction>("mniAddFiles"),
+               WindowControl<QAction>("mniAddDirs"), WindowControl<QAction>("mniRemove"),
+               WindowControl<QAction>("mniClear")};
     // Start from the opposite, so every item must be set.
     for (int i = 0; i < items.size(); ++i)
         items.at(i)->setEnabled(!enabled.at(i));
-    MainForm->ppmTaskPopup();
+    taskPane()->ppmTaskPopup();
     QList<bool> actual;
     for (QAction *item : items)
         actual << item->isEnabled();
@@ -269,20 +282,21 @@ void TestListCommands::rightClickOpensTheMenu()
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QStringList items;
-    for (QAction *item : MainForm->ppmTask->actions())
+    for (QAction *item : WindowControl<QMenu>("ppmTask")->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     QCOMPARE(items,
              QStringList({"Open", "-", "Add Files...", "Add Directorys...", "-", "Remove", "Clear",
                           "-", "Undo"}));
 
-    MainForm->mniClear->setEnabled(true);
-    QWidget *viewport = MainForm->ltvTask->viewport();
+    WindowControl<QAction>("mniClear")->setEnabled(true);
+    QWidget *viewport = taskList()->viewport();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30),
                             viewport->mapToGlobal(QPoint(30, 30)));
     QApplication::sendEvent(viewport, &click);
-    QVERIFY(MainForm->ppmTask->isVisible());
-    QVERIFY(!MainForm->mniClear->isEnabled()); // enabled on opening, for the list as it is
-    MainForm->ppmTask->hide();
+    QVERIFY(WindowControl<QMenu>("ppmTask")->isVisible());
+    QVERIFY(!WindowControl<QAction>("mniClear")
+                     ->isEnabled()); // enabled on opening, for the list as it is
+    WindowControl<QMenu>("ppmTask")->hide();
 }
 
 void TestListCommands::backspaceThenCtrlZ()
@@ -293,28 +307,28 @@ void TestListCommands::backspaceThenCtrlZ()
     addFiveTasks();
     TheBatch().Tasks().SetSelected(1, true);
     TheBatch().Tasks().SetSelected(3, true);
-    MainForm->ltvTask->setFocus();
-    MainForm->ppmTaskPopup();
-    QVERIFY(!MainForm->mniUndo->isEnabled());
+    taskList()->setFocus();
+    taskPane()->ppmTaskPopup();
+    QVERIFY(!WindowControl<QAction>("mniUndo")->isEnabled());
 
-    QTest::keyClick(MainForm->ltvTask, Qt::Key_Backspace);
+    QTest::keyClick(taskList(), Qt::Key_Backspace);
     QCOMPARE(TheBatch().Tasks().Count(), 0);
-    MainForm->ppmTaskPopup();
-    QVERIFY(MainForm->mniUndo->isEnabled());
-    QCOMPARE(MainForm->mniUndo->shortcut(), QKeySequence(QKeySequence::Undo));
+    taskPane()->ppmTaskPopup();
+    QVERIFY(WindowControl<QAction>("mniUndo")->isEnabled());
+    QCOMPARE(WindowControl<QAction>("mniUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
 
-    QTest::keyClick(MainForm->ltvTask, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(taskList(), Qt::Key_Z, Qt::ControlModifier);
     for (int row = 0; row < 5; ++row)
         QCOMPARE(rowTexts(row), taskTexts(Names.at(row)));
     QCOMPARE(selectedRows(), QList<int>({1, 3}));
-    QVERIFY(!MainForm->mniUndo->isEnabled());
+    QVERIFY(!WindowControl<QAction>("mniUndo")->isEnabled());
 
     // The menu's item takes back a move the same way; with nothing left, Ctrl+Z does nothing.
-    MainForm->sbtnUp->click();
-    MainForm->mniUndo->trigger();
+    WindowControl<QToolButton>("sbtnUp")->click();
+    WindowControl<QAction>("mniUndo")->trigger();
     for (int row = 0; row < 5; ++row)
         QCOMPARE(rowTexts(row), taskTexts(Names.at(row)));
-    QTest::keyClick(MainForm->ltvTask, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(taskList(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(TheBatch().Tasks().Count(), 5);
 }
 
@@ -344,8 +358,8 @@ QList<int> pairsExchanged()
 QList<int> viewSelectedRows()
 {
     QList<int> rows;
-    const int lastColumn = MainForm->ltvTask->model()->columnCount() - 1;
-    for (const QItemSelectionRange &range : MainForm->ltvTask->selectionModel()->selection()) {
+    const int lastColumn = taskList()->model()->columnCount() - 1;
+    for (const QItemSelectionRange &range : taskList()->selectionModel()->selection()) {
         if (range.left() != 0 || range.right() != lastColumn)
             return {-1};
         for (int row = range.top(); row <= range.bottom(); ++row)
@@ -405,7 +419,7 @@ void TestListCommands::commandsOnALongList()
     QFETCH(int, removals);
 
     TTaskList *list = &TheBatch().Tasks();
-    QAbstractItemModel *model = MainForm->ltvTask->model();
+    QAbstractItemModel *model = taskList()->model();
     for (int n = 0; n < LongList; ++n) {
         TTask task;
         task.inputFile = QString::number(n);
@@ -414,14 +428,14 @@ void TestListCommands::commandsOnALongList()
         list->Append(task);
     }
     if (selected.isEmpty()) {
-        QTest::keyClick(MainForm->ltvTask, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(taskList(), Qt::Key_A, Qt::ControlModifier);
     } else {
         // As a user's selection arrives: the view's, taken over by the store.
         QItemSelection selection;
         for (int row : selected)
             selection.append(QItemSelectionRange(model->index(row, 0),
                                                  model->index(row, model->columnCount() - 1)));
-        MainForm->ltvTask->selectionModel()->select(selection, QItemSelectionModel::Select);
+        taskList()->selectionModel()->select(selection, QItemSelectionModel::Select);
     }
     QCOMPARE(list->SelectedCount(), selected.isEmpty() ? LongList : int(selected.size()));
 
@@ -431,8 +445,7 @@ void TestListCommands::commandsOnALongList()
     if (command.startsWith(QLatin1String("sbtn")))
         MainForm->findChild<QToolButton *>(command)->click();
     else
-        QTest::keyClick(MainForm->ltvTask,
-                        command == "Delete" ? Qt::Key_Delete : Qt::Key_Backspace);
+        QTest::keyClick(taskList(), command == "Delete" ? Qt::Key_Delete : Qt::Key_Backspace);
 
     QCOMPARE(removed.count() + reset.count(), removals);
     if (removals == 0)

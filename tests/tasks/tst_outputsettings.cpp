@@ -6,6 +6,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QDir>
@@ -37,6 +38,16 @@ private:
 };
 
 namespace {
+
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
 
 // A ten-minute file whose clip was narrowed to 00:01:00 - 00:09:00.
 ltvItemData task(const QString &name)
@@ -87,8 +98,8 @@ QLineEdit *openEditor(TValueListEditor *grid)
 
 void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, modifiers,
-                      cellCenter(MainForm->ltvTask, row, 0));
+    QTest::mouseClick(taskList()->viewport(), Qt::LeftButton, modifiers,
+                      cellCenter(taskList(), row, 0));
 }
 
 } // namespace
@@ -112,7 +123,7 @@ void TestOutputSettings::cleanup()
 
 void TestOutputSettings::showWindow()
 {
-    MainForm->panbg->hide(); // as the first added task does
+    WindowControl<QWidget>("panbg")->hide(); // as the first added task does
     MainForm->show();
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
@@ -178,7 +189,7 @@ void TestOutputSettings::commitRules()
         addTask(task(QString::fromLatin1(base)));
     for (int row : selected)
         TheBatch().Tasks().SetSelected(row, true);
-    MainForm->ltvTaskClick();
+    taskPane()->ltvTaskClick();
     QList<QStringList> expected;
     for (int row = 0; row < 3; ++row)
         expected << rowTexts(row);
@@ -239,8 +250,8 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     // So does a click on the empty area below the rows, which clears the selection.
     clickRow(0);
     QCOMPARE(grid->Strings(), showsA);
-    QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, {},
-                      QPoint(20, MainForm->ltvTask->viewport()->height() - 5));
+    QTest::mouseClick(taskList()->viewport(), Qt::LeftButton, {},
+                      QPoint(20, taskList()->viewport()->height() - 5));
     QCOMPARE(TheBatch().Tasks().SelectedCount(), 0);
     QTRY_COMPARE(grid->Strings(), empty);
 
@@ -288,7 +299,7 @@ void TestOutputSettings::tipWhenTheGridShowsNoTask()
     QVERIFY(openEditor(grid));
 
     // An emptied name counts as no task, although one is selected.
-    MainForm->ltvTask->setFocus(); // closes the editor unchanged
+    taskList()->setFocus(); // closes the editor unchanged
     WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("New Filename"), QString());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, startValue);
     QCOMPARE(fakePlatform().tips.size(), tips + 1);
@@ -310,7 +321,7 @@ void TestOutputSettings::leavingTheEditorCommits()
     QVERIFY(editor->hasFocus());
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("0:0:30"));
-    MainForm->ltvTask->setFocus();
+    taskList()->setFocus();
     QVERIFY(!openEditor(grid));
     QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfClipStartTime), QStringLiteral("00:00:30"));
     QCOMPARE(TaskText(TheBatch().Tasks().At(0), tfClipDuration), QStringLiteral("00:08:30"));
@@ -329,7 +340,7 @@ void TestOutputSettings::currentCellColours()
         grid->DrawCell()(col, row, grid->visualRect(grid->model()->index(row, col)), cell);
         return std::make_pair(cell.font, cell.brush);
     };
-    MainForm->ltvTask->setFocus();
+    taskList()->setFocus();
     QCOMPARE(colours(TValueListEditor::ValueColumn, 1), std::make_pair(QColor(Qt::black), window));
     QCOMPARE(colours(TValueListEditor::KeyColumn, 1), std::make_pair(QColor(Qt::black), window));
     // Other rows keep the grid's own colours.
@@ -351,8 +362,8 @@ void TestOutputSettings::windowGoesRightAfterAnEmptyAreaClick()
     addTask(task(QStringLiteral("a")));
     clickRow(0);
     QCOMPARE(TheBatch().Tasks().SelectedCount(), 1);
-    QTest::mouseClick(MainForm->ltvTask->viewport(), Qt::LeftButton, {},
-                      QPoint(20, MainForm->ltvTask->viewport()->height() - 5));
+    QTest::mouseClick(taskList()->viewport(), Qt::LeftButton, {},
+                      QPoint(20, taskList()->viewport()->height() - 5));
     m_windows.reset();
     QVERIFY(!MainForm);
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "tasks/tasklist.h"
 #include "tasks/ui/tasklistdelegate.h"
 #include "tasks/ui/tasklistview.h"
+#include "tasks/ui/taskpane.h"
 #include "testwindows.h"
 
 #include <QHelpEvent>
@@ -38,7 +39,7 @@ void TestTaskListView::init()
 {
     m_folder = std::make_unique<ProgramFolder>();
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
-    MainForm->panbg->hide();
+    WindowControl<QWidget>("panbg")->hide();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
 }
@@ -77,6 +78,16 @@ void TestTaskListView::statusColours()
 
 namespace {
 
+TTaskPane *taskPane()
+{
+    return WindowPart<TTaskPane>();
+}
+
+TAdvListView *taskList()
+{
+    return WindowControl<TAdvListView>("ltvTask");
+}
+
 // How many pixels of the rectangle are close to the colour (anti-aliased text has a few).
 int pixelsNear(const QImage &image, const QRect &rect, const QColor &colour)
 {
@@ -103,7 +114,7 @@ void TestTaskListView::selectionKeepsTheColours()
     for (const QString &status : statuses)
         addTask(m_folder->filePath(status + QStringLiteral(".avi")), status);
     addTask(m_folder->filePath(QStringLiteral("unselected.avi")), QStringLiteral("OK"));
-    TAdvListView *list = MainForm->ltvTask;
+    TAdvListView *list = taskList();
     for (int row = 0; row < statuses.size(); ++row)
         TheBatch().Tasks().SetSelected(row, true);
     QTRY_COMPARE(list->selectionModel()->selectedRows().size(), int(statuses.size()));
@@ -165,7 +176,7 @@ void TestTaskListView::rowToolTipInTheList()
     const QString path = m_folder->filePath(QStringLiteral("holidays/day one at the beach.avi"));
     const int row = addTask(path, QStringLiteral("Failed"));
     TheBatch().Tasks().SetStatus(row, TaskStatus::Failed, QStringLiteral("The encoder stopped"));
-    TAdvListView *list = MainForm->ltvTask;
+    TAdvListView *list = taskList();
     const QRect cell = list->visualRect(list->model()->index(row, 2));
     QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(list->viewport(), &help);
@@ -180,10 +191,10 @@ void TestTaskListView::lockedDuringARun()
 {
     for (int i = 0; i < 3; ++i)
         addTask(m_folder->filePath(QStringLiteral("%1.avi").arg(i)), QStringLiteral("OK"));
-    TAdvListView *list = MainForm->ltvTask;
+    TAdvListView *list = taskList();
     TTaskList *items = &TheBatch().Tasks();
     items->SetSelected(0, true);
-    MainForm->LockControls();
+    taskPane()->LockControls();
     QVERIFY(list->isEnabled());
     QVERIFY(list->Locked());
     const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
@@ -201,13 +212,13 @@ void TestTaskListView::lockedDuringARun()
     QTest::keyClick(list, Qt::Key_Backspace);
     QCOMPARE(items->Count(), 3);
     // The commands themselves refuse too, whatever reaches them.
-    MainForm->tbtnClearClick();
-    MainForm->tbtnRemoveClick();
-    MainForm->tbtnDownClick();
+    taskPane()->tbtnClearClick();
+    taskPane()->tbtnRemoveClick();
+    taskPane()->tbtnDownClick();
     QCOMPARE(items->Count(), 3);
     QVERIFY(items->Selected(0));
 
-    MainForm->UnlockControls();
+    taskPane()->UnlockControls();
     QVERIFY(!list->Locked());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QVERIFY(items->Selected(1));

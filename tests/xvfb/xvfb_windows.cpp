@@ -12,6 +12,7 @@
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
 #include "settings/ui/settingform.h"
+#include "tasks/intake.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskrecord.h"
 #include "tasks/ui/tasklistview.h"
@@ -178,7 +179,7 @@ void TestXvfbWindows::initTestCase()
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), clips});
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    QVERIFY(QTest::qWaitFor([] { return !MainForm->Adding(); }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 60000));
     const QString output = pictureVideos().isEmpty()
             ? m_output.path()
             : QDir(pictureVideos()).filePath(QStringLiteral("Converted"));
@@ -206,7 +207,7 @@ void TestXvfbWindows::mainWindowIdle()
 {
     QCOMPARE(TheBatch().Tasks().Count(), ClipCount);
     // Each row shows the size its video has.
-    const QAbstractItemModel *rows = MainForm->ltvTask->model();
+    const QAbstractItemModel *rows = WindowControl<TAdvListView>("ltvTask")->model();
     for (int row = 0; row < ClipCount; ++row)
         QCOMPARE(rows->index(row, 2).data().toString(), QString::fromLatin1(Clips[row].size));
     QCOMPARE(managedTitle(MainForm), QStringLiteral("Vantrel Batch Video Converter V3.0"));

@@ -6,9 +6,12 @@
 #include "conversion/batch.h"
 #include "conversion/progressreport.h"
 #include "platform/platform.h"
+#include "profiles/profilecatalogue.h"
 #include "tasks/intake.h"
 #include "tasks/tasklist.h"
+#include "tasks/taskrecord.h"
 #include "tasks/timecode.h"
+#include "tasks/ui/taskpane.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -31,7 +31,6 @@
 
 void TMainForm::bindPreferencesHandlers()
 {
-    connect(sbtnOptions, &QToolButton::clicked, this, &TMainForm::tbtnSettingClick);
     connect(m_profilePane, &TProfilePane::detailRequested, this, &TMainForm::bbtnSettingClick);
 }
 
@@ -118,7 +117,7 @@ void TMainForm::FormClose()
 void TMainForm::tbtnSettingClick()
 {
     // The dialog takes the window, which an add still needs.
-    if (Adding())
+    if (Batch().Intake().Busy())
         return;
     m_settings->show();
     m_settings->pgcSetting->setCurrentIndex(0);
@@ -126,7 +125,7 @@ void TMainForm::tbtnSettingClick()
 
 void TMainForm::bbtnSettingClick()
 {
-    if (Adding())
+    if (Batch().Intake().Busy())
         return;
     m_settings->show();
     m_settings->pgcSetting->setCurrentIndex(1);

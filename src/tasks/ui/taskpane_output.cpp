@@ -1,7 +1,8 @@
 // The output settings grid: a copy of the first selected task's output name and clip, filled
 // by a click in the task list and written back to the task when an edited value is committed.
-#include "app/mainform.h"
+#include "tasks/ui/taskpane.h"
 
+#include "conversion/batch.h"
 #include "tasks/tasklist.h"
 
 #include "platform/platform.h"
@@ -9,7 +10,6 @@
 #include "profiles/ui/valuelisteditor.h"
 #include "tasks/outputsettings.h"
 #include "tasks/taskrecord.h"
-#include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QApplication>
@@ -31,11 +31,11 @@ const QString EndTimeKey = QStringLiteral("End Time");
 class EmptyAreaClick : public QObject
 {
 public:
-    EmptyAreaClick(TAdvListView *list, TMainForm *form)
+    EmptyAreaClick(TAdvListView *list, TTaskPane *pane)
         : QObject(list)
         , m_list(list)
         , m_viewport(list->viewport())
-        , m_form(form)
+        , m_pane(pane)
     { }
 
 protected:
@@ -46,7 +46,7 @@ protected:
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton
             && !m_list->indexAt(mouse->position().toPoint()).isValid()) {
-            QMetaObject::invokeMethod(m_form, &TMainForm::ltvTaskClick, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_pane, &TTaskPane::ltvTaskClick, Qt::QueuedConnection);
         }
         return false;
     }
@@ -54,52 +54,69 @@ protected:
 private:
     TAdvListView *m_list;
     const QObject *m_viewport;
-    TMainForm *m_form;
+    TTaskPane *m_pane;
 };
 
 } // namespace
 
-void TMainForm::bindOutputSettings()
+void TTaskPane::bindOutputHandlers()
 {
     connect(ltvTask, &QAbstractItemView::clicked, this, [this] { ltvTaskClick(); });
     ltvTask->viewport()->installEventFilter(new EmptyAreaClick(ltvTask, this));
-    connect(vleOutput, &TValueListEditor::validate, this, &TMainForm::vleOutputValidate);
-    connect(vleOutput, &TValueListEditor::mouseDown, this, &TMainForm::vleOutputMouseDown);
-    connect(vleOutput, &QAbstractItemView::clicked, this, [this] { vleOutputClick(); });
-    vleOutput->SetDrawCellHandler(
+}
+
+void TTaskPane::BindOutputGrid(TValueListEditor *grid)
+{
+    m_outputGrid = grid;
+    connect(grid, &TValueListEditor::validate, this, &TTaskPane::vleOutputValidate);
+    connect(grid, &TValueListEditor::mouseDown, this, &TTaskPane::vleOutputMouseDown);
+    connect(grid, &QAbstractItemView::clicked, this, [this] { vleOutputClick(); });
+    grid->SetDrawCellHandler(
             [this](int col, int row, const QRect &rect, TValueListEditor::CellColors &colors) {
                 vleOutputDrawCell(col, row, rect, colors.font, colors.brush);
             });
 }
 
-void TMainForm::ltvTaskClick()
+void TTaskPane::setOutputValue(const QString &key, const QString &value)
 {
-    const int index = Tasks().FirstSelected();
-    if (index < 0) {
-        vleOutput->SetValues(NewFileNameKey, QString());
-        vleOutput->SetValues(StartTimeKey, QString());
-        vleOutput->SetValues(EndTimeKey, QString());
-        return;
-    }
-    const ltvItemData task = TaskRecord(Tasks().At(index));
-    // The grid shows the extension of the profile in force, whatever the task was given.
-    vleOutput->SetValues(NewFileNameKey, task.NewFileName + Batch().ProfileExt());
-    vleOutput->SetValues(StartTimeKey, task.ClipStartTime);
-    vleOutput->SetValues(EndTimeKey, task.ClipEndTime);
+    if (m_outputGrid)
+        m_outputGrid->SetValues(key, value);
 }
 
-void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
+void TTaskPane::clearOutputValues()
 {
-    const int index = Tasks().FirstSelected();
+    setOutputValue(NewFileNameKey, QString());
+    setOutputValue(StartTimeKey, QString());
+    setOutputValue(EndTimeKey, QString());
+}
+
+void TTaskPane::ltvTaskClick()
+{
+    const int index = tasks().FirstSelected();
+    if (index < 0) {
+        clearOutputValues();
+        return;
+    }
+    const ltvItemData task = TaskRecord(tasks().At(index));
+    // The grid shows the extension of the profile in force, whatever the task was given.
+    setOutputValue(NewFileNameKey, task.NewFileName + m_batch.ProfileExt());
+    setOutputValue(StartTimeKey, task.ClipStartTime);
+    setOutputValue(EndTimeKey, task.ClipEndTime);
+}
+
+void TTaskPane::vleOutputValidate(int, int, const QString &, const QString &)
+{
+    const int index = tasks().FirstSelected();
     if (index < 0)
         return;
-    ltvItemData task = TaskRecord(Tasks().At(index));
-    const OutputRefusals refused = ApplyOutputSettings(
-            task, vleOutput->Values(QStringLiteral("New Filename")),
-            vleOutput->Values(StartTimeKey), vleOutput->Values(EndTimeKey), Batch().ProfileExt());
+    ltvItemData task = TaskRecord(tasks().At(index));
+    const OutputRefusals refused
+            = ApplyOutputSettings(task, m_outputGrid->Values(QStringLiteral("New Filename")),
+                                  m_outputGrid->Values(StartTimeKey),
+                                  m_outputGrid->Values(EndTimeKey), m_batch.ProfileExt());
     // Only the output choices: the status and the probed range may be changed by a run
     // meanwhile and must not be overwritten with this copy.
-    WriteTaskFields(Tasks(), index,
+    WriteTaskFields(tasks(), index,
                     {tfNewFileName, tfOutputExt, tfClipDuration, tfClipStartTime, tfClipEndTime},
                     task);
     // A value taken stays as typed; one refused gives way to what the task keeps, with why.
@@ -109,7 +126,7 @@ void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
         QString refusal;
         QString kept;
     } cells[] = {{QStringLiteral("New Filename"), refused.fileName,
-                  ShownFileName(task, Batch().ProfileExt())},
+                  ShownFileName(task, m_batch.ProfileExt())},
                  {StartTimeKey, refused.startTime, task.ClipStartTime},
                  {EndTimeKey, refused.endTime, task.ClipEndTime}};
     QString title;
@@ -117,47 +134,51 @@ void TMainForm::vleOutputValidate(int, int, const QString &, const QString &)
     for (const auto &cell : cells) {
         if (cell.refusal.isEmpty())
             continue;
-        vleOutput->SetValues(cell.key, cell.kept);
+        setOutputValue(cell.key, cell.kept);
         if (why.isEmpty()) {
             title = cell.key + QStringLiteral(" not changed");
             why = cell.refusal;
         }
     }
     if (!why.isEmpty())
-        Platform::ShowBalloonTip(vleOutput, Platform::TipWarning, title, why);
+        Platform::ShowBalloonTip(m_outputGrid, Platform::TipWarning, title, why);
 }
 
-void TMainForm::vleOutputMouseDown(Qt::MouseButton, const QPoint &)
+void TTaskPane::vleOutputMouseDown(Qt::MouseButton, const QPoint &)
 {
-    if (vleOutput->Values(QStringLiteral("New Filename")).isEmpty()) {
+    if (m_outputGrid->Values(QStringLiteral("New Filename")).isEmpty()) {
         QWidget *under = QApplication::widgetAt(QCursor::pos());
-        Platform::ShowBalloonTip(under ? under : vleOutput, Platform::TipInfo,
+        Platform::ShowBalloonTip(under ? under : m_outputGrid.data(), Platform::TipInfo,
                                  QStringLiteral("Tip:"),
                                  QStringLiteral("Please select a file in Task List."));
-        vleOutput->SetEditorMode(false);
+        m_outputGrid->SetEditorMode(false);
         return;
     }
     vleOutputClick();
 }
 
-void TMainForm::vleOutputClick()
+void TTaskPane::vleOutputClick()
 {
-    // The grid that lost the focus must drop its highlight at once.
-    for (int grid = 0; grid < 4; ++grid)
-        m_profilePane->Grid(grid)->viewport()->repaint();
+    // The window's grid that lost the focus, wherever the window keeps it, must drop its
+    // highlight at once.
+    QWidget *window = m_outputGrid->window();
+    for (TValueListEditor *grid : window->findChildren<TValueListEditor *>()) {
+        if (grid->window() == window)
+            grid->viewport()->repaint();
+    }
 }
 
-void TMainForm::vleOutputDrawCell(int col, int row, const QRect &, QColor &font, QColor &brush)
+void TTaskPane::vleOutputDrawCell(int col, int row, const QRect &, QColor &font, QColor &brush)
 {
-    const QColor window = vleOutput->palette().color(QPalette::Base);
-    if (row != vleOutput->Row())
+    const QColor window = m_outputGrid->palette().color(QPalette::Base);
+    if (row != m_outputGrid->Row())
         return;
-    if (col == TValueListEditor::ValueColumn && col == vleOutput->Col()) {
+    if (col == TValueListEditor::ValueColumn && col == m_outputGrid->Col()) {
         // The current value never shows the selection highlight.
         font = Qt::black;
         brush = window;
     } else if (col == TValueListEditor::KeyColumn) {
-        if (vleOutput->HasFocusWithin()) {
+        if (m_outputGrid->HasFocusWithin()) {
             brush = QColor(49, 106, 197);
         } else {
             font = Qt::black;

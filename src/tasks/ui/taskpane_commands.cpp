@@ -1,12 +1,11 @@
 // Remove, Clear, Move Up and Move Down on the task list, the list's context menu and keys, and
 // Undo, which takes the last of them back.
-#include "app/mainform.h"
+#include "tasks/ui/taskpane.h"
 
 #include "conversion/batch.h"
 #include "tasks/taskhistory.h"
 #include "tasks/tasklist.h"
 
-#include "tasks/ui/tasklistmodel.h"
 #include "tasks/ui/tasklistview.h"
 
 #include <QAction>
@@ -24,7 +23,7 @@ QAction *menuItem(QMenu *menu, const QString &name, const QString &caption)
 
 } // namespace
 
-void TMainForm::bindTaskCommands()
+void TTaskPane::createMenu()
 {
     ppmTask = new QMenu(this);
     ppmTask->setObjectName(QStringLiteral("ppmTask"));
@@ -43,84 +42,83 @@ void TMainForm::bindTaskCommands()
     mniUndo->setShortcutContext(Qt::WindowShortcut);
     mniUndo->setEnabled(false);
     addAction(mniUndo);
-    connect(mniUndo, &QAction::triggered, this, &TMainForm::mniUndoClick);
-    connect(&Batch().History(), &TTaskHistory::canUndoChanged, mniUndo, &QAction::setEnabled);
-    connect(mniAddFiles, &QAction::triggered, this, &TMainForm::tbtnAddFileClick);
-    connect(mniAddDirs, &QAction::triggered, this, &TMainForm::tbtnAddDirClick);
-    connect(mniRemove, &QAction::triggered, this, &TMainForm::tbtnRemoveClick);
-    connect(mniClear, &QAction::triggered, this, &TMainForm::tbtnClearClick);
-    connect(ppmTask, &QMenu::aboutToShow, this, &TMainForm::ppmTaskPopup);
+}
+
+void TTaskPane::bindCommandHandlers()
+{
+    connect(mniUndo, &QAction::triggered, this, &TTaskPane::mniUndoClick);
+    connect(&m_batch.History(), &TTaskHistory::canUndoChanged, mniUndo, &QAction::setEnabled);
+    connect(mniOpen, &QAction::triggered, this, &TTaskPane::previewRequested);
+    connect(mniAddFiles, &QAction::triggered, this, &TTaskPane::tbtnAddFileClick);
+    connect(mniAddDirs, &QAction::triggered, this, &TTaskPane::tbtnAddDirClick);
+    connect(mniRemove, &QAction::triggered, this, &TTaskPane::tbtnRemoveClick);
+    connect(mniClear, &QAction::triggered, this, &TTaskPane::tbtnClearClick);
+    connect(ppmTask, &QMenu::aboutToShow, this, &TTaskPane::ppmTaskPopup);
     ltvTask->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ltvTask, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ppmTask->popup(ltvTask->viewport()->mapToGlobal(pos)); });
 
-    connect(sbtnDelete, &QToolButton::clicked, this, &TMainForm::tbtnRemoveClick);
-    connect(sbtnClear, &QToolButton::clicked, this, &TMainForm::tbtnClearClick);
-    connect(sbtnUp, &QToolButton::clicked, this, &TMainForm::tbtnUpClick);
-    connect(sbtnDown, &QToolButton::clicked, this, &TMainForm::tbtnDownClick);
-    connect(ltvTask, &TAdvListView::keyDown, this, &TMainForm::ltvTaskKeyDown);
-
-    bindOutputSettings();
+    connect(sbtnDelete, &QToolButton::clicked, this, &TTaskPane::tbtnRemoveClick);
+    connect(sbtnClear, &QToolButton::clicked, this, &TTaskPane::tbtnClearClick);
+    connect(sbtnUp, &QToolButton::clicked, this, &TTaskPane::tbtnUpClick);
+    connect(sbtnDown, &QToolButton::clicked, this, &TTaskPane::tbtnDownClick);
+    connect(ltvTask, &TAdvListView::keyDown, this, &TTaskPane::ltvTaskKeyDown);
 }
 
-void TMainForm::tbtnRemoveClick()
+void TTaskPane::tbtnRemoveClick()
 {
     // The list may not change under a folder being added, as under a run.
-    if (Adding() || ltvTask->Locked())
+    if (adding() || ltvTask->Locked())
         return;
-    Batch().History().RemoveSelected();
+    m_batch.History().RemoveSelected();
     // Emptied even when nothing was removed.
-    vleOutput->SetValues(QStringLiteral("New FileName"), QString());
-    vleOutput->SetValues(QStringLiteral("Start Time"), QString());
-    vleOutput->SetValues(QStringLiteral("End Time"), QString());
+    clearOutputValues();
 }
 
-void TMainForm::tbtnClearClick()
+void TTaskPane::tbtnClearClick()
 {
-    if (Adding() || ltvTask->Locked())
+    if (adding() || ltvTask->Locked())
         return;
-    Batch().History().Clear();
-    vleOutput->SetValues(QStringLiteral("New FileName"), QString());
-    vleOutput->SetValues(QStringLiteral("Start Time"), QString());
-    vleOutput->SetValues(QStringLiteral("End Time"), QString());
+    m_batch.History().Clear();
+    clearOutputValues();
 }
 
 // Marks move by hand, not by a click, so the output grid keeps showing its task, which has
 // travelled with the mark.
-void TMainForm::tbtnUpClick()
+void TTaskPane::tbtnUpClick()
 {
-    if (Adding() || ltvTask->Locked())
+    if (adding() || ltvTask->Locked())
         return;
-    Batch().History().MoveSelected(-1);
+    m_batch.History().MoveSelected(-1);
 }
 
-void TMainForm::tbtnDownClick()
+void TTaskPane::tbtnDownClick()
 {
-    if (Adding() || ltvTask->Locked())
+    if (adding() || ltvTask->Locked())
         return;
-    Batch().History().MoveSelected(1);
+    m_batch.History().MoveSelected(1);
 }
 
-void TMainForm::ppmTaskPopup()
+void TTaskPane::ppmTaskPopup()
 {
-    const bool selected = Tasks().FirstSelected() >= 0;
+    const bool selected = tasks().FirstSelected() >= 0;
     mniOpen->setEnabled(selected);
-    mniRemove->setEnabled(selected && !Adding());
-    mniClear->setEnabled(Tasks().Count() > 0 && !Adding());
+    mniRemove->setEnabled(selected && !adding());
+    mniClear->setEnabled(tasks().Count() > 0 && !adding());
     mniAddFiles->setEnabled(true);
     mniAddDirs->setEnabled(true);
-    mniUndo->setEnabled(Batch().History().CanUndo() && !Adding());
+    mniUndo->setEnabled(m_batch.History().CanUndo() && !adding());
 }
 
-void TMainForm::mniUndoClick()
+void TTaskPane::mniUndoClick()
 {
     // Like the commands it takes back, it waits for an add and cannot change a run's list.
-    if (Adding() || ltvTask->Locked())
+    if (adding() || ltvTask->Locked())
         return;
-    Batch().History().Undo();
+    m_batch.History().Undo();
 }
 
-void TMainForm::ltvTaskKeyDown(int key, Qt::KeyboardModifiers)
+void TTaskPane::ltvTaskKeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Backspace)
         tbtnClearClick();
