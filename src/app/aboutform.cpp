@@ -1,8 +1,8 @@
 #include "app/aboutform.h"
 
+#include "app/programinfo.h"
 #include "platform/artwork.h"
 #include "platform/dialogwindow.h"
-#include "app/programinfo.h"
 #include "platform/platform.h"
 
 #include <QLabel>

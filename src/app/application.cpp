@@ -1,11 +1,11 @@
 #include "app/application.h"
 
 #include "app/aboutform.h"
-#include "platform/dialogwindow.h"
 #include "app/keptqueue.h"
-#include "platform/programlook.h"
 #include "conversion/batch.h"
 #include "platform/closesignals.h"
+#include "platform/dialogwindow.h"
+#include "platform/programlook.h"
 #include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "settings/ui/settingform.h"
@@ -19,7 +19,7 @@ ProgramWindows::ProgramWindows(const StartupInfo &startup)
     m_main = new TMainForm(startup, *m_batch);
     auto *about = new TAboutForm(*m_main, m_main->Batch().Place().version);
     TProfilePane &profilePane = m_main->ProfilePane();
-    auto *settings = new TSettingForm(*m_batch, profilePane, *m_main->edtOutputdir, *m_main);
+    auto *settings = new TSettingForm(*m_batch, profilePane, m_main->OutputFolderBox(), *m_main);
     m_main->AdoptDialogs(about, settings, new TSizeForm(profilePane, *m_main));
 }
 

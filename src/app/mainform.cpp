@@ -1,10 +1,16 @@
+// The main window: it composes the panes, the output folder row and the drop target, shows the
+// preferences the batch loaded and saves the batch's value as it closes, and opens the dialogs.
 #include "app/mainform.h"
 
 #include "app/aboutform.h"
 #include "app/keptqueue.h"
 #include "app/programinfo.h"
 #include "base/filenames.h"
+#include "base/newinifiles.h"
 #include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
+#include "platform/dialogwindow.h"
+#include "platform/helpfile.h"
 #include "platform/platform.h"
 #include "preview/ui/previewpane.h"
 #include "profiles/profilecatalogue.h"
@@ -16,14 +22,28 @@
 #include "settings/preferencesfile.h"
 #include "settings/settingsplace.h"
 #include "settings/ui/settingform.h"
+#include "settings/ui/settingsfile.h"
 #include "tasks/intake.h"
 #include "tasks/ui/taskpane.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 
 TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
     : QWidget(parent,
@@ -35,25 +55,8 @@ TMainForm::TMainForm(const StartupInfo &startup, TBatch &batch, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     createControls();
-    // The run's output folder is what the box shows, from the first text it is given.
-    connect(edtOutputdir, &QLineEdit::textChanged, &Batch(), &TBatch::SetOutputFolder);
-    connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
-    connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
-    bindTaskPane();
+    bindPanes();
     FormCreate();
-    bindConversionHandlers();
-    bindPreferencesHandlers();
-    // The player stands at the top of the profile column; the list's Open plays the selection.
-    m_previewPane = new TPreviewPane(Batch(), panProfile);
-    m_previewPane->setGeometry(0, 0, 250, 225);
-    connect(m_taskPane, &TTaskPane::previewRequested, m_previewPane,
-            &TPreviewPane::PreviewSelectedTask);
-    bindProductHandlers();
-}
-
-TTaskList &TMainForm::Tasks() const
-{
-    return m_batch->Tasks();
 }
 
 TMainForm::~TMainForm()
@@ -129,14 +132,6 @@ void TMainForm::FormCreate()
     panBottomCenter->resize(637, panBottomCenter->height());
 }
 
-void TMainForm::bindTaskPane()
-{
-    m_taskPane->BindOutputGrid(vleOutput);
-    connect(m_taskPane, &TTaskPane::settingsRequested, this, &TMainForm::tbtnSettingClick);
-    connect(m_taskPane, &TTaskPane::aboutRequested, this, &TMainForm::tbtnAboutClick);
-    connect(m_taskPane, &TTaskPane::helpRequested, this, &TMainForm::tbtnHelpClick);
-}
-
 void TMainForm::bbtnBrowserClick()
 {
     QString folder;
@@ -150,4 +145,179 @@ void TMainForm::bbtnOpenClick()
     const QString folder = edtOutputdir->text();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         Platform::OpenFolder(this, folder);
+}
+
+namespace {
+
+// The local files and folders a drag carries, as native paths.
+QStringList localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths << QDir::toNativeSeparators(url.toLocalFile());
+    }
+    return paths;
+}
+
+// Files are only read, never taken away: a drop is accepted as a copy (or a link), because a
+// file manager deletes the originals of a drop accepted as a move.
+bool acceptWithoutMove(QDropEvent *event)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
+
+} // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_taskPane->TakesDrops() && !localPaths(event->mimeData()).isEmpty())
+        acceptWithoutMove(event);
+    else
+        event->ignore();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_taskPane->TakesDrops() && !localPaths(event->mimeData()).isEmpty())
+        acceptWithoutMove(event);
+    else
+        event->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const QStringList names = localPaths(event->mimeData());
+    if (!m_taskPane->TakesDrops() || names.isEmpty() || !acceptWithoutMove(event)) {
+        event->ignore();
+        return;
+    }
+    // Probing takes a while; the file manager that dropped should not wait for it.
+    QMetaObject::invokeMethod(
+            m_taskPane, [pane = m_taskPane, names] { pane->WMDropFiles(names); },
+            Qt::QueuedConnection);
+}
+
+void TMainForm::tbtnAboutClick()
+{
+    if (!m_about)
+        m_about = new TAboutForm(*this, Batch().Place().version);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void TMainForm::tbtnHelpClick()
+{
+    ShowProgramHelp(this);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Spontaneous events come from the window system (restoring a minimised window).
+    if (!event->spontaneous()) {
+        FormShow();
+        // Once the window stands: the question is the user's first sight.
+        QTimer::singleShot(0, m_runPane, &TRunPane::TellUnreportedFailures);
+    }
+    // Asked once, when the window can be seen behind the question.
+    if (m_keptQueue && !m_offeredQueue) {
+        m_offeredQueue = true;
+        QMetaObject::invokeMethod(
+                this, [this] { m_keptQueue->Offer(m_startup.parameters); }, Qt::QueuedConnection);
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // The user may still want the run; the system's request to end is not a question.
+    if (!m_closeForSignal && Batch().Running()) {
+        const int answer = Platform::MessageBox(
+                this, QStringLiteral("A conversion is running. Stop it and quit?"),
+                QGuiApplication::applicationDisplayName(), Platform::MessageIcon::Question,
+                Platform::MessageButtons::YesNo);
+        // A signal that came while the question was open decides: the window closes. (Its own
+        // close found this one under way, and did nothing.)
+        if (answer != Platform::IdYes && !m_closeForSignal) {
+            event->ignore();
+            return;
+        }
+    }
+    // A run in progress ends first, so the close saves and ends as usual; so does an add.
+    m_runPane->StopRunForClose();
+    Batch().Intake().Cancel();
+    FormClose();
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        CloseMainWindowDialogs({m_size.data(), m_settings.data(), m_about.data()});
+        if (m_keptQueue) {
+            if (m_closeForSignal)
+                m_keptQueue->Keep();
+            else
+                m_keptQueue->Close();
+        }
+    }
+}
+
+void TMainForm::CloseForSignal()
+{
+    m_closeForSignal = true;
+    close();
+}
+
+void TMainForm::FormShow()
+{
+    const StoredPreferences &stored = Batch().LoadedValue();
+    if (!stored.fileHoldsText)
+        TellSettingsNotText(this, PreferencesPath(Batch().Place()));
+    // The folder of the preferences in force: the one loaded, unless the settings dialog has
+    // changed it since.
+    edtOutputdir->setText(Batch().Preferences().outputPath);
+    const QStringList names = m_profilePane->ProfileNames();
+    if (!names.isEmpty()) {
+        // A position outside the list selects nothing and is saved as -1 at exit.
+        m_profilePane->SetProfileIndex(stored.PreferredProfile(names));
+        m_profilePane->cmbProfileChange();
+    }
+}
+
+void TMainForm::FormClose()
+{
+    // The batch holds the preferred profile, the general preferences in force (the settings
+    // dialog gives it every change) and the output folder the box shows.
+    const QString error = SavePreferences(Batch().Place(), Batch().StoredValue(),
+                                          PreferredProfilePart | GeneralPart);
+    if (!error.isEmpty())
+        ReportFileError(this, error);
+}
+
+void TMainForm::tbtnSettingClick()
+{
+    // The dialog takes the window, which an add still needs.
+    if (Batch().Intake().Busy())
+        return;
+    m_settings->show();
+    m_settings->pgcSetting->setCurrentIndex(0);
+}
+
+void TMainForm::bbtnSettingClick()
+{
+    if (Batch().Intake().Busy())
+        return;
+    m_settings->show();
+    m_settings->pgcSetting->setCurrentIndex(1);
+    // The dialog shows the profile as stored, not the changes made in this window's grids.
+    m_settings->cmbProfile->setCurrentIndex(m_profilePane->ProfileIndex());
+    m_settings->cmbProfileChange();
 }

@@ -1,17 +1,19 @@
-// The main window's controls, at the places and sizes of its fixed layout.
+// The main window's controls, at the places and sizes of its fixed layout, and the panes bound
+// to each other's requests.
 #include "app/mainform.h"
 
+#include "conversion/batch.h"
+#include "conversion/ui/runpane.h"
 #include "platform/artwork.h"
 #include "platform/picturebutton.h"
 #include "platform/placedwidget.h"
 #include "platform/programlook.h"
 #include "platform/tooltips.h"
-#include "tasks/tasklist.h"
-
-#include "conversion/ui/runpane.h"
+#include "preview/ui/previewpane.h"
 #include "profiles/ui/gridsection.h"
 #include "profiles/ui/profilepane.h"
 #include "profiles/ui/valuelisteditor.h"
+#include "tasks/tasklist.h"
 #include "tasks/ui/taskpane.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -58,6 +61,9 @@ void TMainForm::createControls()
     createTaskPane();
     createProfilePane();
     createBottomPane();
+    // The player stands at the top of the profile column.
+    m_previewPane = new TPreviewPane(Batch(), panProfile);
+    m_previewPane->setGeometry(0, 0, 250, 225);
 }
 
 void TMainForm::createTaskPane()
@@ -103,4 +109,28 @@ void TMainForm::createBottomPane()
     m_runPane = new TRunPane(Batch(), *panBottomCenter, panBottom);
     panBottomCenter->setAutoFillBackground(false);
     panBottomCenter->raise();
+}
+
+void TMainForm::bindPanes()
+{
+    // The run's output folder is what the box shows, from the first text it is given.
+    connect(edtOutputdir, &QLineEdit::textChanged, &Batch(), &TBatch::SetOutputFolder);
+    connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
+    connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
+
+    m_taskPane->BindOutputGrid(vleOutput);
+    connect(m_taskPane, &TTaskPane::previewRequested, m_previewPane,
+            &TPreviewPane::PreviewSelectedTask);
+    connect(m_taskPane, &TTaskPane::settingsRequested, this, &TMainForm::tbtnSettingClick);
+    connect(m_taskPane, &TTaskPane::aboutRequested, this, &TMainForm::tbtnAboutClick);
+    connect(m_taskPane, &TTaskPane::helpRequested, this, &TMainForm::tbtnHelpClick);
+    connect(m_profilePane, &TProfilePane::detailRequested, this, &TMainForm::bbtnSettingClick);
+
+    // Taking the focus commits a value still being edited in the output grid.
+    connect(m_runPane, &TRunPane::startRequested, m_taskPane, &TTaskPane::FocusList);
+    connect(m_runPane, &TRunPane::outputFolderMissing, this, [this] { edtOutputdir->setFocus(); });
+    connect(m_runPane, &TRunPane::closeRequested, this, &QWidget::close);
+
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            &TMainForm::tbtnHelpClick);
 }

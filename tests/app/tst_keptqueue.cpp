@@ -136,7 +136,7 @@ int runUntilKilled()
                 60000))
         return 2;
     ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
-    MainForm->edtOutputdir->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
+    WindowControl<QLineEdit>("edtOutputdir")->setText(qEnvironmentVariable("KEPT_QUEUE_OUTPUT"));
     SettingForm->chkOpenDir->setChecked(false);
     WindowPart<TRunPane>()->tbtnStartClick();
     if (!TheBatch().Running())
@@ -345,7 +345,7 @@ void TestKeptQueue::killedWhileMakingPiecesGoesOnAfterYes()
     QVERIFY(QTest::qWaitFor([] { return !TheBatch().Intake().Busy(); }, 30000));
     QCOMPARE(TheBatch().Tasks().Count(), 1);
     ChooseWindowProfile(QStringLiteral("02 MP4 - H265 AAC"));
-    MainForm->edtOutputdir->setText(output.path());
+    WindowControl<QLineEdit>("edtOutputdir")->setText(output.path());
     SettingForm->chkOpenDir->setChecked(false);
     WindowPart<TRunPane>()->tbtnStartClick();
     QVERIFY(TheBatch().Running());

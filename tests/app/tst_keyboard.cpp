@@ -242,7 +242,8 @@ void TestKeyboard::mainWindowKeys()
     QCOMPARE(fakePlatform().shellOpens.size(), 1);
     QCOMPARE(fakePlatform().shellOpens.at(0), ProgramInfo::HelpFile);
     // F5 starts: with an output folder that does not exist, Start says so.
-    MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("missing/")));
+    WindowControl<QLineEdit>("edtOutputdir")
+            ->setText(m_folder->filePath(QStringLiteral("missing/")));
     QTest::keyClick(taskList(), Qt::Key_F5);
     QCOMPARE(fakePlatform().messages.size(), 1);
     QCOMPARE(fakePlatform().messages.at(0).caption, QStringLiteral("Output path does not exist"));

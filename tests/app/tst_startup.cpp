@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,22 +197,22 @@ void TestStartup::outputFolderButtons()
     start();
     auto *box = MainForm->findChild<QLineEdit *>(QStringLiteral("edtOutputdir"));
     box->setText(m_folder->filePath(QStringLiteral("missing")));
-    MainForm->bbtnOpenClick();
+    WindowControl<QPushButton>("bbtnOpen")->click();
     QVERIFY(fakePlatform().shellOpens.isEmpty());
     box->setText(m_folder->path());
-    MainForm->bbtnOpenClick();
+    WindowControl<QPushButton>("bbtnOpen")->click();
     QCOMPARE(fakePlatform().shellOpens, QStringList({m_folder->path()}));
 
     box->setText(QStringLiteral("kept"));
-    MainForm->bbtnBrowserClick(); // the fake answers Cancel
+    WindowControl<QPushButton>("bbtnBrowser")->click(); // the fake answers Cancel
     QCOMPARE(box->text(), QStringLiteral("kept"));
     QCOMPARE(fakePlatform().folderRequests.at(0).title,
              QStringLiteral("Select the output directory."));
     fakePlatform().folderAnswers.enqueue(QStringLiteral("/"));
-    MainForm->bbtnBrowserClick();
+    WindowControl<QPushButton>("bbtnBrowser")->click();
     QCOMPARE(box->text(), QStringLiteral("/"));
     fakePlatform().folderAnswers.enqueue(QStringLiteral("/videos"));
-    MainForm->bbtnBrowserClick();
+    WindowControl<QPushButton>("bbtnBrowser")->click();
     QCOMPARE(box->text(), QStringLiteral("/videos") + QDir::separator());
 }
 
@@ -222,9 +223,9 @@ void TestStartup::setGridValue()
     auto *video = WindowControl<TValueListEditor>("vleVideo");
     auto *advanced = WindowControl<TValueListEditor>("vleAdvanced");
     pane->SetGridValue(0, QStringLiteral("new filename"), QStringLiteral("clip.mp4"));
-    QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")),
+    QCOMPARE(WindowControl<TValueListEditor>("vleOutput")->Values(QStringLiteral("New Filename")),
              QStringLiteral("clip.mp4"));
-    QCOMPARE(MainForm->vleOutput->Count(), 3);
+    QCOMPARE(WindowControl<TValueListEditor>("vleOutput")->Count(), 3);
     pane->SetGridValue(2, QStringLiteral("Extra"), QStringLiteral("x"));
     QCOMPARE(WindowControl<TValueListEditor>("vleAudio")->Strings().constLast(),
              QStringLiteral("Extra=x"));

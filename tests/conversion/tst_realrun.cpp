@@ -94,7 +94,7 @@ void TestRealRun::startWindows(ProgramFolder &folder, const QString &profile, co
     m_windows = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}});
     MainForm->show();
     QVERIFY(ChooseWindowProfile(profile));
-    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output));
+    WindowControl<QLineEdit>("edtOutputdir")->setText(QDir::toNativeSeparators(output));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);
@@ -118,7 +118,7 @@ void TestRealRun::batchWithTheDefaultProfile()
     MainForm->show();
     QVERIFY(ChooseWindowProfile(QStringLiteral("01 MP4 - H264 AAC")));
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
-    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output.path()));
+    WindowControl<QLineEdit>("edtOutputdir")->setText(QDir::toNativeSeparators(output.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);

@@ -136,7 +136,7 @@ bool controlsUnlocked()
 
 bool idlePanelShown()
 {
-    return !MainForm->panBottomCenter->isHidden()
+    return !WindowControl<QWidget>("panBottomCenter")->isHidden()
             && WindowControl<QWidget>("panBottomLeft")->isHidden();
 }
 
@@ -221,7 +221,7 @@ void TestRun::start()
     MainForm->show();
     ChooseWindowProfile(QStringLiteral("Test"));
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".mp4"));
-    MainForm->edtOutputdir->setText(m_output);
+    WindowControl<QLineEdit>("edtOutputdir")->setText(m_output);
     // Choices the tests rely on unless they set them.
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
@@ -275,7 +275,7 @@ void TestRun::fullRun()
     fakePlatform().onMessage = [&](const FakePlatform::Message &) {
         fileCountAtTheEnd = WindowControl<QLabel>("labFileCount")->text();
         lockedAtTheEnd = controlsLocked() && !WindowControl<QWidget>("panBottomLeft")->isHidden()
-                && MainForm->panBottomCenter->isHidden();
+                && WindowControl<QWidget>("panBottomCenter")->isHidden();
         convertingAtTheEnd = WindowControl<QLabel>("labConvertingFile")->text();
     };
     run();
@@ -380,7 +380,7 @@ void TestRun::startRefused()
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
     if (!folderExists)
-        MainForm->edtOutputdir->setText(m_output + QStringLiteral("missing"));
+        WindowControl<QLineEdit>("edtOutputdir")->setText(m_output + QStringLiteral("missing"));
     if (withTask)
         addTasks({QStringLiteral("one.avi")});
     if (byImage)
@@ -398,7 +398,7 @@ void TestRun::startRefused()
         QCOMPARE(boxes().at(0).caption, QStringLiteral("Output path does not exist"));
         QCOMPARE(boxes().at(0).text,
                  QStringLiteral("The output path does not exist. Please specify another one."));
-        QCOMPARE(QApplication::focusWidget(), MainForm->edtOutputdir);
+        QCOMPARE(QApplication::focusWidget(), WindowControl<QLineEdit>("edtOutputdir"));
     }
 }
 
@@ -413,7 +413,7 @@ void TestRun::startCommitsAnOpenEdit()
     TAdvListView *list = taskList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
-    TValueListEditor *grid = MainForm->vleOutput;
+    TValueListEditor *grid = WindowControl<TValueListEditor>("vleOutput");
     QCOMPARE(grid->Values(QStringLiteral("Start Time")), QStringLiteral("00:00:00.0"));
     QTest::mouseClick(
             grid->viewport(), Qt::LeftButton, {},

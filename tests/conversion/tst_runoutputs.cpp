@@ -108,7 +108,7 @@ void TestRunOutputs::start(bool rename)
     m_windows = std::make_unique<TestWindows>(StartupInfo {m_folder->programFile(), {}});
     MainForm->show();
     ChooseWindowProfile(QStringLiteral("Test"));
-    MainForm->edtOutputdir->setText(out(QString()));
+    WindowControl<QLineEdit>("edtOutputdir")->setText(out(QString()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);
@@ -301,7 +301,8 @@ void TestRunOutputs::outputPlacements()
     start(false);
     SettingForm->chkOpenDir->setChecked(true);
     if (placement == int(OutputPlacement::BesideInput))
-        MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("missing")));
+        WindowControl<QLineEdit>("edtOutputdir")
+                ->setText(m_folder->filePath(QStringLiteral("missing")));
     addTree(OutputPlacement(placement));
     run();
 

@@ -79,7 +79,8 @@ void TestRunPauseControls::startRun(const QStringList &names, const QString &scr
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
     ChooseWindowProfile(QStringLiteral("Test"));
-    MainForm->edtOutputdir->setText(m_folder->filePath(QStringLiteral("out")) + QDir::separator());
+    WindowControl<QLineEdit>("edtOutputdir")
+            ->setText(m_folder->filePath(QStringLiteral("out")) + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);

@@ -114,7 +114,7 @@ void TestTodaysSources::convert()
     QVERIFY2(sizeCell.data(Qt::ToolTipRole).toString().startsWith(QLatin1String("Stream #0:")),
              qPrintable(sizeCell.data(Qt::ToolTipRole).toString()));
     QVERIFY(ChooseWindowProfile(profile));
-    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
+    WindowControl<QLineEdit>("edtOutputdir")->setText(QDir::toNativeSeparators(outputDir.path()));
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);

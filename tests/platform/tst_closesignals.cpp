@@ -84,7 +84,7 @@ void TestCloseSignals::closeMidRunLeavesNothing()
             = std::make_unique<TestWindows>(StartupInfo {folder.programFile(), {}, queue.path()});
     MainForm->show();
     ChooseWindowProfile(QStringLiteral("Test"));
-    MainForm->edtOutputdir->setText(output.path() + QDir::separator());
+    WindowControl<QLineEdit>("edtOutputdir")->setText(output.path() + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     TheBatch().Tasks().Append(wholeFileTask(folder.filePath(QStringLiteral("clip.avi")),
                                             QStringLiteral("00:00:10.0"), QStringLiteral(".mp4"),

@@ -436,7 +436,8 @@ void TestProfileGrids::mouseDownRepaintsTheFourGrids()
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     PaintRecorder recorder;
     for (TValueListEditor *grid :
-         {MainForm->vleOutput, mainGrid("vleVideo"), mainGrid("vleAudio"), mainGrid("vleAdvanced")})
+         {WindowControl<TValueListEditor>("vleOutput"), mainGrid("vleVideo"), mainGrid("vleAudio"),
+          mainGrid("vleAdvanced")})
         grid->viewport()->installEventFilter(&recorder);
     // The press would move the focus first, which paints the grid on its own.
     MainForm->activateWindow();

@@ -264,7 +264,8 @@ void TestPreferences::startLoadsThePreferences()
     const QString expected = QString::fromUtf8(withMost(page.toUtf8()))
                                      .replace(QStringLiteral("%1"), m_folder->path());
     QCOMPARE(describe(SettingForm->GeneralPage()), expected);
-    QCOMPARE(MainForm->edtOutputdir->text(), expected.section(QLatin1Char('|'), 0, 0));
+    QCOMPARE(WindowControl<QLineEdit>("edtOutputdir")->text(),
+             expected.section(QLatin1Char('|'), 0, 0));
     QCOMPARE(WindowControl<QComboBox>("cmbProfile")->currentIndex(), profile);
     // The preferred profile is loaded: its type becomes the output extension.
     QCOMPARE(TheBatch().ProfileExt(), QStringLiteral(".p%1").arg(profile));
@@ -329,7 +330,7 @@ void TestPreferences::loadDefault()
 void TestPreferences::showingDisablesTheMainWindow()
 {
     start();
-    MainForm->edtOutputdir->setText(QStringLiteral("/videos/"));
+    WindowControl<QLineEdit>("edtOutputdir")->setText(QStringLiteral("/videos/"));
     SettingForm->pgcSetting->setCurrentIndex(1);
     WindowControl<QToolButton>("sbtnOptions")->click();
     QVERIFY(SettingForm->isVisible());
@@ -353,7 +354,7 @@ void TestPreferences::cancelKeepsChoicesUntilExit()
     QVERIFY(!SettingForm->isVisible());
     QVERIFY(MainForm->isEnabled());
     QCOMPARE(preferences(), before);
-    QCOMPARE(MainForm->edtOutputdir->text(), m_folder->path());
+    QCOMPARE(WindowControl<QLineEdit>("edtOutputdir")->text(), m_folder->path());
     // The tick stays in force; the folder box is refilled from the main window.
     MainForm->tbtnSettingClick();
     QVERIFY(SettingForm->chkExit->isChecked());
@@ -378,7 +379,7 @@ void TestPreferences::okWritesTheGeneralKeysAndExitAddsProfile()
     SettingForm->btnOK->click();
 
     QVERIFY(!SettingForm->isVisible());
-    QCOMPARE(MainForm->edtOutputdir->text(), QStringLiteral("/out/"));
+    QCOMPARE(WindowControl<QLineEdit>("edtOutputdir")->text(), QStringLiteral("/out/"));
     QCOMPARE(preferences(),
              withMost("[Main]\r\nOutput Placement=2\r\nInclude Subfolders=1\r\n"
                       "Simultaneous Conversions=%n\r\nOverwrite=1\r\nAuto Turn "
@@ -546,7 +547,7 @@ void TestPreferences::installedProgramKeepsTheUsersSettings()
     m_folder->writeFile(InstalledMarkName(), "installed\n");
     const QByteArray shipped("[Main]\r\nVersion=3.1\r\n[Default]\r\nOverwrite=0\r\n");
     start(shipped);
-    QCOMPARE(MainForm->edtOutputdir->text(), home.videosFolder());
+    QCOMPARE(WindowControl<QLineEdit>("edtOutputdir")->text(), home.videosFolder());
     QVERIFY(QFileInfo(home.videosFolder()).isDir());
     QVERIFY(MainForm->windowTitle().endsWith(QStringLiteral(" V3.1")));
     MainForm->tbtnSettingClick();

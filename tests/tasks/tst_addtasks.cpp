@@ -274,7 +274,8 @@ void TestAddTasks::addFileOrderAndSelection()
     if (selected)
         QCOMPARE(taskList()->currentIndex().row(), 0);
     // The selected task is shown in the output grid, as a click on it would show it.
-    const QString shown = MainForm->vleOutput->Values(QStringLiteral("New Filename"));
+    const QString shown
+            = WindowControl<TValueListEditor>("vleOutput")->Values(QStringLiteral("New Filename"));
     QCOMPARE(shown.isEmpty(), !selected);
     if (selected)
         QCOMPARE(shown,
@@ -296,7 +297,8 @@ void TestAddTasks::addDirAsksForAFolder()
     QCOMPARE(captions(), folderFiles());
     // Nothing is selected and the output grid stays empty, even for a single task.
     QVERIFY(selectedRows().isEmpty());
-    QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QString());
+    QCOMPARE(WindowControl<TValueListEditor>("vleOutput")->Values(QStringLiteral("New Filename")),
+             QString());
     QCOMPARE(fakePlatform().folderRequests.size(), 2);
     QCOMPARE(fakePlatform().folderRequests.at(1).title,
              QStringLiteral("Add a directory to the Task List"));
@@ -377,11 +379,11 @@ void TestAddTasks::settingsAndListCommandsWaitForAnAdd()
                       + Report);
     start();
     // Everything Start needs is there, so only the add can hold it back.
-    MainForm->edtOutputdir->setText(media());
-    const QList<QWidget *> locked
-            = {WindowControl<QToolButton>("sbtnUp"),      WindowControl<QToolButton>("sbtnDown"),
-               WindowControl<QToolButton>("sbtnDelete"),  WindowControl<QToolButton>("sbtnClear"),
-               WindowControl<QToolButton>("sbtnOptions"), WindowControl<QPushButton>("bbtnSetting")};
+    WindowControl<QLineEdit>("edtOutputdir")->setText(media());
+    const QList<QWidget *> locked = {
+            WindowControl<QToolButton>("sbtnUp"),      WindowControl<QToolButton>("sbtnDown"),
+            WindowControl<QToolButton>("sbtnDelete"),  WindowControl<QToolButton>("sbtnClear"),
+            WindowControl<QToolButton>("sbtnOptions"), WindowControl<QPushButton>("bbtnSetting")};
     QList<bool> enabledDuring;
     QTimer user;
     connect(&user, &QTimer::timeout, MainForm, [&] {
@@ -433,7 +435,7 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
                       + QStringLiteral("ifconverting write 5\n"));
     m_folder->installShippedProfiles();
     start();
-    MainForm->edtOutputdir->setText(media());
+    WindowControl<QLineEdit>("edtOutputdir")->setText(media());
     WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
     WindowPart<TProfilePane>()->cmbProfileChange();
     bool startEnabled = false;
@@ -463,7 +465,8 @@ void TestAddTasks::startDuringAnAddConvertsTheFilesAsTheyComeIn()
         QCOMPARE(TheBatch().Tasks().At(row).status, TaskStatus::Complete);
     for (QWidget *control : std::initializer_list<QWidget *> {
                  WindowControl<QToolButton>("sbtnUp"), WindowControl<QToolButton>("sbtnDelete"),
-                 WindowControl<QPushButton>("bbtnSetting"), WindowControl<TPictureButton>("imgStart")})
+                 WindowControl<QPushButton>("bbtnSetting"),
+                 WindowControl<TPictureButton>("imgStart")})
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 }
 
@@ -478,7 +481,7 @@ void TestAddTasks::stopDuringAnAddLeavesTheListLockedForIt()
                       + QStringLiteral("ifconverting hang\n"));
     m_folder->installShippedProfiles();
     start();
-    MainForm->edtOutputdir->setText(media());
+    WindowControl<QLineEdit>("edtOutputdir")->setText(media());
     WindowControl<QComboBox>("cmbProfile")->setCurrentIndex(0);
     WindowPart<TProfilePane>()->cmbProfileChange();
     taskPane()->AddFolder(media(QStringLiteral("many")));
@@ -561,7 +564,7 @@ void TestAddTasks::dropRefusedDuringARun()
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     taskPane()->AddTask(media(QStringLiteral("a.avi")));
     QVERIFY(settle());
-    MainForm->edtOutputdir->setText(media() + QDir::separator());
+    WindowControl<QLineEdit>("edtOutputdir")->setText(media() + QDir::separator());
 
     QMimeData text;
     text.setText(media(QStringLiteral("b.mpg")));

@@ -169,7 +169,8 @@ void TestListCommands::removeAndClear()
     taskPane()->ltvTaskClick();
     for (int row = 0; row < 5; ++row)
         TheBatch().Tasks().SetSelected(row, selected.contains(row));
-    QCOMPARE(MainForm->vleOutput->Values(QStringLiteral("New Filename")), QStringLiteral("a.mp4"));
+    QCOMPARE(WindowControl<TValueListEditor>("vleOutput")->Values(QStringLiteral("New Filename")),
+             QStringLiteral("a.mp4"));
 
     if (auto *button = MainForm->findChild<QToolButton *>(via)) {
         button->click();
@@ -185,7 +186,7 @@ void TestListCommands::removeAndClear()
     for (int row = 0; row < TheBatch().Tasks().Count(); ++row)
         names << TaskText(TheBatch().Tasks().At(row), tfNewFileName);
     QCOMPARE(names, remaining);
-    QCOMPARE(MainForm->vleOutput->Strings(),
+    QCOMPARE(WindowControl<TValueListEditor>("vleOutput")->Strings(),
              QStringList({"New Filename=", "Start Time=", "End Time="}));
     // The splash panel covers the list only before the first task.
     QVERIFY(WindowControl<QWidget>("panbg")->isHidden());
@@ -227,7 +228,7 @@ void TestListCommands::moves()
     for (int row : selected)
         TheBatch().Tasks().SetSelected(row, true);
     taskPane()->ltvTaskClick();
-    const QStringList grid = MainForm->vleOutput->Strings();
+    const QStringList grid = WindowControl<TValueListEditor>("vleOutput")->Strings();
 
     WindowControl<QToolButton>(up ? "sbtnUp" : "sbtnDown")->click();
 
@@ -235,7 +236,7 @@ void TestListCommands::moves()
         QCOMPARE(rowTexts(row), taskTexts(order.at(row)));
     QCOMPARE(selectedRows(), selectedAfter);
     // The grid still shows what it showed, which is still the task with the first mark.
-    QCOMPARE(MainForm->vleOutput->Strings(), grid);
+    QCOMPARE(WindowControl<TValueListEditor>("vleOutput")->Strings(), grid);
 }
 
 void TestListCommands::menuEnabling_data()

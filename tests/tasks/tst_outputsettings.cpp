@@ -203,12 +203,12 @@ void TestOutputSettings::commitRules()
     WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("New FileName"), name);
     WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("Start Time"), start);
     WindowPart<TProfilePane>()->SetGridValue(0, QStringLiteral("End Time"), end);
-    emit MainForm->vleOutput->validate(TValueListEditor::ValueColumn, 1,
+    emit WindowControl<TValueListEditor>("vleOutput")->validate(TValueListEditor::ValueColumn, 1,
                                        QStringLiteral("Start Time"), start);
 
     for (int row = 0; row < 3; ++row)
         QCOMPARE(rowTexts(row), expected.at(row));
-    QCOMPARE(MainForm->vleOutput->Strings(),
+    QCOMPARE(WindowControl<TValueListEditor>("vleOutput")->Strings(),
              QStringList({"New Filename=" + grid.at(0), "Start Time=" + grid.at(1),
                           "End Time=" + grid.at(2)}));
     if (tip.isEmpty()) {
@@ -217,7 +217,7 @@ void TestOutputSettings::commitRules()
         QCOMPARE(fakePlatform().tips.size(), 1);
         const FakePlatform::Tip shown = fakePlatform().tips.constFirst();
         QCOMPARE(QStringList({shown.title, shown.text}), tip);
-        QCOMPARE(shown.window.data(), MainForm->vleOutput);
+        QCOMPARE(shown.window.data(), WindowControl<TValueListEditor>("vleOutput"));
     }
 }
 
@@ -229,7 +229,7 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
     first.ClipEndTime = QStringLiteral("00:01:23.45");
     addTask(first);
     addTask(task(QStringLiteral("b")));
-    TValueListEditor *grid = MainForm->vleOutput;
+    TValueListEditor *grid = WindowControl<TValueListEditor>("vleOutput");
     const QStringList empty = {"New Filename=", "Start Time=", "End Time="};
     const QStringList showsA
             = {"New Filename=a.mp4", "Start Time=00:00:00.0", "End Time=00:01:23.45"};
@@ -275,7 +275,7 @@ void TestOutputSettings::clickFillsAndEmptiesTheGrid()
 void TestOutputSettings::tipWhenTheGridShowsNoTask()
 {
     showWindow();
-    TValueListEditor *grid = MainForm->vleOutput;
+    TValueListEditor *grid = WindowControl<TValueListEditor>("vleOutput");
     const QPoint startValue = cellCenter(grid, 1, TValueListEditor::ValueColumn);
     QTest::mouseMove(grid->viewport(), startValue);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, startValue);
@@ -313,7 +313,7 @@ void TestOutputSettings::leavingTheEditorCommits()
     showWindow();
     addTask(task(QStringLiteral("a")));
     clickRow(0);
-    TValueListEditor *grid = MainForm->vleOutput;
+    TValueListEditor *grid = WindowControl<TValueListEditor>("vleOutput");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       cellCenter(grid, 1, TValueListEditor::ValueColumn));
     QLineEdit *editor = openEditor(grid);
@@ -331,7 +331,7 @@ void TestOutputSettings::leavingTheEditorCommits()
 void TestOutputSettings::currentCellColours()
 {
     showWindow();
-    TValueListEditor *grid = MainForm->vleOutput;
+    TValueListEditor *grid = WindowControl<TValueListEditor>("vleOutput");
     const QColor window = grid->palette().color(QPalette::Base);
     const QColor highlight(0x31, 0x6a, 0xc5);
     grid->SetCurrentCell(TValueListEditor::ValueColumn, 1);

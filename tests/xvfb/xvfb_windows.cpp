@@ -5,9 +5,9 @@
 #include "testmain.h"
 
 #include "app/aboutform.h"
-#include "platform/artwork.h"
 #include "conversion/batch.h"
 #include "conversion/ui/runpane.h"
+#include "platform/artwork.h"
 #include "profiles/ui/profilepane.h"
 #include "profiles/ui/sizeform.h"
 #include "programfolder.h"
@@ -184,7 +184,8 @@ void TestXvfbWindows::initTestCase()
             ? m_output.path()
             : QDir(pictureVideos()).filePath(QStringLiteral("Converted"));
     QVERIFY(QDir().mkpath(output));
-    MainForm->edtOutputdir->setText(QDir::toNativeSeparators(output) + QDir::separator());
+    WindowControl<QLineEdit>("edtOutputdir")
+            ->setText(QDir::toNativeSeparators(output) + QDir::separator());
     SettingForm->chkOpenDir->setChecked(false);
     SettingForm->chkExit->setChecked(false);
     SettingForm->chkTurnoff->setChecked(false);
@@ -246,7 +247,7 @@ void TestXvfbWindows::mainWindowDuringARun()
         shot = true;
         // Checked before the picture: the run goes on while the picture waits for the frames.
         QVERIFY(WindowControl<QWidget>("panBottomLeft")->isVisible());
-        QVERIFY(!MainForm->panBottomCenter->isVisible());
+        QVERIFY(!WindowControl<QWidget>("panBottomCenter")->isVisible());
         helpPicture(screenShot(QStringLiteral("main-run")), MainForm, QStringLiteral("main-run"));
         // Paused, the panel says so and the button reads Resume; the run then goes on.
         auto *pause = MainForm->findChild<QToolButton *>(QStringLiteral("btnRunPause"));

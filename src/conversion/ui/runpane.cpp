@@ -2,11 +2,11 @@
 // the picture panel with Start and Stop, the run's clock, and their binding to the batch.
 #include "conversion/ui/runpane.h"
 
+#include "conversion/batch.h"
+#include "conversion/ui/runpausecontrols.h"
 #include "platform/artwork.h"
 #include "platform/picturebutton.h"
 #include "platform/placedwidget.h"
-#include "conversion/batch.h"
-#include "conversion/ui/runpausecontrols.h"
 #include "tasks/tasklist.h"
 
 #include <QAbstractButton>

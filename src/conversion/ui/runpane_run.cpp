@@ -2,9 +2,9 @@
 // to the bars, the labels and the clock.
 #include "conversion/ui/runpane.h"
 
-#include "platform/picturebutton.h"
 #include "conversion/batch.h"
 #include "conversion/progressreport.h"
+#include "platform/picturebutton.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
 #include "tasks/intake.h"

@@ -1,10 +1,10 @@
 #include "conversion/ui/runpausecontrols.h"
 
-#include "platform/programlook.h"
-#include "platform/tooltips.h"
 #include "conversion/batch.h"
 #include "conversion/processhold.h"
 #include "conversion/timerhold.h"
+#include "platform/programlook.h"
+#include "platform/tooltips.h"
 
 #include <QKeySequence>
 #include <QLabel>

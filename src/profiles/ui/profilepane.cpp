@@ -3,8 +3,8 @@
 
 #include "conversion/batch.h"
 
-#include "platform/placedwidget.h"
 #include "base/filenames.h"
+#include "platform/placedwidget.h"
 #include "platform/platform.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"

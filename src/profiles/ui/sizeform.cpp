@@ -1,8 +1,7 @@
 #include "profiles/ui/sizeform.h"
 
-#include "app/mainform.h"
-#include "platform/dialogwindow.h"
 #include "base/newinifiles.h"
+#include "platform/dialogwindow.h"
 #include "platform/platform.h"
 #include "profiles/profile.h"
 #include "profiles/profileloader.h"

@@ -60,8 +60,7 @@ void TSettingForm::LoadGeneralPage(PreferenceSection section)
 bool TSettingForm::SaveGeneralPage()
 {
     // The batch holds the page (PageChanged) and the main window's output folder.
-    const QString error
-            = SavePreferences(m_batch.Place(), m_batch.StoredValue(), GeneralPart);
+    const QString error = SavePreferences(m_batch.Place(), m_batch.StoredValue(), GeneralPart);
     if (!error.isEmpty())
         ReportFileError(this, error);
     return error.isEmpty();

@@ -1,10 +1,9 @@
 // The settings dialog's construction: its pages, controls and bindings.
 #include "settings/ui/settingform.h"
 
-#include "app/mainform.h"
+#include "conversion/batch.h"
 #include "platform/dialogwindow.h"
 #include "platform/placedwidget.h"
-#include "conversion/batch.h"
 #include "profiles/profilecatalogue.h"
 #include "profiles/profileloader.h"
 #include "profiles/ui/profilecolumn.h"
