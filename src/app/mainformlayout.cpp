@@ -28,16 +28,6 @@ namespace {
 
 const QColor CaptionColor(235, 235, 235);
 
-QWidget *panel(QWidget *parent, const QString &name, const QRect &geometry, const QColor &color)
-{
-    auto *widget = MakePlaced<QWidget>(parent, name, geometry);
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    return widget;
-}
-
 QLabel *label(QWidget *parent, const QString &text, const QPoint &at)
 {
     auto *widget = new QLabel(text, parent);
@@ -57,7 +47,7 @@ const QColor StripColor = Backdrop;
 void TMainForm::createControls()
 {
     setFixedSize(812, 547);
-    panTop = panel(this, QStringLiteral("panTop"), QRect(0, 0, 812, 15), StripColor);
+    panTop = MakePanel(this, QStringLiteral("panTop"), QRect(0, 0, 812, 15), StripColor);
     createTaskPane();
     createProfilePane();
     createBottomPane();
@@ -74,8 +64,8 @@ void TMainForm::createTaskPane()
 
 void TMainForm::createProfilePane()
 {
-    panProfile = panel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
-    panel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), StripColor);
+    panProfile = MakePanel(this, QStringLiteral("panProfile"), QRect(552, 15, 260, 442), Backdrop);
+    MakePanel(panProfile, QStringLiteral("panProfileStrip"), QRect(250, 0, 10, 442), StripColor);
     // The caption band and the sections below the preview.
     m_profilePane = new TProfilePane(Batch(), panProfile);
     m_profilePane->setGeometry(0, 226, 237, 208);
@@ -84,11 +74,11 @@ void TMainForm::createProfilePane()
 
 void TMainForm::createBottomPane()
 {
-    panBottom = panel(this, QStringLiteral("panBottom"), QRect(0, 457, 812, 90), Backdrop);
-    panel(panBottom, QStringLiteral("panBottomStrip"), QRect(0, 0, 10, 90), StripColor);
+    panBottom = MakePanel(this, QStringLiteral("panBottom"), QRect(0, 457, 812, 90), Backdrop);
+    MakePanel(panBottom, QStringLiteral("panBottomStrip"), QRect(0, 0, 10, 90), StripColor);
 
-    panBottomCenter
-            = panel(panBottom, QStringLiteral("panBottomCenter"), QRect(10, 0, 637, 90), Backdrop);
+    panBottomCenter = MakePanel(panBottom, QStringLiteral("panBottomCenter"), QRect(10, 0, 637, 90),
+                                Backdrop);
     const QString captionStyle = QStringLiteral("color: %1;").arg(CaptionColor.name());
     m_profilePane->ProfileBox()->setParent(panBottomCenter);
     m_profilePane->ProfileBox()->move(36, 5);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -20,5 +22,17 @@ T *MakePlaced(QWidget *parent, const QString &name, const QString &text, const Q
 {
     auto *widget = MakePlaced<T>(parent, name, geometry);
     widget->setText(text);
+    return widget;
+}
+
+// A panel of the fixed layout, filled with its own colour.
+inline QWidget *MakePanel(QWidget *parent, const QString &name, const QRect &geometry,
+                          const QColor &color)
+{
+    auto *widget = MakePlaced<QWidget>(parent, name, geometry);
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
     return widget;
 }

@@ -63,16 +63,6 @@ QProgressBar *progressBar(QWidget *parent, const QString &name, const QLabel *ca
     return bar;
 }
 
-QWidget *panel(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *widget = MakePlaced<QWidget>(parent, name, geometry);
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Backdrop);
-    widget->setPalette(palette);
-    return widget;
-}
-
 } // namespace
 
 TRunPane::TRunPane(TBatch &batch, QWidget &idlePanel, QWidget *parent)
@@ -94,7 +84,8 @@ TTaskList &TRunPane::tasks() const
 
 void TRunPane::createPicturePanel()
 {
-    panBottomRight = panel(this, QStringLiteral("panBottomRight"), QRect(628, 0, 184, 90));
+    panBottomRight
+            = MakePanel(this, QStringLiteral("panBottomRight"), QRect(628, 0, 184, 90), Backdrop);
     panBottomRight->setMouseTracking(true);
     // A picture that keeps its colours while a dialog disables the window.
     Image3 = MakePlaced<QLabel>(panBottomRight, QStringLiteral("Image3"), QRect(0, 0, 184, 90));
@@ -130,7 +121,8 @@ void TRunPane::createProgressPanel()
     // Swapped with the idle panel while a run lasts; the same place and width. It reaches 19
     // pixels into the picture's panel: its controls stay whole above it, and its own
     // background gives way to the picture below.
-    panBottomLeft = panel(this, QStringLiteral("panBottomLeft"), QRect(0, 0, 637, 90));
+    panBottomLeft
+            = MakePanel(this, QStringLiteral("panBottomLeft"), QRect(0, 0, 637, 90), Backdrop);
     panBottomLeft->setAutoFillBackground(false);
     panBottomLeft->hide();
 

@@ -36,13 +36,6 @@ void fillWith(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-QWidget *panel(QWidget *parent, const QString &name, const QRect &geometry, const QColor &color)
-{
-    auto *widget = MakePlaced<QWidget>(parent, name, geometry);
-    fillWith(widget, color);
-    return widget;
-}
-
 // The flat buttons keep their own look (tag 9999): a caption readable in every state, a
 // visible press, a focus mark and a faded form while a run locks them. Their tooltips say what
 // the caption does not.
@@ -111,7 +104,7 @@ void TTaskPane::createControls()
 {
     resize(552, 442);
     fillWith(this, Backdrop);
-    panel(this, QStringLiteral("panMainStrip"), QRect(0, 0, 10, 442), StripColor);
+    MakePanel(this, QStringLiteral("panMainStrip"), QRect(0, 0, 10, 442), StripColor);
 
     auto *rows = new TTaskListModel(tasks());
     ltvTask = new TAdvListView(rows, this);
@@ -132,8 +125,8 @@ void TTaskPane::createControls()
     ltvTask->Tag = ColumnSpreadStartWidth;
     ltvTask->installEventFilter(this);
 
-    panSmallToolbar
-            = panel(this, QStringLiteral("panSmallToolbar"), QRect(18, 334, 519, 35), Qt::white);
+    panSmallToolbar = MakePanel(this, QStringLiteral("panSmallToolbar"), QRect(18, 334, 519, 35),
+                                Qt::white);
     const QStringList small
             = {QStringLiteral("Delete"),    QStringLiteral("Clear"), QStringLiteral("Move Up"),
                QStringLiteral("Move Down"), QStringLiteral("About"), QStringLiteral("Help")};
@@ -156,7 +149,7 @@ void TTaskPane::createControls()
                                       QRect(x, 5, i < 4 ? 92 : 64, 25), glyphs[i], false);
     }
 
-    panbg = panel(this, QStringLiteral("panbg"), QRect(18, 12, 519, 357), Qt::white);
+    panbg = MakePanel(this, QStringLiteral("panbg"), QRect(18, 12, 519, 357), Qt::white);
     labProgramName = new QLabel(panbg);
     labProgramName->setObjectName(QStringLiteral("labProgramName"));
     labProgramName->setGeometry(0, 140, 519, 40);
@@ -171,7 +164,7 @@ void TTaskPane::createControls()
     // The splash covers the empty list only: About and Help stay in reach before any task.
     panSmallToolbar->raise();
 
-    panToolbar = panel(this, QStringLiteral("panToolbar"), QRect(10, 380, 542, 62), Backdrop);
+    panToolbar = MakePanel(this, QStringLiteral("panToolbar"), QRect(10, 380, 542, 62), Backdrop);
     sbtnAddFile = flatButton(panToolbar, QStringLiteral("sbtnAddFile"), QStringLiteral("Add File"),
                              QStringLiteral("Choose one or more video files to convert"),
                              QRect(8, 8, 96, 46), GlyphKind::AddFile, true);
