@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     // Each way goes first in turn, so a drift of the machine's load weighs on both alike.
     for (int round = 0; round < rounds; ++round) {
-        main.Tasks().Clear();
+        main.Batch().Tasks().Clear();
         QApplication::processEvents();
         double addMs = 0;
         double straightMs = 0;
@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
                 straightMs = perFile(encoder, {"-i"}, files, &longestProbeMs);
             }
         }
-        const int added = main.Tasks().Count();
+        const int added = main.Batch().Tasks().Count();
         if (added != count)
             ++failures;
         std::printf("round %d: %d tasks added, %.2f ms per file; straight probe %.2f ms per file,"
@@ -141,8 +141,8 @@ int main(int argc, char *argv[])
         Bench::figure("add.2stall", "<= 50", "ms", stallMs,
                       QStringLiteral("longest event-loop stall during a folder add"));
     }
-    const QString length = count ? TaskText(main.Tasks().At(0), 0) : QString();
-    const QString size = count ? TaskText(main.Tasks().At(0), 1) : QString();
+    const QString length = count ? TaskText(main.Batch().Tasks().At(0), 0) : QString();
+    const QString size = count ? TaskText(main.Batch().Tasks().At(0), 1) : QString();
     std::printf("first task: length \"%s\", size \"%s\"\n", qPrintable(length), qPrintable(size));
     const int asked = noDialogs.messageBoxes + noDialogs.unexpected;
     if (asked)

@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
     main.show();
     main.ProfilePane().SetProfileIndex(0);
     main.ProfilePane().cmbProfileChange();
-    main.edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
+    main.OutputFolderBox().setText(QDir::toNativeSeparators(outputDir.path()));
     main.SettingsDialog()->chkOpenDir->setChecked(false);
     main.SettingsDialog()->chkExit->setChecked(false);
     main.SettingsDialog()->chkTurnoff->setChecked(false);
@@ -161,8 +161,8 @@ int main(int argc, char *argv[])
     }
     // The files are probed as they come in; the list is read and Start taken only after.
     Bench::waitUntil([&main] { return !main.Batch().Intake().Busy(); });
-    if (main.Tasks().Count() != count) {
-        std::fprintf(stderr, "%d of %d clips were added\n", main.Tasks().Count(), count);
+    if (main.Batch().Tasks().Count() != count) {
+        std::fprintf(stderr, "%d of %d clips were added\n", main.Batch().Tasks().Count(), count);
         return 1;
     }
 
@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
     QStringList commandLines;
     QStringList outputs;
     for (int i = 0; i < count; ++i) {
-        const TTask &task = main.Tasks().At(i);
+        const TTask &task = main.Batch().Tasks().At(i);
         const QString output
                 = OutputPathFor(QDir::toNativeSeparators(outputDir.path()) + QDir::separator(),
                                 task, main.Batch().ProfileExt(), i, false);
@@ -188,7 +188,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     const auto countFailures = [&] {
         for (int i = 0; i < count; ++i) {
-            if (TaskText(main.Tasks().At(i), tfStatus) != QLatin1String("Complete"))
+            if (TaskText(main.Batch().Tasks().At(i), tfStatus) != QLatin1String("Complete"))
                 ++failures;
         }
     };

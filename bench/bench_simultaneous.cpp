@@ -60,8 +60,8 @@ double convert(TMainForm &main, int simultaneous, int &failures)
         loop.exec();
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    for (int row = 0; row < main.Tasks().Count(); ++row) {
-        if (TaskText(main.Tasks().At(row), tfStatus) != QLatin1String("Complete"))
+    for (int row = 0; row < main.Batch().Tasks().Count(); ++row) {
+        if (TaskText(main.Batch().Tasks().At(row), tfStatus) != QLatin1String("Complete"))
             ++failures;
     }
     return seconds;
@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
             StartupInfo {programDir.filePath(QStringLiteral("vantrel")), QStringList()});
     TMainForm &main = windows.Main();
     main.show();
-    main.edtOutputdir->setText(QDir::toNativeSeparators(outputDir.path()));
+    main.OutputFolderBox().setText(QDir::toNativeSeparators(outputDir.path()));
     main.SettingsDialog()->chkOpenDir->setChecked(false);
     main.SettingsDialog()->chkExit->setChecked(false);
     main.SettingsDialog()->chkTurnoff->setChecked(false);
