@@ -169,8 +169,8 @@ void TMultiProbe::read(bool ended)
             // A report without a field the cut looks for lets the cut run on past the input's
             // description; such values wait for the encoder's last words.
             values = valuesOf(report, m_paths.at(i));
-            const ProbeValues further = valuesOf(report + "\n, , , Duration: , Video, , ,\n",
-                                                 m_paths.at(i));
+            const ProbeValues further
+                    = valuesOf(report + "\n, , , Duration: , Video, , ,\n", m_paths.at(i));
             if (values.length != further.length || values.frameSize != further.frameSize)
                 continue;
         }
