@@ -28,12 +28,17 @@ int describedInput(const QByteArray &line)
     return number;
 }
 
-// A line of input `number`'s description as a run over that input alone words it.
+// A line said of input `number`, or of its description, as a run over that input alone words it.
 QByteArray asFirstInput(const QByteArray &line, int number)
 {
     const QByteArray mark = '#' + QByteArray::number(number);
     if (line.startsWith("Input " + mark + ','))
         return "Input #0" + line.mid(6 + mark.size());
+    // Newer encoders name the input whose opening a message is about: "[in#2/avi @ 0x...]".
+    for (const char end : {'/', ' '}) {
+        if (line.startsWith("[in" + mark + end))
+            return "[in#0" + line.mid(3 + mark.size());
+    }
     qsizetype indent = 0;
     while (indent < line.size() && (line.at(indent) == ' ' || line.at(indent) == '\t'))
         ++indent;
@@ -77,8 +82,9 @@ ProbeSplit SplitProbeReport(const QByteArray &text, bool ended)
         pos = lineEnd(pos);
         if (describedInput(line) != number)
             continue; // said while the input was being opened
-        QByteArray input = text.mid(start, pos - qsizetype(line.size()) - start)
-                + asFirstInput(line, number);
+        QByteArray input;
+        for (qsizetype at = start; at < pos; at = lineEnd(at))
+            input += asFirstInput(lineAt(at), number);
         while (pos < usable && isIndented(lineAt(pos))) {
             input += asFirstInput(lineAt(pos), number);
             pos = lineEnd(pos);

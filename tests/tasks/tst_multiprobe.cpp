@@ -30,14 +30,14 @@ void TestMultiProbe::split_data()
     const QByteArray first = "Input #0, avi, from 'a.avi':\n"
                              "  Duration: 00:00:01.00, start: 0.000000\n"
                              "  Stream #0:0: Video: mpeg4, yuv420p, 64x48\n";
-    const QByteArray second = "[avi @ 0x1] Format avi detected only with low score\n"
+    const QByteArray second = "[in#1/avi @ 0x1] Format avi detected only with low score\n"
                               "Input #1, wav, from 'b.wav':\n"
                               "  Duration: 00:00:02.00, bitrate: 1 kb/s\n"
                               "  Stream #1:0: Audio: pcm_s16le, 8000 Hz\n"
                               "    Metadata:\n"
                               "      title : Stream #1:0\n"
                               "  Chapter #1:0: start 0.000000, end 2.000000\n";
-    const QByteArray secondAlone = "[avi @ 0x1] Format avi detected only with low score\n"
+    const QByteArray secondAlone = "[in#0/avi @ 0x1] Format avi detected only with low score\n"
                                    "Input #0, wav, from 'b.wav':\n"
                                    "  Duration: 00:00:02.00, bitrate: 1 kb/s\n"
                                    "  Stream #0:0: Audio: pcm_s16le, 8000 Hz\n"
