@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class TestMultiProbe : public QObject
 {
     Q_OBJECT
@@ -16,6 +20,7 @@ private slots:
     void split_data();
     void split();
     void realEncoderGivesTheValuesOfProbesAlone();
+    void fileThatHangsKeepsWhatItsReportGave();
 };
 
 void TestMultiProbe::split_data()
@@ -151,6 +156,38 @@ void TestMultiProbe::realEncoderGivesTheValuesOfProbesAlone()
         values.media = task.media;
         QCOMPARE(summary(values), alone.at(row));
     }
+}
+
+// A named pipe without a writer holds the encoder in its opening for ever: the files before it
+// keep their values, it keeps what its report gave when its time ran out, and the run tells that
+// the files after it are still to be probed.
+void TestMultiProbe::fileThatHangsKeepsWhatItsReportGave()
+{
+#ifdef Q_OS_UNIX
+    const QString ffmpeg = systemFfmpeg();
+    if (ffmpeg.isEmpty())
+        QSKIP("needs ffmpeg");
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mkv"));
+    QString error;
+    QVERIFY2(makeMedia(clip, {"-f", "lavfi", "-i", "testsrc=duration=1:size=64x48:rate=5"}, &error),
+             qPrintable(error));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.avi"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    TMultiProbe probe;
+    QMap<int, ProbeValues> reported;
+    connect(&probe, &TMultiProbe::probed, this,
+            [&](int index, const ProbeValues &values) { reported.insert(index, values); });
+    QSignalSpy ended(&probe, &TMultiProbe::ended);
+    probe.ProbeMedia(ffmpeg, {clip, pipe, clip}, 1500);
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(reported.keys(), QList<int>({0, 1}));
+    QCOMPARE(summary(reported.value(0)), summary(probeFile(ffmpeg, clip)));
+    QCOMPARE(reported.value(1).length, QString());
+    QCOMPARE(ended.at(0), QVariantList({2, true}));
+#else
+    QSKIP("needs named pipes");
+#endif
 }
 
 VANTREL_CORE_TEST_MAIN(TestMultiProbe)
