@@ -5,7 +5,7 @@
 # decided which profiles the converter makes in pieces (src/conversion/pieceplan.cpp).
 #
 # The pieces are made as the converter makes them: each from a seek before the input, the sound
-# keeping its times before 0, the join keeping the times it reads.
+# keeping its times before 0 (in Matroska for AVI), the join keeping the times it reads.
 #
 # Usage: bench/pieces-measure.sh [build folder] [piece seconds] [input seconds]
 # MEASURE_PROFILES, a pattern, limits the profiles measured ("0[23]"); MEASURE_CLI names the
@@ -68,11 +68,20 @@ for profile in "$root"/data/Profiles/*.apf; do
             start=$((start + piece))
             k=$((k + 1))
         done
-        ffmpeg -v error -y -i "$input" "$@" -vn -avoid_negative_ts disabled "rest$ext" 2>/dev/null || { echo "$name $input: rest failed"; continue; }
+        # AVI keeps no time before 0, so its sound goes to Matroska; WebM's reader takes Opus's
+        # delay off by itself.
+        rest=rest$ext
+        keep="-avoid_negative_ts disabled"
+        case $ext in
+        .avi) rest=rest.mkv ;;
+        .webm) keep= ;;
+        esac
+        # shellcheck disable=SC2086
+        ffmpeg -v error -y -i "$input" "$@" -vn $keep "$rest" 2>/dev/null || { echo "$name $input: rest failed"; continue; }
         muxer=
         [ "$ext" = .vob ] && muxer="-f dvd"
         # shellcheck disable=SC2086
-        ffmpeg -v error -y -copyts -f concat -safe 0 -i list.txt -i "rest$ext" -map 0:v -map 1 -c copy $muxer \
+        ffmpeg -v error -y -copyts -f concat -safe 0 -i list.txt -i "$rest" -map 0:v -map 1 -c copy $muxer \
             "joined$ext" 2>/dev/null || { echo "$name $input: join failed"; continue; }
         errors=$(ffmpeg -v error -i "joined$ext" -f null - 2>&1 | wc -l)
         ssim=$(ffmpeg -i "joined$ext" -i "whole$ext" -lavfi "[0:v][1:v]ssim" -f null - 2>&1 |

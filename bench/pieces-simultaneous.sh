@@ -6,14 +6,14 @@
 # wall time in one piece (goal <= 0.65). A profile that converts whole shows about 1.
 #
 # Usage: bench/pieces-simultaneous.sh [build folder] [seconds of input] [size] [profile...]
-# Defaults: build, 600, 1280x720, profiles 1 (MP4 - H264 AAC) and 4 (MKV - H264 AAC).
+# Defaults: build, 600, 1280x720, profiles 3 (WebM - VP9 Opus) and 6 (AVI - Xvid MP3).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 length=${2:-600}
 size=${3:-1280x720}
 shift 3 2>/dev/null || shift $#
-[ $# -gt 0 ] || set -- 1 4
+[ $# -gt 0 ] || set -- 3 6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -a "$build/bin" "$work/bin"

@@ -39,14 +39,16 @@ QString lastSwitchValue(const QStringList &arguments, std::initializer_list<cons
 
 // The encoders whose pieces, each beginning with a key frame of its own, join by a stream copy
 // into the same file one run makes: measured by bench/pieces-measure.sh on constant and
-// varying frame rates.
+// varying frame rates. VP9's hidden reference frames travel inside the shown frame's packet
+// in WebM, so a piece's last packets are whole frames; MPEG-4 part 2 is written without
+// B-frames, so no piece ends on a packed pair.
 bool joinsExactly(const QString &codec, const QString &ext)
 {
     static const QStringList joining = {
-            QStringLiteral("libx264:.mp4"),
-            QStringLiteral("libx264:.mkv"),
-            QStringLiteral("libx264:.mov"),
-            QStringLiteral("libx265:.mp4"),
+            QStringLiteral("libx264:.mp4"),     QStringLiteral("libx264:.mkv"),
+            QStringLiteral("libx264:.mov"),     QStringLiteral("libx265:.mp4"),
+            QStringLiteral("libvpx-vp9:.webm"), QStringLiteral("libxvid:.avi"),
+            QStringLiteral("mpeg4:.3gp"),
     };
     return joining.contains(codec + QLatin1Char(':') + ext.toLower());
 }
@@ -86,6 +88,30 @@ QString seekArguments(const TTask &task, double offset)
     if (start > 0)
         arguments += QStringLiteral(" -ss ") + secondsText(start);
     return arguments;
+}
+
+// How the sound run writes its file so that the join places the sound against the picture as
+// one run would: with the times its encoder gave it, before 0 included, which the join then
+// moves as one run moves them.
+struct TSoundFile
+{
+    QString ext;
+    QString timeArguments;
+};
+
+TSoundFile soundFile(const QString &profileExt)
+{
+    const QString ext = profileExt.toLower();
+    // AVI counts its chunks from the start and keeps no time before 0, so the sound is kept
+    // in Matroska, which does; the join into AVI then moves the picture after its first frame
+    // as one run does.
+    if (ext == QLatin1String(".avi"))
+        return {QStringLiteral(".mkv"), QStringLiteral(" -avoid_negative_ts disabled")};
+    // WebM records the sound encoder's delay (Opus) in its header, and its reader takes it off
+    // the times: written before 0 as well, the delay would count twice.
+    if (ext == QLatin1String(".webm"))
+        return {profileExt, QString()};
+    return {profileExt, QStringLiteral(" -avoid_negative_ts disabled")};
 }
 
 // A name in the join's list, quoted as the list's reader unquotes it.
@@ -205,17 +231,14 @@ TPiecePlan PlanPieces(const TTask &task, const QString &profileArguments,
             = QStringLiteral(" -y -copyts -f concat -safe 0 -i ") + QuoteArgument(plan.listPath);
     if (rest) {
         TPieceStep sound;
-        sound.donePath = dir.filePath(QStringLiteral("sound") + profileExt);
+        const TSoundFile file = soundFile(profileExt);
+        sound.donePath = dir.filePath(QStringLiteral("sound") + file.ext);
         sound.partPath = TemporaryOutputPath(sound.donePath, runToken);
         QString length;
         if (clipSec != task.DurationSec())
             length = QStringLiteral(" -t ") + secondsText(clipSec);
         sound.arguments = seekArguments(task, 0) + input + profileArguments + streamArguments
-                + QStringLiteral(" -vn")
-                + length
-                // The sound keeps the times its encoder gave it, before 0 included, so the join
-                // places it against the picture as one run would.
-                + QStringLiteral(" -avoid_negative_ts disabled") + QLatin1Char(' ')
+                + QStringLiteral(" -vn") + length + file.timeArguments + QLatin1Char(' ')
                 + QuoteArgument(sound.partPath);
         plan.steps << sound;
         plan.joinArguments += QStringLiteral(" -i ") + QuoteArgument(sound.donePath)

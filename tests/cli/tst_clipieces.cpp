@@ -286,14 +286,14 @@ void TestCliPieces::joinedEqualsOnePiece_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<bool>("joins");
     QTest::addColumn<bool>("varying");
-    QTest::addColumn<QStringList>("clip");
+    QTest::addColumn<QStringList>("options");
     const QStringList profiles
             = QDir(sourceDir() + QStringLiteral("/data/Profiles"))
                       .entryList({QStringLiteral("*.apf")}, QDir::Files, QDir::Name);
     QVERIFY(!profiles.isEmpty());
     // The video profiles whose pieces join exactly: H.264 and H.265 in their usual containers,
-    // each leaving the frame rate as it is.
-    const QStringList joining = {"01", "02", "04", "05", "14", "15"};
+    // VP9 in WebM and MPEG-4 part 2 in AVI, each leaving the frame rate as it is.
+    const QStringList joining = {"01", "02", "03", "04", "05", "06", "14", "15"};
 
     const QStringList clip = {QStringLiteral("--start"), QStringLiteral("1.3"),
                               QStringLiteral("--end"), QStringLiteral("10.6")};
@@ -304,6 +304,12 @@ void TestCliPieces::joinedEqualsOnePiece_data()
         const bool joins = joining.contains(profile.left(2));
         QTest::addRow("%s, constant rate", qPrintable(profile))
                 << profile << joins << false << QStringList();
+        // The phone profile sets its own rate; at the input's rate its MPEG-4 part 2 in 3GP
+        // joins.
+        if (profile.startsWith(QLatin1String("10 ")))
+            QTest::addRow("%s, rate of the input", qPrintable(profile))
+                    << profile << true << false
+                    << QStringList {QStringLiteral("--set"), QStringLiteral("Frame Rate=Original")};
         if (!joins)
             continue; // converting whole does not depend on the input
         QTest::addRow("%s, constant rate, clip", qPrintable(profile))
@@ -321,8 +327,8 @@ void TestCliPieces::joinedEqualsOnePiece()
     QFETCH(QString, profile);
     QFETCH(bool, joins);
     QFETCH(bool, varying);
-    QFETCH(QStringList, clip);
-    const QStringList arguments = QStringList {QStringLiteral("--profile"), profile} + clip
+    QFETCH(QStringList, options);
+    const QStringList arguments = QStringList {QStringLiteral("--profile"), profile} + options
             + QStringList {varying ? m_vfr : m_cfr};
 
     // The dry run says which it does; the run does what it said.
@@ -380,7 +386,8 @@ void TestCliPieces::joinedEqualsOnePiece()
     const QStringList &encoding = whole.runs.constFirst();
     if (encoding.contains(QStringLiteral("-b:v"))
         || !(encoding.contains(QStringLiteral("libx264"))
-             || encoding.contains(QStringLiteral("libx265"))))
+             || encoding.contains(QStringLiteral("libx265"))
+             || encoding.contains(QStringLiteral("libvpx-vp9"))))
         return;
     const QByteArray ssim = runTool(
             m_ffmpeg,
