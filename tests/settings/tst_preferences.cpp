@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testpreferences.h"
 
 #include "base/newinifiles.h"
 #include "conversion/batch.h"
@@ -31,22 +32,6 @@
 namespace {
 
 const QString PreferencesFile = QStringLiteral("Preferences.ini");
-
-// The general page as one comparable line:
-// path|syn|open|exit|off|overwrite|simultaneous|subfolders|placement.
-QString describe(const GeneralPreferences &page)
-{
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-            .arg(page.outputPath)
-            .arg(page.synMode)
-            .arg(page.autoOpenDir)
-            .arg(page.autoExit)
-            .arg(page.autoTurnOff)
-            .arg(page.overwrite)
-            .arg(page.simultaneous)
-            .arg(page.includeSubfolders)
-            .arg(int(page.placement));
-}
 
 // "%n" in a test's text stands for the most conversions this machine may run at once.
 QByteArray withMost(QByteArray text)

@@ -1,4 +1,5 @@
 #include "coretestmain.h"
+#include "testpreferences.h"
 
 #include "programfolder.h"
 #include "settings/preferencesfile.h"
@@ -37,20 +38,6 @@ private:
 };
 
 namespace {
-
-QString describe(const GeneralPreferences &general)
-{
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-            .arg(general.outputPath)
-            .arg(general.synMode)
-            .arg(general.autoOpenDir)
-            .arg(general.autoExit)
-            .arg(general.autoTurnOff)
-            .arg(general.overwrite)
-            .arg(general.simultaneous)
-            .arg(general.includeSubfolders)
-            .arg(int(general.placement));
-}
 
 QByteArray utf16(const QByteArray &text)
 {
