@@ -32,8 +32,6 @@ namespace {
 
 constexpr int BarWidth = 20;
 constexpr const char *ClearLine = "\r\x1b[K";
-// A batch of short files pays the encoder's start-up for every probe; one probe reads this many.
-constexpr int CliFilesPerProbe = 8;
 
 const char *const GridNames[] = {"", "Video", "Audio", "Advanced"};
 
@@ -118,9 +116,6 @@ int TCliConverter::Start(const QStringList &arguments)
     }
     // No path given is passed over without a word: a script must not read "all converted".
     TTaskIntake &intake = m_batch->Intake();
-    TTaskIntake::Settings probing = intake.CurrentSettings();
-    probing.filesPerProbe = CliFilesPerProbe;
-    intake.SetSettings(probing);
     connect(&intake, &TTaskIntake::inputRefused, this,
             [this](const QString &path, const QString &reason) {
                 notConverted(QDir::toNativeSeparators(path), reason);

@@ -3,7 +3,6 @@
 #include "base/filenames.h"
 #include "base/outputfiles.h"
 #include "tasks/mediaprobe.h"
-#include "tasks/multiprobe.h"
 #include "tasks/tasklist.h"
 
 #include <QDir>
@@ -240,7 +239,6 @@ struct TTaskIntake::Item
     TMediaProbe *probe = nullptr;
     bool started = false;
     bool probed = false;
-    bool alone = false; // to be probed by a probe of its own
     ProbeValues values;
 
     Item() = default;
@@ -341,11 +339,6 @@ void TTaskIntake::AddPaths(const QStringList &paths, const QString &outputExt,
 void TTaskIntake::Cancel()
 {
     const bool wasBusy = Busy();
-    for (TMultiProbe *probe : std::as_const(m_multiProbes)) {
-        probe->Cancel();
-        probe->deleteLater();
-    }
-    m_multiProbes.clear();
     // Each item ends its probe's process before it goes.
     m_queue.clear();
     if (wasBusy)
@@ -412,25 +405,18 @@ void TTaskIntake::startProbes()
 {
     const int most = m_settings.parallel > 0 ? m_settings.parallel
                                              : std::max(1, QThread::idealThreadCount());
-    int running = int(m_multiProbes.size());
+    int running = 0;
     for (Item &item : m_queue) {
-        if (item.probe && !item.probed)
+        if (item.started && !item.probed)
             ++running;
     }
-    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-        Item &item = *it;
+    for (Item &item : m_queue) {
         if (running >= most)
             break;
         if (item.started)
             continue;
-        ++running;
-        const auto next = std::next(it);
-        if (m_settings.filesPerProbe > 1 && !item.alone && next != m_queue.end() && !next->started
-            && !next->alone) {
-            startMultiProbe(it);
-            continue;
-        }
         item.started = true;
+        ++running;
         item.probe = new TMediaProbe(this);
         Item *slot = &item;
         connect(item.probe, &TMediaProbe::finished, this, [this, slot](const ProbeValues &values) {
@@ -440,52 +426,6 @@ void TTaskIntake::startProbes()
         });
         item.probe->ProbeMedia(m_settings.encoderPath, item.path, m_settings.probeTimeoutMs);
     }
-}
-
-void TTaskIntake::startMultiProbe(std::list<Item>::iterator first)
-{
-    QList<Item *> items;
-    QStringList paths;
-    qsizetype length = 0;
-    for (auto it = first; it != m_queue.end() && !it->started && !it->alone
-         && items.size() < m_settings.filesPerProbe;
-         ++it) {
-        // Well within what any system passes to a program it starts.
-        length += it->path.size() + 8;
-        if (!items.isEmpty() && length > 8000)
-            break;
-        items << &*it;
-        paths << it->path;
-    }
-    for (Item *item : std::as_const(items))
-        item->started = true;
-    auto *probe = new TMultiProbe(this);
-    m_multiProbes << probe;
-    // An item reported may go into the list, and be gone, before the probe ends: the probe
-    // itself tells which items are still to hear from it.
-    connect(probe, &TMultiProbe::probed, this, [this, items](int index, const ProbeValues &values) {
-        items.at(index)->probed = true;
-        items.at(index)->values = values;
-        pump();
-    });
-    connect(probe, &TMultiProbe::ended, this, [this, probe, items](int next, bool started) {
-        multiProbeEnded(probe, items, next, started);
-    });
-    probe->ProbeMedia(m_settings.encoderPath, paths, m_settings.probeTimeoutMs);
-}
-
-void TTaskIntake::multiProbeEnded(TMultiProbe *probe, const QList<Item *> &items, int next,
-                                  bool started)
-{
-    m_multiProbes.removeOne(probe);
-    probe->deleteLater();
-    for (int i = 0; i < items.size(); ++i) {
-        if (probe->Reported(i))
-            continue;
-        items.at(i)->started = false;
-        items.at(i)->alone = !started || i < next;
-    }
-    pump();
 }
 
 void TTaskIntake::commitReady()

@@ -12,7 +12,6 @@
 #include <memory>
 
 class TMediaProbe;
-class TMultiProbe;
 class TTaskList;
 
 // Whether the extension of the path's file name (from its last "." on, lower-cased) is one of
@@ -83,9 +82,6 @@ public:
         QStringList extensions; // the accepted input types, as ".avi"
         int probeTimeoutMs = 30000;
         int parallel = 0; // probes at once; 0 for one per processor core
-        // The most files one probe's encoder reads in turn: each probe pays the encoder's
-        // start-up once, which for short files costs more than reading them.
-        int filesPerProbe = 1;
         bool includeSubfolders = false; // folders bring the files of their subfolders too
     };
 
@@ -142,16 +138,12 @@ private:
     // Puts the probed files at the front into the list and starts the next probes.
     void pump();
     void startProbes();
-    // Probes the files from `first` on that have not begun, as many as one probe may take.
-    void startMultiProbe(std::list<Item>::iterator first);
-    void multiProbeEnded(TMultiProbe *probe, const QList<Item *> &items, int next, bool started);
     void commitReady();
 
     TTaskList &m_tasks;
     Settings m_settings;
     std::function<bool(TTask &)> m_filter;
     std::list<Item> m_queue; // in the order the tasks come into the list
-    QList<TMultiProbe *> m_multiProbes; // running, each for several items of the queue
     bool m_pumping = false;
     bool m_pumpAgain = false;
 };

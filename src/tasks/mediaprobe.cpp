@@ -54,5 +54,8 @@ void TMediaProbe::encoderEnded()
         m_report += chunk;
     // The report is cut once, whole: a long one (chapters, metadata) spans several chunks, and
     // a multi-byte character may be split between two of them.
-    emit finished(ReadProbeReport(QString::fromLocal8Bit(m_report), m_path));
+    const QString report = QString::fromLocal8Bit(m_report);
+    ProbeValues values = CutProbeReport(report, m_path);
+    values.media = ParseMediaInfo(report);
+    emit finished(values);
 }

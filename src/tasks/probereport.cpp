@@ -80,10 +80,3 @@ ProbeValues CutProbeReport(const QString &report, const QString &path)
     values.frameSize = firstChars(s, k - 1);
     return values;
 }
-
-ProbeValues ReadProbeReport(const QString &report, const QString &path)
-{
-    ProbeValues values = CutProbeReport(report, path);
-    values.media = ParseMediaInfo(report);
-    return values;
-}

@@ -19,6 +19,3 @@ struct ProbeValues
 // Unexpected reports give whatever the cut finds, often empty texts; it never fails. The media
 // are left empty: the probe reads them from the whole report.
 ProbeValues CutProbeReport(const QString &report, const QString &path);
-
-// The values of the encoder's whole report on `path`: the cut (CutProbeReport) and its streams.
-ProbeValues ReadProbeReport(const QString &report, const QString &path);

@@ -63,9 +63,7 @@
 // probe that reads every packet does) of a file that "write" made is answered by the fake
 // itself, as the encoder would report on such a file, without the script; so a run can check
 // its outputs. Other probes act out the script, where touch, write, copy and truncate do nothing
-// (a probe has no output). A probe of several files ("-i <a> -i <b> ...") is answered by the
-// fake alone, as the encoder describes its inputs in turn: each file that "write" made, up to
-// the first that is none, which ends it with "Invalid data found".
+// (a probe has no output).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -149,25 +147,15 @@ std::string timeCode(double seconds)
     return text;
 }
 
-// The encoder's description of a file of the fake's media format as its input `number`.
-std::string describeFakeMedia(const std::string &path, double seconds, bool video, int number)
-{
-    const std::string mark = '#' + std::to_string(number);
-    std::string report = "Input " + mark + ", mov,mp4,m4a,3gp,3g2,mj2, from '" + path
-            + "':\n  Duration: " + timeCode(seconds) + ", start: 0.000000, bitrate: 12 kb/s\n";
-    if (video)
-        report += "  Stream " + mark
-                + ":0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), "
-                  "yuv420p(tv, bt709, progressive), 160x120, 10 kb/s, 25 fps\n";
-    report += "  Stream " + mark
-            + ":1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, "
-              "fltp, 2 kb/s\n";
-    return report;
-}
-
 void reportOnFakeMedia(const std::string &path, double seconds, bool video, bool packets)
 {
-    std::string report = describeFakeMedia(path, seconds, video, 0);
+    std::string report = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '" + path
+            + "':\n  Duration: " + timeCode(seconds) + ", start: 0.000000, bitrate: 12 kb/s\n";
+    if (video)
+        report += "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), "
+                  "yuv420p(tv, bt709, progressive), 160x120, 10 kb/s, 25 fps\n";
+    report += "  Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, "
+              "fltp, 2 kb/s\n";
     if (packets)
         report += "Output #0, null, to 'pipe:':\nsize=N/A time=" + timeCode(seconds)
                 + " bitrate=N/A speed=N/A\n";
@@ -243,24 +231,6 @@ int main(int argc, char *argv[])
             input = args[i + 1];
     }
     const std::string output = args.empty() ? std::string() : args.back();
-    // A probe of several files ("-i <a> -i <b> ..."): as the encoder, the fake describes each in
-    // turn and stops at the first that is not of its media format, as at a file it cannot open.
-    bool inputsOnly = args.size() >= 4 && args.size() % 2 == 0;
-    for (std::size_t i = 0; inputsOnly && i < args.size(); i += 2)
-        inputsOnly = args[i] == "-i";
-    if (inputsOnly) {
-        for (std::size_t i = 1; i < args.size(); i += 2) {
-            double seconds = 0;
-            bool video = false;
-            if (!readFakeMedia(args[i], seconds, video)) {
-                write(stderr, args[i] + ": Invalid data found when processing input\n");
-                return 1;
-            }
-            write(stderr, describeFakeMedia(args[i], seconds, video, int(i / 2)));
-        }
-        write(stderr, "At least one output file must be specified\n");
-        return 1;
-    }
     const bool probe = args.size() >= 2 && args[0] == "-i" && (args.size() == 2 || output == "-");
     if (probe) {
         double seconds = 0;
