@@ -16,6 +16,8 @@
 #include <csignal>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Long conversions in pieces, as vantrel-cli makes them with the real encoder: the joined file
@@ -188,9 +190,13 @@ void TestCliPieces::initTestCase()
                    "case \" $* \" in *\" -y \"*) events='"
                  + events
                  + "' ;; esac\n"
-                   "case \" $* \" in *\" -an \"*) while [ -e '"
+                   "gate='"
                  + QFile::encodeName(pieceGate())
-                 + "' ]; do sleep 0.05; done ;; esac\n"
+                 + "'\n"
+                   // A piece blocks reading the gate's pipe until the test lets its end go; a
+                   // piece that comes after the gate was taken away does not wait.
+                   "case \" $* \" in *\" -an \"*) if [ -p \"$gate\" ]; then "
+                   "{ read -r _ < \"$gate\"; } 2>/dev/null; fi ;; esac\n"
                    "echo start >> \"$events\"\n"
                    "'"
                  + encoder
@@ -488,10 +494,19 @@ void TestCliPieces::oneLongFileUsesEveryEncoder()
 // Ctrl+Z holds every encoder of a file made in pieces, not only one, and fg lets them finish it.
 void TestCliPieces::ctrlZHoldsEveryPiece()
 {
-    QFile gate(pieceGate());
-    QVERIFY(gate.open(QIODevice::WriteOnly));
-    gate.close();
-    const auto opened = qScopeGuard([this] { QFile::remove(pieceGate()); });
+    // The pieces' gate: a pipe whose only writer is this test. Taking the name away first and
+    // then closing the writer lets every piece already reading it go, and no later one wait.
+    const QByteArray gate = QFile::encodeName(pieceGate());
+    QCOMPARE(::mkfifo(gate.constData(), 0600), 0);
+    int writer = ::open(gate.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    const auto openGate = [&] {
+        QFile::remove(pieceGate());
+        if (writer >= 0)
+            ::close(writer);
+        writer = -1;
+    };
+    const auto opened = qScopeGuard(openGate);
     QProcess process;
     process.setProcessEnvironment(environment(2));
     // As a shell starts a job: the stop signal stops it whatever group this test runs in.
@@ -516,7 +531,7 @@ void TestCliPieces::ctrlZHoldsEveryPiece()
     for (const qint64 encoder : encoders)
         QTRY_COMPARE(ProcessState(encoder), 'T');
 
-    QFile::remove(pieceGate());
+    openGate();
     ::kill(converter, SIGCONT);
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 0);
